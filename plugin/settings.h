@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The plugin's settings record: what the setup page edits and the sessions read.
+#ifndef VURAZIVARU_PLUGIN_SETTINGS_H
+#define VURAZIVARU_PLUGIN_SETTINGS_H
+
+// Longest start page text, without its terminating zero.
+enum { eMaxUrlLength = 255 };
+
+// The start page that both text settings have until one is stored.
+extern const char *const DefaultStartURL;
+
+// All stored settings of the plugin; each setup key is spelled like its field.
+class cVurazivaruSetup {
+public:
+  char startURL[eMaxUrlLength + 1];   // start page of the text-mode browser
+  char FFstartURL[eMaxUrlLength + 1]; // start page of the web browser in X
+  int fontSize;      // text-mode browser: -html-user-font-size
+  int optimize;      // text-mode browser: -display-optimize (0 CRT, 1 LCD RGB, 2 LCD BGR)
+  int scalepics;     // text-mode browser: -html-image-scale, in percent
+  int menuFontSize;  // text-mode browser: -menu-font-size
+  int transparency;  // text-mode browser: -transparency
+  int margin_x;      // text-mode browser: -margin_x
+  int margin_y;      // text-mode browser: -margin_y
+  int X11alpha;      // alpha of the framebuffer image in the X modes
+  int mode;          // 0 web browser, 1 desktop, 2 text-mode browser, 3 emulator
+  int center_full;   // X modes: 0 centred image, any other value full screen
+
+  // Sets every field to its default.
+  cVurazivaruSetup();
+  // Takes one stored setting; false when Name is none of the twelve keys.
+  bool Parse(const char *Name, const char *Value);
+};
+
+// The one settings record of the process.
+extern cVurazivaruSetup VurazivaruSetup;
+
+// Converts a setting text as atoi does, but clamps values beyond the
+// 32-bit range instead of leaving them undefined.
+int ParseSettingInt(const char *Value);
+
+#endif

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Quoting of settings texts for the shell commands the sessions run.
+#ifndef VURAZIVARU_SESSION_SHELLWORD_H
+#define VURAZIVARU_SESSION_SHELLWORD_H
+
+#include <string>
+
+// Text as one single-quoted shell word that the shell passes on unchanged:
+// each ' inside becomes '\''. A null text gives an empty word ('').
+std::string ShellWord(const char *Text);
+
+#endif
