@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include <vdr/i18n.h>
+
+#include <cstring>
+#include <vector>
+
+#include <vdr/config.h>
+
+namespace {
+
+struct tPhraseTable {
+  const tI18nPhrase *phrases;
+  const char *plugin;
+};
+
+std::vector<tPhraseTable> &Tables()
+{
+  static std::vector<tPhraseTable> tables;
+  return tables;
+}
+
+bool EndOfTable(const tI18nPhrase &Row)
+{
+  for (int i = 0; i < I18nNumLanguages; i++) {
+    if (Row[i])
+      return false;
+  }
+  return true;
+}
+
+// The text of s in Language from Table, or null.
+const char *Lookup(const tI18nPhrase *Table, const char *s, int Language)
+{
+  for (const tI18nPhrase *p = Table; !EndOfTable(*p); p++) {
+    if ((*p)[0] && !strcmp((*p)[0], s)) {
+      const char *t = (*p)[Language];
+      return t && *t ? t : NULL;
+    }
+  }
+  return NULL;
+}
+
+} // namespace
+
+void I18nRegister(const tI18nPhrase *const Phrases, const char *Plugin)
+{
+  if (Phrases)
+    Tables().push_back({ Phrases, Plugin });
+}
+
+const char *I18nTranslate(const char *s, const char *Plugin)
+{
+  if (!s)
+    return s;
+  int language = Setup.OSDLanguage;
+  if (language <= 0 || language >= I18nNumLanguages)
+    return s;
+  // The tables of the named domain first, then any table that knows the text.
+  for (int pass = 0; pass < 2; pass++) {
+    for (const auto &t : Tables()) {
+      bool own = Plugin && t.plugin && !strcmp(Plugin, t.plugin);
+      if (own == (pass == 0)) {
+        if (const char *text = Lookup(t.phrases, s, language))
+          return text;
+      }
+    }
+  }
+  return s;
+}

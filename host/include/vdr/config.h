@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The host's settings, read from and saved to setup.conf.
+#ifndef VDRHOST_CONFIG_H
+#define VDRHOST_CONFIG_H
+
+#include "tools.h"
+
+#define VDRVERSION "1.4.7-vdrhost"
+#ifndef APIVERSION
+#define APIVERSION "1.4.7"
+#endif
+
+// One line of setup.conf: a setting SECTION.NAME = VALUE, or a line kept as it is.
+class cSetupLine : public cListObject {
+private:
+  char *plugin;  // section (plugin name), or null for a host setting without one
+  char *name;
+  char *value;
+  char *raw;     // the line as read, for lines that hold no setting
+public:
+  cSetupLine();
+  cSetupLine(const char *Name, const char *Value, const char *Plugin = 0);
+  virtual ~cSetupLine();
+  // Reads one line of the file; false when it fits no known form.
+  bool Parse(const char *s);
+  // Replaces the value.
+  void SetValue(const char *Value);
+  // The line as it is written back.
+  cString ToText() const;
+  const char *Plugin() const { return plugin; }
+  const char *Name() const { return name; }
+  const char *Value() const { return value; }
+};
+
+// All host and plugin settings.
+class cSetup : public cList<cSetupLine> {
+private:
+  char *fileName;
+  bool warnings;  // whether Load reported lines it did not understand
+public:
+  int OSDLanguage;  // 0 English, 1 German, others fall back to English
+  cSetup();
+  virtual ~cSetup();
+  // Reads FileName; a missing file means no settings. False on a read error.
+  bool Load(const char *FileName);
+  // Writes the settings back beside the file and renames it over it.
+  bool Save();
+  // The setting Name of Section (a plugin's name, or null), or null.
+  cSetupLine *Get(const char *Name, const char *Section = 0);
+  // Stores Value under Section.Name: replaces the line's value or appends it.
+  void Store(const char *Name, const char *Value, const char *Section);
+  const char *FileName() const { return fileName; }
+};
+
+// The host's settings.
+extern cSetup Setup;
+
+#endif

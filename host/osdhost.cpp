@@ -1,0 +1,224 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "osdhost.h"
+
+#include <vdr/menuitems.h>
+#include <vdr/plugin.h>
+
+#include "pluginmanager.h"
+
+namespace {
+
+// The host's main menu: one entry for each plugin that has one, then Setup.
+class cHostMainMenu : public cOsdMenu {
+private:
+  cPluginManager &plugins;
+  std::vector<cPlugin *> entries;  // the plugin behind each item, null for Setup
+public:
+  cPlugin *chosen = NULL;
+  bool setupChosen = false;
+  explicit cHostMainMenu(cPluginManager &Plugins) : cOsdMenu("VDR"), plugins(Plugins) { Build(); }
+  // The entries are asked anew at every drawing.
+  void Build()
+  {
+    int c = Current();
+    Clear();
+    entries.clear();
+    for (int i = 0; i < plugins.Count(); i++) {
+      if (const char *entry = plugins.Plugin(i)->MainMenuEntry()) {
+        Add(new cOsdItem(entry, osPlugin));
+        entries.push_back(plugins.Plugin(i));
+      }
+    }
+    Add(new cOsdItem("Setup", osSetup));
+    entries.push_back(NULL);
+    SetCurrent(Get(c < 0 ? 0 : c));
+  }
+  virtual void Display() { Build(); cOsdMenu::Display(); }
+  virtual eOSState ProcessKey(eKeys Key)
+  {
+    eOSState state = cOsdMenu::ProcessKey(Key);
+    if (state == osPlugin)
+      chosen = entries[Current()];
+    else if (state == osSetup)
+      setupChosen = true;
+    return state;
+  }
+};
+
+// The Plugins list under Setup: one entry for each plugin with a setup page.
+class cHostPluginsList : public cOsdMenu {
+private:
+  std::vector<cPlugin *> entries;
+public:
+  cPlugin *chosen = NULL;
+  explicit cHostPluginsList(cPluginManager &Plugins) : cOsdMenu("Plugins")
+  {
+    for (int i = 0; i < Plugins.Count(); i++) {
+      cPlugin *p = Plugins.Plugin(i);
+      if (!p->HasSetupOptions())
+        continue;
+      const char *entry = p->MenuSetupPluginEntry();
+      Add(new cOsdItem(entry ? entry : p->Name(), osPlugin));
+      entries.push_back(p);
+    }
+  }
+  virtual eOSState ProcessKey(eKeys Key)
+  {
+    eOSState state = cOsdMenu::ProcessKey(Key);
+    if (state == osPlugin)
+      chosen = entries[Current()];
+    return state;
+  }
+};
+
+} // namespace
+
+std::string Latin1ToUtf8(const char *Text)
+{
+  std::string s;
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(Text ? Text : ""); *p; p++) {
+    if (*p < 0x80)
+      s += char(*p);
+    else {
+      s += char(0xc0 | (*p >> 6));
+      s += char(0x80 | (*p & 0x3f));
+    }
+  }
+  return s;
+}
+
+cOsdHost::cOsdHost(cPluginManager &Plugins)
+: plugins(Plugins), osd(NULL), kind(okNone), setupFromList(false)
+{
+}
+
+cOsdHost::~cOsdHost()
+{
+  CloseObject();
+}
+
+void cOsdHost::CloseObject()
+{
+  cOsdObject *o = osd;
+  osd = NULL;
+  kind = okNone;
+  delete o;
+}
+
+bool cOsdHost::MainMenuAction(cPlugin *Plugin)
+{
+  CloseObject();
+  cOsdObject *o = Plugin->MainMenuAction();
+  if (!o)
+    return false;
+  osd = o;
+  kind = okPluginObject;
+  osd->Show();
+  return true;
+}
+
+bool cOsdHost::OpenSetup(cPlugin *Plugin, bool FromList)
+{
+  CloseObject();
+  cMenuSetupPage *page = Plugin->SetupMenu();
+  if (!page)
+    return false;
+  page->SetPlugin(Plugin);
+  osd = page;
+  kind = okSetupPage;
+  setupFromList = FromList;
+  osd->Show();
+  return true;
+}
+
+void cOsdHost::OpenMainMenu()
+{
+  CloseObject();
+  osd = new cHostMainMenu(plugins);
+  kind = okMainMenu;
+  static_cast<cOsdMenu *>(osd)->Display();
+}
+
+void cOsdHost::OpenPluginsList()
+{
+  CloseObject();
+  osd = new cHostPluginsList(plugins);
+  kind = okPluginsList;
+  static_cast<cOsdMenu *>(osd)->Display();
+}
+
+void cOsdHost::ProcessKey(eKeys Key)
+{
+  if (!osd) {
+    if (Key == kMenu)
+      OpenMainMenu();
+    else
+      fprintf(stderr, "vdrhost: key %s ignored: no menu is open\n", KeyName(Key) ? KeyName(Key) : "?");
+    return;
+  }
+  HandleState(osd->ProcessKey(Key));
+}
+
+void cOsdHost::HandleState(eOSState State)
+{
+  switch (kind) {
+    case okMainMenu: {
+      cHostMainMenu *menu = static_cast<cHostMainMenu *>(osd);
+      if (menu->chosen)
+        MainMenuAction(menu->chosen);
+      else if (menu->setupChosen)
+        OpenPluginsList();
+      else if (State == osBack || State == osEnd)
+        CloseObject();
+      break;
+    }
+    case okPluginsList: {
+      cHostPluginsList *list = static_cast<cHostPluginsList *>(osd);
+      if (list->chosen)
+        OpenSetup(list->chosen, true);
+      else if (State == osBack || State == osEnd)
+        CloseObject();
+      break;
+    }
+    case okSetupPage:
+      if (State == osBack || State == osEnd) {
+        bool back = setupFromList && State == osBack;
+        CloseObject();
+        if (back)
+          OpenPluginsList();
+      }
+      break;
+    case okPluginObject:
+      if (State == osEnd)
+        CloseObject();
+      break;
+    case okNone:
+      break;
+  }
+}
+
+std::vector<std::string> cOsdHost::Lines() const
+{
+  std::vector<std::string> lines;
+  if (!osd) {
+    lines.push_back("-");
+    return lines;
+  }
+  const cOsdMenu *menu = dynamic_cast<const cOsdMenu *>(osd);
+  if (!menu) {
+    lines.push_back("(OSD object)");
+    return lines;
+  }
+  lines.push_back(Latin1ToUtf8(menu->Title()));
+  int i = 0;
+  for (const cOsdItem *item = menu->First(); item; item = menu->Next(item), i++)
+    lines.push_back(std::string(i == menu->Current() ? "> " : "  ") + Latin1ToUtf8(item->Text()));
+  return lines;
+}
+
+void cOsdHost::Show(FILE *Out) const
+{
+  for (const auto &l : Lines())
+    fprintf(Out, "osd| %s\n", l.c_str());
+  fflush(Out);
+}

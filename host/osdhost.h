@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The host's side of the OSD: the open object, the main menu, keys and states.
+#ifndef VDRHOST_OSDHOST_H
+#define VDRHOST_OSDHOST_H
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <vdr/keys.h>
+#include <vdr/osdbase.h>
+
+class cPlugin;
+class cPluginManager;
+
+// Which kind of object is open.
+enum eOsdKind { okNone, okMainMenu, okPluginsList, okPluginObject, okSetupPage };
+
+// Keeps the one open OSD object and acts on the states it returns.
+class cOsdHost {
+private:
+  cPluginManager &plugins;
+  cOsdObject *osd;
+  eOsdKind kind;
+  bool setupFromList;  // the open setup page was opened from the Plugins list
+  // Deletes the open object, if any.
+  void CloseObject();
+  // Acts on the state an object returned after a key.
+  void HandleState(eOSState State);
+  void OpenMainMenu();
+  void OpenPluginsList();
+public:
+  explicit cOsdHost(cPluginManager &Plugins);
+  ~cOsdHost();
+  // Chooses Plugin's main-menu entry; false if it offers none.
+  bool MainMenuAction(cPlugin *Plugin);
+  // Opens Plugin's setup page; false if it has none.
+  bool OpenSetup(cPlugin *Plugin, bool FromList = false);
+  // Hands Key to the open object, or to the host when none is open.
+  void ProcessKey(eKeys Key);
+  // Closes whatever is open (its destructor runs).
+  void Close() { CloseObject(); }
+  // The lines of `show`: title, items with the current one marked.
+  std::vector<std::string> Lines() const;
+  // Prints Lines() to Out, each prefixed "osd| ", and flushes.
+  void Show(FILE *Out) const;
+  const cOsdObject *Object() const { return osd; }
+  eOsdKind Kind() const { return kind; }
+};
+
+// Text in ISO-8859-1 as UTF-8.
+std::string Latin1ToUtf8(const char *Text);
+
+#endif

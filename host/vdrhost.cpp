@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// vdrhost: loads plugin libraries as the video recorder does, keeps their
+// settings in setup.conf, and drives their menus from a script or a terminal.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <getopt.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <vdr/config.h>
+
+#include "hostcore.h"
+#include "osdhost.h"
+#include "pluginmanager.h"
+#include "script.h"
+#include "terminal.h"
+
+#ifndef VDRHOST_PLUGIN_DIR
+#define VDRHOST_PLUGIN_DIR "."
+#endif
+
+namespace {
+
+// The setup.conf directory when -c is not given.
+std::string DefaultConfigDir()
+{
+  if (const char *x = getenv("XDG_CONFIG_HOME"); x && *x)
+    return std::string(x) + "/vdrhost";
+  if (const char *h = getenv("HOME"); h && *h)
+    return std::string(h) + "/.config/vdrhost";
+  return "vdrhost-config";
+}
+
+void Usage()
+{
+  printf("Usage: vdrhost [OPTIONS]\n\n"
+         "  -L DIR,   --lib=DIR       load plugins from DIR (default: %s)\n"
+         "  -P NAME,  --plugin=NAME   load libvdr-NAME.so.%s; may be repeated\n"
+         "  -c DIR,   --config=DIR    directory of setup.conf (default: %s)\n"
+         "            --script=FILE   read a remote-control script from FILE (-: standard input)\n"
+         "            --dry-run       show the commands plugins would run, run none\n"
+         "  -h,       --help          this text\n"
+         "  -V,       --version       the host's version and APIVERSION\n",
+         VDRHOST_PLUGIN_DIR, APIVERSION, DefaultConfigDir().c_str());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+  static const struct option options[] = {
+    { "lib", required_argument, NULL, 'L' },
+    { "plugin", required_argument, NULL, 'P' },
+    { "config", required_argument, NULL, 'c' },
+    { "script", required_argument, NULL, 's' },
+    { "dry-run", no_argument, NULL, 'n' },
+    { "help", no_argument, NULL, 'h' },
+    { "version", no_argument, NULL, 'V' },
+    { NULL, 0, NULL, 0 },
+  };
+  std::string libDir = VDRHOST_PLUGIN_DIR;
+  std::string configDir = DefaultConfigDir();
+  std::vector<std::string> names;
+  const char *scriptFile = NULL;
+  opterr = 0;
+  int c;
+  while ((c = getopt_long(argc, argv, ":L:P:c:hV", options, NULL)) != -1) {
+    switch (c) {
+      case 'L': libDir = optarg; break;
+      case 'P': names.push_back(optarg); break;
+      case 'c': configDir = optarg; break;
+      case 's': scriptFile = optarg; break;
+      case 'n': SystemExecDryRun = true; break;
+      case 'h': Usage(); return 0;
+      case 'V': printf("vdrhost %s (APIVERSION %s)\n", VDRVERSION, APIVERSION); return 0;
+      case ':':
+        fprintf(stderr, "vdrhost: option %s needs an argument\n", argv[optind - 1]);
+        return 2;
+      default:
+        fprintf(stderr, "vdrhost: unknown option %s\n", argv[optind - 1]);
+        return 2;
+    }
+  }
+  if (optind < argc) {
+    fprintf(stderr, "vdrhost: unexpected argument %s\n", argv[optind]);
+    return 2;
+  }
+  FILE *script = NULL;
+  if (scriptFile) {
+    script = strcmp(scriptFile, "-") ? fopen(scriptFile, "r") : stdin;
+    if (!script) {
+      fprintf(stderr, "vdrhost: cannot read script %s: %m\n", scriptFile);
+      return 2;
+    }
+  }
+  else if (!isatty(STDIN_FILENO)) {
+    script = stdin;
+    scriptFile = "-";
+  }
+  std::string setupFile = configDir + "/setup.conf";
+  if (!Setup.Load(setupFile.c_str()))
+    fprintf(stderr, "vdrhost: cannot read %s: %m; going on without stored settings\n", setupFile.c_str());
+  int result = 0;
+  {
+    cPluginManager plugins(libDir);
+    for (const auto &n : names) {
+      if (!plugins.Load(n))
+        return 2;
+    }
+    if (!plugins.StartPlugins())
+      result = 2;
+    else {
+      cOsdHost osd(plugins);
+      if (script)
+        result = RunScript(script, scriptFile, plugins, osd);
+      else
+        result = RunTerminal(plugins, osd);
+      osd.Close();
+    }
+    plugins.Shutdown();
+  }
+  if (script && script != stdin)
+    fclose(script);
+  fflush(stdout);
+  return result;
+}

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "plugin/vurazivaru.h"
+
+#include "plugin/phrases.h"
+#include "plugin/settings.h"
+#include "session/osd.h"
+#include "setup/setupmenu.h"
+
+static const char *VERSION = "0.0.2";
+static const char *DESCRIPTION = "A plugin starting the links2-vurazivaru on the framebuffer";
+
+cPluginVurazivaru::cPluginVurazivaru()
+{
+}
+
+cPluginVurazivaru::~cPluginVurazivaru()
+{
+}
+
+const char *cPluginVurazivaru::Version() { return VERSION; }
+const char *cPluginVurazivaru::Description() { return DESCRIPTION; }
+const char *cPluginVurazivaru::CommandLineHelp() { return NULL; }
+
+bool cPluginVurazivaru::ProcessArgs(int argc, char *argv[])
+{
+  (void)argc;
+  (void)argv;
+  return true;
+}
+
+bool cPluginVurazivaru::Initialize() { return true; }
+
+bool cPluginVurazivaru::Start()
+{
+  RegisterI18n(Phrases);
+  return true;
+}
+
+void cPluginVurazivaru::Stop() {}
+void cPluginVurazivaru::Housekeeping() {}
+void cPluginVurazivaru::MainThreadHook() {}
+cString cPluginVurazivaru::Active() { return cString(NULL, false); }
+
+const char *cPluginVurazivaru::MainMenuEntry()
+{
+  switch (VurazivaruSetup.mode) {
+    case 0: return trVZ("Vurazivaru");
+    case 1: return trVZ("KDE-Desktop");
+    case 2: return trVZ("Ruvozezododi");
+    default: return trVZ("Web Browser");
+  }
+}
+
+cOsdObject *cPluginVurazivaru::MainMenuAction()
+{
+  return new cVurazivaruOsd;
+}
+
+const char *cPluginVurazivaru::MenuSetupPluginEntry()
+{
+  return trVZ("Web Browser");
+}
+
+cMenuSetupPage *cPluginVurazivaru::SetupMenu()
+{
+  return new cMenuVurazivaruSetup;
+}
+
+bool cPluginVurazivaru::SetupParse(const char *Name, const char *Value)
+{
+  return VurazivaruSetup.Parse(Name, Value);
+}
+
+bool cPluginVurazivaru::Service(const char *Id, void *Data)
+{
+  (void)Id;
+  (void)Data;
+  return false;
+}
+
+const char **cPluginVurazivaru::SVDRPHelpPages() { return NULL; }
+
+cString cPluginVurazivaru::SVDRPCommand(const char *Command, const char *Option, int &ReplyCode)
+{
+  (void)Command;
+  (void)Option;
+  (void)ReplyCode;
+  return cString(NULL, false);
+}
+
+VDRPLUGINCREATOR(cPluginVurazivaru)

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "session/proxy.h"
+
+#include "session/shellword.h"
+#include "sysconfig/sysconfig.h"
+
+Sysconfig *sysconfig = NULL;
+
+namespace {
+
+std::optional<std::string> Value(const char *Name)
+{
+  const char *v = Sysconfig::GetVariable(Name);
+  return v ? std::optional<std::string>(v) : std::nullopt;
+}
+
+} // namespace
+
+cProxySettings ReadProxySettings(const char *FileName)
+{
+  // The earlier table goes before the new one is read, so nothing is lost.
+  delete sysconfig;
+  sysconfig = new Sysconfig;
+  sysconfig->LoadFile(FileName);
+  cProxySettings p;
+  p.host = Value("PROXY_IP");
+  p.port = Value("PROXY_PORT");
+  p.use = Value("USE_PROXY");
+  return p;
+}
+
+std::string ProxyOptions(const cProxySettings &Proxy)
+{
+  if (!Proxy.host || !Proxy.port || !Proxy.use || *Proxy.use != "yes")
+    return "";
+  std::string address = ShellWord(Proxy.host->c_str()) + ":" + ShellWord(Proxy.port->c_str());
+  return " -http-proxy " + address + " -ftp-proxy " + address;
+}

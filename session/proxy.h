@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The HTTP and FTP proxy of the text-mode browser, from the system configuration.
+#ifndef VURAZIVARU_SESSION_PROXY_H
+#define VURAZIVARU_SESSION_PROXY_H
+
+#include <optional>
+#include <string>
+
+class Sysconfig;
+
+// The system configuration of the latest session start.
+extern Sysconfig *sysconfig;
+
+// The three proxy values as read; an absent name has no value.
+struct cProxySettings {
+  std::optional<std::string> host;  // PROXY_IP
+  std::optional<std::string> port;  // PROXY_PORT
+  std::optional<std::string> use;   // USE_PROXY
+};
+
+// Reads the system configuration file afresh and takes the proxy values.
+cProxySettings ReadProxySettings(const char *FileName = "/etc/default/sysconfig");
+// The browser's proxy options (with a leading blank), or "" when the proxy is not enabled.
+std::string ProxyOptions(const cProxySettings &Proxy);
+
+#endif

@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "harness.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+int HexDigit(char c)
+{
+  return c <= '9' ? c - '0' : c - 'a' + 10;
+}
+
+std::string Unhex(const std::string &h)
+{
+  if (h == "-")
+    return "";
+  std::string s;
+  for (size_t i = 0; i + 1 < h.size(); i += 2)
+    s += char(HexDigit(h[i]) * 16 + HexDigit(h[i + 1]));
+  return s;
+}
+
+} // namespace
+
+std::string ReadFile(const std::string &Path)
+{
+  std::ifstream f(Path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const std::string &Path, const std::string &Text)
+{
+  std::ofstream f(Path, std::ios::binary | std::ios::trunc);
+  f << Text;
+}
+
+std::vector<std::string> SplitLines(const std::string &Text)
+{
+  std::vector<std::string> lines;
+  std::istringstream in(Text);
+  for (std::string l; std::getline(in, l); )
+    lines.push_back(l);
+  return lines;
+}
+
+std::vector<tCall> ReadCalls(const std::string &File)
+{
+  std::vector<tCall> calls;
+  for (const auto &line : SplitLines(ReadFile(File))) {
+    tCall call;
+    std::istringstream in(line);
+    for (std::string w; in >> w; )
+      call.push_back(Unhex(w));
+    calls.push_back(call);
+  }
+  return calls;
+}
+
+std::vector<std::string> cHostResult::Lines(const std::string &Prefix) const
+{
+  std::vector<std::string> lines;
+  for (const auto &l : SplitLines(out)) {
+    if (l.compare(0, Prefix.size(), Prefix) == 0)
+      lines.push_back(l);
+  }
+  return lines;
+}
+
+std::vector<tCall> cHostResult::CallsWith(const std::string &Program)
+{
+  for (int i = 0; i < 300; i++) {
+    for (const auto &c : calls) {
+      if (!c.empty() && c[0] == Program)
+        return calls;
+    }
+    usleep(10000);
+    calls = ReadCalls(callsFile);
+  }
+  return calls;
+}
+
+std::vector<std::string> cHostResult::Osd() const
+{
+  std::vector<std::string> lines;
+  for (const auto &l : Lines("osd| "))
+    lines.push_back(l.substr(5));
+  return lines;
+}
+
+void cHostTest::SetUp()
+{
+  char tmpl[] = "/tmp/vz-e2e-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  dir = tmpl;
+  configDir = dir + "/config";
+  ASSERT_EQ(mkdir(configDir.c_str(), 0755), 0);
+}
+
+void cHostTest::TearDown()
+{
+  if (!HasFailure() && !dir.empty())
+    (void)!system(("rm -rf '" + dir + "'").c_str());
+  else if (!dir.empty())
+    fprintf(stderr, "test files kept in %s\n", dir.c_str());
+}
+
+void cHostTest::SetupConf(const std::string &Text)
+{
+  WriteFile(configDir + "/setup.conf", Text);
+}
+
+std::string cHostTest::ReadSetupConf() const
+{
+  return ReadFile(configDir + "/setup.conf");
+}
+
+void cHostTest::Sysconfig(const std::string &Text)
+{
+  sysconfig = dir + "/sysconfig";
+  WriteFile(sysconfig, Text);
+}
+
+cHostResult cHostTest::Run(const std::string &Script, const std::vector<std::string> &Args)
+{
+  static int runs = 0;
+  std::string run = dir + "/run" + std::to_string(++runs);
+  mkdir(run.c_str(), 0755);
+  std::string script = run + "/script";
+  WriteFile(script, Script);
+  std::vector<std::string> argv = {
+    VZ_SANDBOX, VZ_STANDIN, run + "/sandbox", sysconfig.empty() ? "-" : sysconfig,
+    VZ_VDRHOST, "-L", VZ_PLUGIN_DIR, "-P", "vurazivaru", "-c", configDir, "--script", script,
+  };
+  argv.insert(argv.end(), Args.begin(), Args.end());
+  std::string outFile = run + "/stdout", errFile = run + "/stderr";
+  pid_t pid = fork();
+  if (pid == 0) {
+    int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int in = open("/dev/null", O_RDONLY);
+    dup2(out, 1);
+    dup2(err, 2);
+    dup2(in, 0);
+    for (const auto &e : env)
+      setenv(e.first.c_str(), e.second.c_str(), 1);
+    std::vector<char *> a;
+    for (auto &s : argv)
+      a.push_back(s.data());
+    a.push_back(nullptr);
+    execv(a[0], a.data());
+    _exit(127);
+  }
+  cHostResult r;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = ReadFile(outFile);
+  r.err = ReadFile(errFile);
+  r.callsFile = run + "/sandbox/calls";
+  r.calls = ReadCalls(r.callsFile);
+  if (r.status == 3)
+    ADD_FAILURE() << "the sandbox could not be made: " << r.err;
+  return r;
+}

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Runs vdrhost with the real plugin library inside the sandbox, with its own
+// setup.conf, script and system configuration file, and collects what it did.
+#ifndef VURAZIVARU_TESTS_HARNESS_H
+#define VURAZIVARU_TESTS_HARNESS_H
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+// One recorded call of a stand-in program: its name, then its arguments.
+typedef std::vector<std::string> tCall;
+
+// What one run of the host gave.
+struct cHostResult {
+  int status = -1;            // exit status, or -1 when it did not exit normally
+  std::string out;            // standard output
+  std::string err;            // standard error
+  std::vector<tCall> calls;   // the stand-ins' calls, in order
+  std::string callsFile;      // where the stand-ins record them
+  // The calls, waiting (up to a few seconds) for a call of Program that a
+  // command put in the background may still be making.
+  std::vector<tCall> CallsWith(const std::string &Program);
+  // The lines of standard output that begin with Prefix.
+  std::vector<std::string> Lines(const std::string &Prefix = "") const;
+  // The lines of standard output that begin with "osd| ", prefix removed.
+  std::vector<std::string> Osd() const;
+};
+
+// A fresh directory per test, with the files of one host run.
+class cHostTest : public ::testing::Test {
+protected:
+  std::string dir;       // the test's own directory
+  std::string configDir; // holds setup.conf
+  std::string sysconfig; // the file shown as /etc/default/sysconfig, "" for none
+  std::map<std::string, std::string> env;  // extra environment of the host
+  void SetUp() override;
+  void TearDown() override;
+  // Writes setup.conf.
+  void SetupConf(const std::string &Text);
+  // Reads setup.conf back.
+  std::string ReadSetupConf() const;
+  // Sets the system configuration file's content.
+  void Sysconfig(const std::string &Text);
+  // Runs the host with Script; Args are extra options of vdrhost.
+  cHostResult Run(const std::string &Script, const std::vector<std::string> &Args = {});
+};
+
+// Reads a whole file ("" when it cannot be read).
+std::string ReadFile(const std::string &Path);
+// Writes a whole file.
+void WriteFile(const std::string &Path, const std::string &Text);
+// The stand-in calls recorded in File.
+std::vector<tCall> ReadCalls(const std::string &File);
+// Lines of Text.
+std::vector<std::string> SplitLines(const std::string &Text);
+
+#endif

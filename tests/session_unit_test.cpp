@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The session object and its commands, run for real: the test runs inside
+// the sandbox, so the commands go through /bin/sh into recording stand-ins.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <vdr/thread.h>
+
+#include "e2e/harness.h"
+#include "plugin/settings.h"
+#include "session/commands.h"
+#include "session/osd.h"
+#include "session/shellword.h"
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+
+namespace {
+
+// The stand-in calls so far, and forget them.
+std::vector<tCall> TakeCalls(const char *Program = nullptr)
+{
+  const char *log = getenv("STANDIN_LOG");
+  std::vector<tCall> calls;
+  for (int i = 0; i < 300; i++) {
+    calls = ReadCalls(log);
+    bool found = !Program;
+    for (const auto &c : calls)
+      found = found || c[0] == Program;
+    if (found)
+      break;
+    usleep(10000);
+  }
+  unlink(log);
+  return calls;
+}
+
+void SetUrl(char *Field, const std::string &Text)
+{
+  strncpy(Field, Text.c_str(), eMaxUrlLength);
+  Field[eMaxUrlLength] = 0;
+}
+
+class Session : public ::testing::Test {
+protected:
+  cVurazivaruSetup saved = VurazivaruSetup;
+  void SetUp() override { TakeCalls(); }
+  void TearDown() override { VurazivaruSetup = saved; }
+};
+
+// Texts a setting may hold that the shell must not interpret.
+const std::vector<std::string> &NastyTexts()
+{
+  static const std::vector<std::string> texts = {
+    "it's", "'", "''", "'\\''", "\"double\"", "$(touch /tmp/vz-owned)", "`touch /tmp/vz-owned`",
+    "a;b", "a && b", "a & b |c", "line\nbreak", "-leading-dash", "--dfb:system=x11", "",
+    std::string(255, 'x'), "caf\xe9 \xfc\xff", "$HOME ${PATH} ~ * ?", "back\\slash\\", "%s%n%d",
+    " spaces around ", "tab\tand\rcr", "#hash", "!bang",
+  };
+  return texts;
+}
+
+TEST_F(Session, StartPageReachesTheBrowserAsOneUnchangedArgument)
+{
+  VurazivaruSetup.mode = 2;
+  for (const auto &text : NastyTexts()) {
+    SCOPED_TRACE(text);
+    SetUrl(VurazivaruSetup.startURL, text);
+    cVurazivaruOsd *osd = new cVurazivaruOsd;
+    std::vector<tCall> calls = TakeCalls("links2");
+    delete osd;
+    TakeCalls("vidmuxd");
+    const tCall *links2 = nullptr;
+    for (const auto &c : calls)
+      if (c[0] == "links2")
+        links2 = &c;
+    ASSERT_NE(links2, nullptr);
+    ASSERT_EQ(links2->size(), 29u);
+    EXPECT_EQ(links2->back(), text);
+  }
+  EXPECT_NE(access("/tmp/vz-owned", F_OK), 0) << "a setting text ran a command";
+}
+
+TEST_F(Session, WebBrowserStartPageIsOneUnchangedArgument)
+{
+  for (const auto &text : NastyTexts()) {
+    SCOPED_TRACE(text);
+    SetUrl(VurazivaruSetup.FFstartURL, text);
+    std::string command = StartCommand(0, "576", cProxySettings());
+    EXPECT_EQ(command, "deskrun 576 firefox " + ShellWord(VurazivaruSetup.FFstartURL));
+    SystemExec(command.c_str());
+    EXPECT_THAT(TakeCalls("deskrun"), ElementsAre(tCall{ "deskrun", "576", "firefox", text }));
+  }
+  EXPECT_NE(access("/tmp/vz-owned", F_OK), 0) << "a setting text ran a command";
+}
+
+TEST_F(Session, StopCommandFollowsTheModeItStartedIn)
+{
+  // A text-mode session whose mode setting changes while it runs still
+  // stops the browser; an X session started meanwhile stops with chvt.
+  VurazivaruSetup.mode = 2;
+  cVurazivaruOsd *text = new cVurazivaruOsd;
+  TakeCalls("links2");
+  VurazivaruSetup.mode = 1;
+  delete text;
+  EXPECT_THAT(TakeCalls("vidmuxd"), ElementsAre(tCall{ "killall", "links2" }, tCall{ "vidmuxd", "-X", "0" }));
+
+  VurazivaruSetup.mode = 7;
+  cVurazivaruOsd *none = new cVurazivaruOsd;
+  EXPECT_TRUE(TakeCalls().empty());
+  VurazivaruSetup.mode = 2;
+  delete none;
+  EXPECT_THAT(TakeCalls("chvt"), ElementsAre(tCall{ "chvt", "7" }));
+}
+
+TEST_F(Session, KeysOtherThanBackContinueAndRedraw)
+{
+  VurazivaruSetup.mode = 9;  // starts nothing
+  cVurazivaruOsd *osd = new cVurazivaruOsd;
+  for (int key : { int(kNone), int(kOk), int(kUp), int(k5), int(kBack | k_Repeat), int(kLeft | k_Repeat) }) {
+    int before = osd->Displays();
+    EXPECT_EQ(osd->ProcessKey(eKeys(key)), osContinue) << key;
+    EXPECT_GT(osd->Displays(), before) << key;
+  }
+  int before = osd->Displays();
+  EXPECT_EQ(osd->ProcessKey(kBack), osEnd);
+  EXPECT_EQ(osd->Displays(), before);
+  delete osd;
+  TakeCalls("chvt");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+  bool listing = false;
+  for (int i = 1; i < argc; i++)
+    listing = listing || !strncmp(argv[i], "--gtest_list_tests", 18);
+  if (!listing && !getenv("SANDBOX_INSIDE")) {
+    // Run again inside the sandbox, with a directory of our own.
+    char tmpl[] = "/tmp/vz-session-XXXXXX";
+    if (!mkdtemp(tmpl))
+      return 1;
+    std::vector<char *> args = { const_cast<char *>(VZ_SANDBOX), const_cast<char *>(VZ_STANDIN), tmpl,
+                                 const_cast<char *>("-") };
+    for (int i = 0; i < argc; i++)
+      args.push_back(argv[i]);
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    perror("sandbox");
+    return 1;
+  }
+  ::testing::InitGoogleMock(&argc, argv);
+  return RUN_ALL_TESTS();
+}
