@@ -4,6 +4,7 @@
 #include "plugin/phrases.h"
 #include "plugin/settings.h"
 #include "session/osd.h"
+#include "session/proxy.h"
 #include "setup/setupmenu.h"
 
 static const char *VERSION = "0.0.2";
@@ -15,6 +16,9 @@ cPluginVurazivaru::cPluginVurazivaru()
 
 cPluginVurazivaru::~cPluginVurazivaru()
 {
+  // The library is unloaded after this: nothing may stay behind that only
+  // its globals reach.
+  ReleaseSysconfig();
 }
 
 const char *cPluginVurazivaru::Version() { return VERSION; }

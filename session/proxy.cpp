@@ -29,6 +29,12 @@ cProxySettings ReadProxySettings(const char *FileName)
   return p;
 }
 
+void ReleaseSysconfig()
+{
+  delete sysconfig;
+  sysconfig = NULL;
+}
+
 std::string ProxyOptions(const cProxySettings &Proxy)
 {
   if (!Proxy.host || !Proxy.port || !Proxy.use || *Proxy.use != "yes")

@@ -20,6 +20,8 @@ struct cProxySettings {
 
 // Reads the system configuration file afresh and takes the proxy values.
 cProxySettings ReadProxySettings(const char *FileName = "/etc/default/sysconfig");
+// Releases the system configuration table when the plugin is unloaded.
+void ReleaseSysconfig();
 // The browser's proxy options (with a leading blank), or "" when the proxy is not enabled.
 std::string ProxyOptions(const cProxySettings &Proxy);
 

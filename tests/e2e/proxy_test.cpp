@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The text-mode browser's proxy, from the system configuration file that the
+// sandbox shows as /etc/default/sysconfig.
+#include "harness.h"
+
+#include <algorithm>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+// The arguments of the recorded links2 call (empty when there was none).
+tCall Links2(cHostResult &r)
+{
+  for (const auto &c : r.CallsWith("links2")) {
+    if (c[0] == "links2")
+      return c;
+  }
+  return {};
+}
+
+// The proxy arguments of a links2 call: every -http-proxy/-ftp-proxy and the word after it.
+std::vector<std::string> ProxyArgs(const tCall &Call)
+{
+  std::vector<std::string> args;
+  for (size_t i = 1; i < Call.size(); i++) {
+    if (Call[i] == "-http-proxy" || Call[i] == "-ftp-proxy") {
+      args.push_back(Call[i]);
+      if (i + 1 < Call.size())
+        args.push_back(Call[++i]);
+    }
+  }
+  return args;
+}
+
+struct tProxyCase {
+  const char *name;
+  const char *file;                    // the system configuration file
+  std::vector<std::string> expected;   // proxy arguments links2 gets
+};
+
+class Proxy : public cHostTest, public ::testing::WithParamInterface<tProxyCase> {};
+
+TEST_P(Proxy, ArgumentsOfTheTextModeBrowser)
+{
+  const tProxyCase &c = GetParam();
+  SetupConf("vurazivaru.mode = 2\nkalvero.HDresolution = 0\n");
+  Sysconfig(c.file);
+  cHostResult r = Run("main\nBack\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  tCall links2 = Links2(r);
+  ASSERT_FALSE(links2.empty()) << r.out;
+  EXPECT_EQ(ProxyArgs(links2), c.expected);
+  // Everything else is as without a proxy.
+  EXPECT_EQ(links2.size(), 29 + c.expected.size());
+  EXPECT_EQ(links2.back(), "http://localhost/");
+  EXPECT_NE(access("/tmp/vz-owned", F_OK), 0) << "a proxy value ran a command";
+}
+
+const std::vector<std::string> Enabled = { "-http-proxy", "10.0.0.1:3128", "-ftp-proxy", "10.0.0.1:3128" };
+
+INSTANTIATE_TEST_SUITE_P(Files, Proxy, ::testing::Values(
+  tProxyCase{ "Enabled", "PROXY_IP=\"10.0.0.1\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"yes\"\n", Enabled },
+  tProxyCase{ "Unquoted", "USE_PROXY=yes\nPROXY_PORT=3128\nPROXY_IP=10.0.0.1\n", Enabled },
+  tProxyCase{ "WithCommentsAndLastLineWithoutLineFeed",
+              "#\n# Generated\n#\n\nPROXY_IP=\"10.0.0.1\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"yes\"", Enabled },
+  tProxyCase{ "FirstOfRepeatedNames", "PROXY_IP=\"10.0.0.1\"\nPROXY_IP=\"10.9.9.9\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"yes\"\nUSE_PROXY=\"no\"\n", Enabled },
+  tProxyCase{ "Capitals", "PROXY_IP=\"10.0.0.1\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"YES\"\n", {} },
+  tProxyCase{ "TrailingBlank", "PROXY_IP=\"10.0.0.1\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"yes \"\n", {} },
+  tProxyCase{ "CarriageReturn", "PROXY_IP=\"10.0.0.1\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"yes\"\r\n", {} },
+  tProxyCase{ "No", "PROXY_IP=\"10.0.0.1\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"no\"\n", {} },
+  tProxyCase{ "PortMissing", "PROXY_IP=\"10.0.0.1\"\nUSE_PROXY=\"yes\"\n", {} },
+  tProxyCase{ "HostMissing", "PROXY_PORT=\"3128\"\nUSE_PROXY=\"yes\"\n", {} },
+  tProxyCase{ "UseMissing", "PROXY_IP=\"10.0.0.1\"\nPROXY_PORT=\"3128\"\n", {} },
+  tProxyCase{ "LowerCaseName", "proxy_ip=\"10.0.0.1\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"yes\"\n", {} },
+  tProxyCase{ "EmptyHost", "PROXY_IP=\"\"\nPROXY_PORT=\"8080\"\nUSE_PROXY=\"yes\"\n",
+              { "-http-proxy", ":8080", "-ftp-proxy", ":8080" } },
+  tProxyCase{ "HostileValues", "PROXY_IP=\"h'; touch /tmp/vz-owned; '\"\nPROXY_PORT=\"$(id) 1\"\nUSE_PROXY=\"yes\"\n",
+              { "-http-proxy", "h'; touch /tmp/vz-owned; ':$(id) 1", "-ftp-proxy", "h'; touch /tmp/vz-owned; ':$(id) 1" } }),
+  [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(cHostTest, NoFileGivesNoProxyAndTheReadMessage)
+{
+  SetupConf("vurazivaru.mode = 2\nkalvero.HDresolution = 0\n");
+  cHostResult r = Run("main\nBack\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.Lines("Could not read file: "), ElementsAre("Could not read file: /etc/default/sysconfig, errno=2"));
+  tCall links2 = Links2(r);
+  ASSERT_FALSE(links2.empty());
+  EXPECT_TRUE(ProxyArgs(links2).empty());
+}
+
+TEST_F(cHostTest, TheFileIsReadAtEverySessionStart)
+{
+  // Each session start reads the file anew: a change between two sessions
+  // shows in the second. The X modes read it too, and their commands stay.
+  SetupConf("vurazivaru.mode = 2\nkalvero.HDresolution = 0\n");
+  Sysconfig("PROXY_IP=\"p1\"\nPROXY_PORT=\"1\"\nUSE_PROXY=\"yes\"\n");
+  std::string script = "main\nBack\n";
+  cHostResult first = Run(script);
+  EXPECT_THAT(first.Lines("executing: vidmuxd"), ElementsAre(HasSubstr("/usr/sbin/links2  -http-proxy 'p1':'1' -ftp-proxy 'p1':'1' --dfb:")));
+  Sysconfig("PROXY_IP=\"p2\"\nPROXY_PORT=\"2\"\nUSE_PROXY=\"yes\"\n");
+  cHostResult second = Run(script);
+  EXPECT_THAT(ProxyArgs(Links2(second)), ElementsAre("-http-proxy", "p2:2", "-ftp-proxy", "p2:2"));
+
+  SetupConf("vurazivaru.mode = 1\nkalvero.HDresolution = 0\n");
+  cHostResult x = Run(script);
+  EXPECT_THAT(x.Lines("executing: "), ElementsAre("executing: deskrun 1080 kde", "executing: chvt 7"));
+  EXPECT_TRUE(x.Lines("Could not read file").empty());
+}
+
+} // namespace
