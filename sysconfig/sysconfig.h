@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+//
+// Reader and writer of the box's system configuration file: lines of
+// NAME="value", kept in one process-wide table.
+
+#ifndef VURAZIVARU_SYSCONFIG_SYSCONFIG_H
+#define VURAZIVARU_SYSCONFIG_SYSCONFIG_H
+
+#include <cstdint>
+#include <cstdio>
+
+#include "variable.h"
+
+// Access to the process-wide table of name/value pairs.  An instance holds
+// no data: every instance works on the same static members.  Constructing an
+// instance releases whatever table an earlier instance left behind.
+class Sysconfig {
+private:
+  static Variable *_variables; // the table, in order of addition; null if empty
+  static char *_filename;      // path of the last LoadFile(); null if none
+  static int32_t _nr;          // number of entries in the table
+  static int32_t _size;        // number of slots allocated in _variables
+  // Makes room for one more entry, keeping the existing ones (and their
+  // texts) as they are.
+  static void grow();
+  // Index of the first entry named Name, -1 if there is none.
+  static int32_t find(const char *Name);
+  // Index of the first entry that would not read back unchanged from the
+  // file, -1 if all of them would.
+  static int32_t firstUnstorable();
+public:
+  // Releases any earlier table; the table is empty afterwards.
+  Sysconfig();
+  // Releases the table (destroy()).
+  ~Sysconfig();
+  Sysconfig(const Sysconfig &) = delete;
+  Sysconfig &operator=(const Sysconfig &) = delete;
+  // Releases every entry and the file name.
+  void destroy();
+  // Replaces the table with the entries of the file FileName and remembers
+  // the path.  A file that cannot be opened is reported on stdout and leaves
+  // the table empty.  Always returns true.
+  bool LoadFile(const char *FileName);
+  // Replaces the remembered file with the table, atomically: on any failure
+  // the old file stays as it was, a line goes to stdout and the result is
+  // false.  Also false, with nothing written, when there is no file name or
+  // an entry would not read back unchanged.
+  bool SaveFile();
+  // The remembered path, still owned by the table (null if none).
+  const char *GetFileName();
+  // Value of the first entry named Name (case-sensitive); null if there is
+  // none.  The text stays owned by the table and valid until it changes.
+  static const char *GetVariable(const char *Name);
+  // Gives the first entry named Name a copy of Value, or appends a new
+  // entry when there is none.
+  void SetVariable(const char *Name, const char *Value);
+  // Appends an entry with copies of Name and Value (which may be texts of
+  // the table itself).
+  void addVariable(const char *Name, const char *Value);
+  // Reads the next line of File, without its line feed, into a new[] text
+  // that the caller releases with delete[]; a NUL byte ends the text.  A last
+  // line without a line feed counts as well.  Null at end of file.
+  char *readLine(FILE *File);
+  // Adds the entry that one line of the file holds, if any.
+  void addLine(const char *Line);
+  // Prints every entry on stdout (Variable::Print()).
+  void Print();
+  };
+
+#endif // VURAZIVARU_SYSCONFIG_SYSCONFIG_H

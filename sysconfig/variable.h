@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+//
+// One name/value pair of the system configuration file.
+
+#ifndef VURAZIVARU_SYSCONFIG_VARIABLE_H
+#define VURAZIVARU_SYSCONFIG_VARIABLE_H
+
+// A name and a value, each an owned copy (or null).  Pairs are never copied
+// as a whole; a table hands a pair's texts on to a new slot by moving them.
+class Variable {
+private:
+  char *name;
+  char *value;
+public:
+  // Name and value null.
+  Variable();
+  // Releases both texts.
+  ~Variable();
+  Variable(const Variable &) = delete;
+  Variable &operator=(const Variable &) = delete;
+  // Takes over the texts of From, which is left with none.
+  Variable(Variable &&From) noexcept;
+  // Releases this pair's texts and takes over those of From.
+  Variable &operator=(Variable &&From) noexcept;
+  // The name, still owned by the pair (null if none).
+  const char *GetName() const { return name; }
+  // The value, still owned by the pair (null if none).
+  const char *GetValue() const { return value; }
+  // Keeps a copy of Name (null gives null); Name may be the current name.
+  void SetName(const char *Name);
+  // Keeps a copy of Value (null gives null); Value may be the current value.
+  void SetValue(const char *Value);
+  // Writes "Name=<name> Value=<value>" on stdout, "NULL" for a missing text.
+  void Print() const;
+  };
+
+#endif // VURAZIVARU_SYSCONFIG_VARIABLE_H
