@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+//
+// Hands the input to the settings parser as a stored setting (name, a NUL
+// byte, value) and checks the record: only a key matched regardless of case
+// is taken, a start page is cut at 255 characters, a number is read as
+// atoi() reads it (held at the int range), and no other field changes.
+
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "fuzz/check.h"
+#include "plugin/settings.h"
+
+namespace {
+
+// The twelve keys, in the order of Fields().
+const char *const Keys[] = {
+  "startURL", "FFstartURL", "fontSize", "optimize", "scalepics", "menuFontSize",
+  "transparency", "margin_x", "margin_y", "X11alpha", "mode", "center_full",
+  };
+const int KeyCount = int(sizeof(Keys) / sizeof(Keys[0]));
+
+// The ten number fields of Setup, in the order of Keys from the third on.
+int *Numbers(cVurazivaruSetup &Setup, int i)
+{
+  int *Fields[] = {
+    &Setup.fontSize, &Setup.optimize, &Setup.scalepics, &Setup.menuFontSize,
+    &Setup.transparency, &Setup.margin_x, &Setup.margin_y, &Setup.X11alpha,
+    &Setup.mode, &Setup.center_full,
+    };
+  return Fields[i];
+}
+
+// Index of Name in Keys without regard to case, -1 if none.
+int KeyOf(const std::string &Name)
+{
+  for (int k = 0; k < KeyCount; k++) {
+      const char *Key = Keys[k];
+      if (Name.size() != strlen(Key))
+         continue;
+      bool Same = true;
+      for (size_t i = 0; i < Name.size() && Same; i++)
+          Same = tolower((unsigned char)Name[i]) == tolower((unsigned char)Key[i]);
+      if (Same)
+         return k;
+      }
+  return -1;
+}
+
+// The number that atoi() reads from Text, held at the int range.
+int NumberOf(const std::string &Text)
+{
+  size_t i = 0;
+  while (i < Text.size() && Text[i] && strchr(" \t\n\v\f\r", Text[i]))
+        i++;
+  bool Negative = false;
+  if (i < Text.size() && (Text[i] == '-' || Text[i] == '+'))
+     Negative = Text[i++] == '-';
+  long long Value = 0;
+  for (; i < Text.size() && Text[i] >= '0' && Text[i] <= '9'; i++) {
+      Value = Value * 10 + (Text[i] - '0');
+      if (Value > 1LL << 32)
+         Value = 1LL << 32;
+      }
+  Value = Negative ? -Value : Value;
+  return int(Value < INT_MIN ? INT_MIN : Value > INT_MAX ? INT_MAX : Value);
+}
+
+// Whether field Field (an index of Keys) is the same in both records.
+bool Same(cVurazivaruSetup &a, cVurazivaruSetup &b, int Field)
+{
+  if (Field == 0)
+     return strcmp(a.startURL, b.startURL) == 0;
+  if (Field == 1)
+     return strcmp(a.FFstartURL, b.FFstartURL) == 0;
+  return *Numbers(a, Field - 2) == *Numbers(b, Field - 2);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
+{
+  std::string Bytes(reinterpret_cast<const char *>(Data), Size);
+  std::string Name = Bytes.substr(0, Bytes.find('\0'));
+  std::string Value;
+  if (Name.size() < Bytes.size()) {
+     Value = Bytes.substr(Name.size() + 1);
+     Value = Value.substr(0, Value.find('\0'));
+     }
+  cVurazivaruSetup Setup, Before;
+  bool Result = Setup.Parse(Name.c_str(), Value.c_str());
+  int Key = KeyOf(Name);
+  VZ_CHECK(Result == (Key >= 0), "Parse result");
+  for (int k = 0; k < KeyCount; k++) {
+      if (k != Key)
+         VZ_CHECK(Same(Setup, Before, k), "a field of another key changed");
+      }
+  VZ_CHECK(Setup.startURL[eMaxUrlLength] == '\0' && Setup.FFstartURL[eMaxUrlLength] == '\0', "start page not terminated");
+  if (Key == 0 || Key == 1) {
+     const char *Url = Key == 0 ? Setup.startURL : Setup.FFstartURL;
+     VZ_CHECK(Value.substr(0, eMaxUrlLength) == Url, "start page");
+     }
+  else if (Key >= 2)
+     VZ_CHECK(*Numbers(Setup, Key - 2) == NumberOf(Value), "number");
+  return 0;
+}
