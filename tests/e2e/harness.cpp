@@ -128,6 +128,35 @@ void cHostTest::Sysconfig(const std::string &Text)
   WriteFile(sysconfig, Text);
 }
 
+void cHostTest::UseSimulator()
+{
+  simDir = dir + "/pixmem";
+  SimCtl("init");
+  env["PIXMEMSIM_DIR"] = simDir;
+  // A sanitizer build must accept the simulator ahead of its runtime.
+  const char *asan = getenv("ASAN_OPTIONS");
+  env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0";
+}
+
+std::string cHostTest::SimCtl(const std::string &Args)
+{
+  std::string command = std::string(VZ_PIXMEMCTL) + " -d '" + simDir + "' " + Args + " 2>&1";
+  std::string out;
+  if (FILE *p = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), p)) > 0)
+      out.append(buffer, n);
+    EXPECT_EQ(pclose(p), 0) << command << ": " << out;
+  }
+  return out;
+}
+
+long cHostTest::SimField(const std::string &Name)
+{
+  return strtol(SimCtl("get " + Name).c_str(), nullptr, 0);
+}
+
 cHostResult cHostTest::Run(const std::string &Script, const std::vector<std::string> &Args)
 {
   static int runs = 0;
@@ -137,6 +166,7 @@ cHostResult cHostTest::Run(const std::string &Script, const std::vector<std::str
   WriteFile(script, Script);
   std::vector<std::string> argv = {
     VZ_SANDBOX, VZ_STANDIN, run + "/sandbox", sysconfig.empty() ? "-" : sysconfig,
+    "/usr/bin/env", "LD_PRELOAD=" + std::string(simDir.empty() ? "" : VZ_PIXMEMSIM_LIB),
     VZ_VDRHOST, "-L", VZ_PLUGIN_DIR, "-P", "vurazivaru", "-c", configDir, "--script", script,
   };
   argv.insert(argv.end(), Args.begin(), Args.end());

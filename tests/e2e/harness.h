@@ -36,6 +36,7 @@ protected:
   std::string configDir; // holds setup.conf
   std::string sysconfig; // the file shown as /etc/default/sysconfig, "" for none
   std::map<std::string, std::string> env;  // extra environment of the host
+  std::string simDir;    // the simulator's state, "" when it is not used
   void SetUp() override;
   void TearDown() override;
   // Writes setup.conf.
@@ -44,6 +45,13 @@ protected:
   std::string ReadSetupConf() const;
   // Sets the system configuration file's content.
   void Sysconfig(const std::string &Text);
+  // Runs the host with the driver simulator preloaded, on a fresh state
+  // directory (dir/pixmem); SimCtl then reads and changes it.
+  void UseSimulator();
+  // Runs pixmemctl on the simulator's state; its standard output.
+  std::string SimCtl(const std::string &Args);
+  // A field of the simulated HD area.
+  long SimField(const std::string &Name);
   // Runs the host with Script; Args are extra options of vdrhost.
   cHostResult Run(const std::string &Script, const std::vector<std::string> &Args = {});
 };
