@@ -126,10 +126,32 @@ bool Skip(tOutcome &o, const char *Call)
   return false;
 }
 
+// Writes Text to the file Path; false on failure.
+bool Put(const char *Path, const std::string &Text)
+{
+  FILE *File = fopen(Path, "w");
+  if (!File)
+     return false;
+  bool Ok = fputs(Text.c_str(), File) >= 0;
+  return fclose(File) == 0 && Ok;
+}
+
+// Enters a user namespace of its own, with a mount namespace, in which the
+// user is root: where the system allows it, that needs no privilege.
+bool UserNamespace()
+{
+  std::string Uid = std::to_string(long(getuid()));
+  std::string Gid = std::to_string(long(getgid()));
+  return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 &&
+         Put("/proc/self/setgroups", "deny") &&
+         Put("/proc/self/uid_map", "0 " + Uid + " 1") &&
+         Put("/proc/self/gid_map", "0 " + Gid + " 1");
+}
+
 // Gives the child a mount namespace of its own.
 bool PrivateMounts(tOutcome &o)
 {
-  if (unshare(CLONE_NEWNS) != 0)
+  if (unshare(CLONE_NEWNS) != 0 && !UserNamespace())
      return Skip(o, "unshare(CLONE_NEWNS)");
   if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
      return Skip(o, "mount(MS_PRIVATE)");
