@@ -71,7 +71,9 @@ void cPluginManager::Shutdown()
     p.plugin->Stop();
   for (auto p = plugins.rbegin(); p != plugins.rend(); ++p)
     delete p->plugin;
+#ifndef VDRHOST_KEEP_LIBRARIES
   for (auto p = plugins.rbegin(); p != plugins.rend(); ++p)
     dlclose(p->handle);
+#endif
   plugins.clear();
 }
