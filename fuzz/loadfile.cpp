@@ -91,19 +91,30 @@ std::string ReadBack()
   return Bytes;
 }
 
+// Value of the first entry named Name in Table.
+const std::string *FirstValue(const std::vector<tEntry> &Table, const std::string &Name)
+{
+  for (const tEntry &e : Table) {
+      if (e.first == Name)
+         return &e.second;
+      }
+  return nullptr;
+}
+
 // Lookups find the value of a name's first entry.  The saved file shows
 // the whole table; lookups are checked for the first names and the last
-// entry, which keeps long inputs quick.
+// entry's name, which keeps long inputs quick.
 void CheckLookups(const std::vector<tEntry> &Table)
 {
-  std::set<std::string> Seen;
-  for (size_t i = 0; i < Table.size(); i++) {
-      if (Seen.size() >= 32 && i + 1 < Table.size())
-         continue;
-      if (!Seen.insert(Table[i].first).second)
-         continue;
-      const char *Value = Sysconfig::GetVariable(Table[i].first.c_str());
-      VZ_CHECK(Value && Table[i].second == Value, "lookup differs");
+  std::set<std::string> Names;
+  for (size_t i = 0; i < Table.size() && Names.size() < 32; i++)
+      Names.insert(Table[i].first);
+  if (!Table.empty())
+     Names.insert(Table.back().first);
+  for (const std::string &Name : Names) {
+      const std::string *Expected = FirstValue(Table, Name);
+      const char *Value = Sysconfig::GetVariable(Name.c_str());
+      VZ_CHECK(Expected && Value && *Expected == Value, "lookup differs");
       }
 }
 
