@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "hdoutput/hdstate.h"
+
+#include "hdoutput/pixmem.h"
+
+#include <atomic>
+#include <bit>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+int32_t oldAutoformat = -1;
+int32_t oldWidth = -1;
+int32_t oldHeight = -1;
+
+namespace {
+
+// Handle of area 1, once had; kept for the life of the process.
+pixmem_area_t *HsaHandle = nullptr;
+// The area's first byte in this process, once had.
+unsigned char *Hsa = nullptr;
+
+// Byte order of the area's words: little-endian, whatever the host's.
+uint32_t SwapIfBig(uint32_t Value)
+{
+  if constexpr (std::endian::native == std::endian::little)
+    return Value;
+  return (Value >> 24) | ((Value >> 8) & 0xff00u) | ((Value << 8) & 0xff0000u) | (Value << 24);
+}
+
+// The word at Offset, when it lies on a word boundary; null otherwise.
+uint32_t *AlignedWord(uint32_t Offset)
+{
+  void *p = Hsa + Offset;
+  if (reinterpret_cast<uintptr_t>(p) % std::atomic_ref<uint32_t>::required_alignment != 0)
+    return nullptr;
+  return static_cast<uint32_t *>(p);
+}
+
+// Reads the field at Offset.
+int32_t HsaGet(uint32_t Offset)
+{
+  uint32_t raw;
+  if (uint32_t *word = AlignedWord(Offset))
+    raw = std::atomic_ref<uint32_t>(*word).load(std::memory_order_relaxed);
+  else
+    memcpy(&raw, Hsa + Offset, sizeof(raw));
+  return static_cast<int32_t>(SwapIfBig(raw));
+}
+
+// Writes the field at Offset as one 32-bit store. With Order release, every
+// store before it is seen by the other side before this one.
+void HsaPut(uint32_t Offset, int32_t Value, std::memory_order Order = std::memory_order_relaxed)
+{
+  uint32_t raw = SwapIfBig(static_cast<uint32_t>(Value));
+  if (uint32_t *word = AlignedWord(Offset)) {
+    std::atomic_ref<uint32_t>(*word).store(raw, Order);
+    return;
+  }
+  if (Order != std::memory_order_relaxed)
+    std::atomic_thread_fence(std::memory_order_release);
+  memcpy(Hsa + Offset, &raw, sizeof(raw));
+}
+
+// Raises the change counter at Offset by one, wrapping at 32 bits; the last
+// store of every change.
+void HsaBump(uint32_t Offset)
+{
+  uint32_t next = static_cast<uint32_t>(HsaGet(Offset)) + 1;
+  HsaPut(Offset, static_cast<int32_t>(next), std::memory_order_release);
+}
+
+// Writes one line on Stream at once.
+void Line(FILE *Stream, const char *Text)
+{
+  fputs(Text, Stream);
+  fputc('\n', Stream);
+  fflush(Stream);
+}
+
+// Writes one formatted progress line (Format has its newline) at once.
+__attribute__((format(printf, 1, 2))) void Progress(const char *Format, ...)
+{
+  va_list ap;
+  va_start(ap, Format);
+  vprintf(Format, ap);
+  va_end(ap);
+  fflush(stdout);
+}
+
+// Reaches the area: opens the device and maps area 1 on first use. False,
+// with the reason on standard error, when the area cannot be reached.
+bool Preamble()
+{
+  if (hd_init(0) != 0) {
+    Line(stderr, "Error: pixmem driver not loaded!");
+    return false;
+  }
+  if (!HsaHandle) {
+    HsaHandle = hd_get_area(HsaAreaId);
+    if (!HsaHandle) {
+      Line(stderr, "Error: hd_get_area failed!");
+      return false;
+    }
+  }
+  if (!Hsa) {
+    Hsa = static_cast<unsigned char *>(HsaHandle->data);
+    if (!Hsa) {
+      Line(stderr, "Error: hsa not mapped!");
+      return false;
+    }
+  }
+  return true;
+}
+
+} // namespace
+
+int setalpha(int Alpha)
+{
+  if (!Preamble())
+    return -1;
+  Progress("SetAlpha: %d\n", Alpha);
+  HsaPut(eHsaOsdAlpha, Alpha);
+  HsaBump(eHsaOsdCounter);
+  return 0;
+}
+
+int setcenter()
+{
+  if (!Preamble())
+    return -1;
+  Line(stdout, "SetCenter ");
+  HsaPut(eHsaPlacement, -1);
+  HsaBump(eHsaOsdCounter);
+  return 0;
+}
+
+int setfull()
+{
+  if (!Preamble())
+    return -1;
+  HsaPut(eHsaPlacement, 0);
+  HsaPut(eHsaPlacement2, 0);
+  HsaBump(eHsaOsdCounter);
+  return 0;
+}
+
+int switchToHDifAutoFormat()
+{
+  if (!Preamble())
+    return 1;
+  int32_t w = HsaGet(eHsaWidth);
+  int32_t h = HsaGet(eHsaHeight);
+  int32_t autoformat = HsaGet(eHsaAutoformat);
+  int32_t c_w = HsaGet(eHsaContentWidth);
+  int32_t c_h = HsaGet(eHsaContentHeight);
+  oldWidth = c_w;
+  oldHeight = c_h;
+  Progress("AutoFormat: %d\n", autoformat);
+  Progress("w: %dh: %d\n", w, h);
+  Progress("c_w: %dc_h: %d\n", c_w, c_h);
+  if (autoformat == 0)
+    return 0;
+  if (w == c_w && h == c_h)
+    return 0;
+  Line(stdout, "switching off autoformat");
+  HsaPut(eHsaAutoformat, 0);
+  HsaPut(eHsaContentWidth, w);
+  HsaPut(eHsaContentHeight, h);
+  HsaBump(eHsaFormatCounter);
+  oldAutoformat = autoformat;
+  return 0;
+}
+
+int switchBack()
+{
+  if (!Preamble())
+    return 1;
+  if (oldAutoformat < 0 || oldWidth < 0 || oldHeight < 0)
+    return 0;
+  Line(stdout, "switching back to autoformat");
+  HsaPut(eHsaAutoformat, oldAutoformat);
+  HsaPut(eHsaContentWidth, oldWidth);
+  HsaPut(eHsaContentHeight, oldHeight);
+  HsaBump(eHsaFormatCounter);
+  oldAutoformat = -1;
+  oldWidth = -1;
+  oldHeight = -1;
+  return 0;
+}

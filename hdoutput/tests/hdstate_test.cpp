@@ -1,0 +1,364 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The HD output state operations against the simulated driver: what they
+// print, what they leave in the area as the other side reads it, and the
+// saved auto-format state. The caches are process-wide, so every case runs
+// in a child of a test process that never touches them.
+#include "hdoutput/hdstate.h"
+#include "sim/tests/simtest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+
+namespace {
+
+// Text without its "HOST: Mapped ID" line (printed when the area is mapped).
+std::string WithoutMapped(const std::string &Text, int *Count = nullptr)
+{
+  std::string rest;
+  size_t pos = 0;
+  int n = 0;
+  while (pos < Text.size()) {
+    size_t end = Text.find('\n', pos);
+    end = end == std::string::npos ? Text.size() : end + 1;
+    std::string line = Text.substr(pos, end - pos);
+    if (line.compare(0, 16, "HOST: Mapped ID ") == 0)
+      n++;
+    else
+      rest += line;
+    pos = end;
+  }
+  if (Count)
+    *Count = n;
+  return rest;
+}
+
+// One of the five operations, called without arguments.
+struct tOperation {
+  const char *name;
+  int (*call)();
+  int failure; // its result when the area cannot be reached
+};
+
+int SetAlpha128() { return setalpha(128); }
+
+const tOperation Operations[] = {
+  { "setalpha", SetAlpha128, -1 },
+  { "setcenter", setcenter, -1 },
+  { "setfull", setfull, -1 },
+  { "switchToHDifAutoFormat", switchToHDifAutoFormat, 1 },
+  { "switchBack", switchBack, 1 },
+};
+
+class HdStateTest : public testing::Test {
+protected:
+  cSimDir dir;
+  // Every operation, twice, gives its failure code and only Line on standard
+  // error, and leaves the area as it was.
+  void ExpectAllFail(const std::string &Line)
+  {
+    std::vector<unsigned char> window = dir.Window();
+    for (const tOperation &op : Operations) {
+      for (int i = 0; i < 2; i++) {
+        int result;
+        tCaptured c = Captured(op.call, result);
+        EXPECT_EQ(result, op.failure) << op.name;
+        EXPECT_EQ(c.err, Line + "\n") << op.name;
+        EXPECT_EQ(c.out, "") << op.name;
+      }
+    }
+    EXPECT_EQ(dir.Window(), window);
+    EXPECT_EQ(oldAutoformat, -1);
+    EXPECT_EQ(oldWidth, -1);
+    EXPECT_EQ(oldHeight, -1);
+  }
+};
+
+TEST_F(HdStateTest, WithoutTheDeviceEveryOperationFails)
+{
+  InChild([this] {
+    unsetenv("PIXMEMSIM_DIR");
+    ExpectAllFail("Error: pixmem driver not loaded!");
+  });
+}
+
+TEST_F(HdStateTest, WhenTheDriverRefusesTheOpenEveryOperationFails)
+{
+  ASSERT_TRUE(dir.Sim().SetFailure("open"));
+  InChild([this] {
+    ExpectAllFail("Error: pixmem driver not loaded!");
+    EXPECT_EQ(dir.Requests().size(), 10u) << "every call tries the open";
+  });
+}
+
+TEST_F(HdStateTest, WhenAreaOneCannotBeHadEveryOperationFailsAndTriesAgain)
+{
+  ASSERT_TRUE(dir.Sim().SetFailure("info"));
+  InChild([this] {
+    ExpectAllFail("Error: hd_get_area failed!");
+    ASSERT_TRUE(dir.Sim().SetFailure("mmap"));
+    int result;
+    tCaptured c = Captured(setfull, result);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(c.err, "Error: hd_get_area failed!\n");
+    ASSERT_TRUE(dir.Sim().SetFailure("none"));
+    c = Captured(setfull, result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(c.err, "");
+    EXPECT_EQ(dir.Field("placement2"), 0);
+    std::vector<std::string> requests = dir.Requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "open /dev/pixmem flags=0x2"), 1);
+  });
+}
+
+TEST_F(HdStateTest, TheFirstOperationMapsTheAreaOnce)
+{
+  InChild([this] {
+    int mapped = 0;
+    for (const tOperation &op : Operations) {
+      int result;
+      tCaptured c = Captured(op.call, result);
+      EXPECT_EQ(result, 0) << op.name;
+      EXPECT_EQ(c.err, "") << op.name;
+      int n;
+      WithoutMapped(c.out, &n);
+      EXPECT_EQ(n, op.call == Operations[0].call ? 1 : 0) << op.name;
+      mapped += n;
+    }
+    EXPECT_EQ(mapped, 1);
+    EXPECT_EQ(dir.Requests(), (std::vector<std::string>{
+      "open /dev/pixmem flags=0x2", "info 0xc0046401 id=1", "select 0xc0046402 id=1",
+      "mmap len=0x2000 off=0x0 id=1" }));
+  });
+}
+
+class SetAlphaTest : public HdStateTest, public testing::WithParamInterface<int> {};
+
+TEST_P(SetAlphaTest, WritesAnyValueAndRaisesTheOsdCounter)
+{
+  InChild([this] {
+    int alpha = GetParam();
+    std::vector<unsigned char> before = dir.Window();
+    int result;
+    tCaptured c = Captured([alpha] { return setalpha(alpha); }, result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(WithoutMapped(c.out), "SetAlpha: " + std::to_string(alpha) + "\n");
+    EXPECT_EQ(dir.Field("osd_alpha"), alpha);
+    EXPECT_EQ(dir.Field("osd_counter"), 1);
+    EXPECT_EQ(dir.Field("placement"), -1);
+    EXPECT_EQ(dir.Field("placement2"), -1);
+    EXPECT_EQ(setalpha(alpha), 0);
+    EXPECT_EQ(dir.Field("osd_counter"), 2);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SetAlphaTest, testing::Values(0, 25, 255, 256, 100000, -1, INT_MIN));
+
+TEST_F(HdStateTest, SetCenterWritesOnlyThePlacementWord)
+{
+  InChild([this] {
+    dir.SetField("placement", 0);
+    dir.SetField("placement2", 7);
+    int result;
+    tCaptured c = Captured(setcenter, result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(WithoutMapped(c.out), "SetCenter \n");
+    EXPECT_EQ(dir.Field("placement"), -1);
+    EXPECT_EQ(dir.Field("placement2"), 7);
+    EXPECT_EQ(dir.Field("osd_counter"), 1);
+    EXPECT_EQ(dir.Field("osd_alpha"), 255);
+  });
+}
+
+TEST_F(HdStateTest, SetFullThenSetCenter)
+{
+  InChild([this] {
+    int result;
+    tCaptured c = Captured(setfull, result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(WithoutMapped(c.out), "");
+    EXPECT_EQ(dir.Field("placement"), 0);
+    EXPECT_EQ(dir.Field("placement2"), 0);
+    EXPECT_EQ(dir.Field("osd_counter"), 1);
+    EXPECT_EQ(setcenter(), 0);
+    EXPECT_EQ(dir.Field("placement"), -1);
+    EXPECT_EQ(dir.Field("placement2"), 0);
+    EXPECT_EQ(dir.Field("osd_counter"), 2);
+  });
+}
+
+TEST_F(HdStateTest, CountersWrapAt32Bits)
+{
+  InChild([this] {
+    dir.SetField("osd_counter", -1);
+    dir.SetField("format_counter", -1);
+    dir.SetField("w", 1280);
+    EXPECT_EQ(setalpha(1), 0);
+    EXPECT_EQ(dir.Field("osd_counter"), 0);
+    EXPECT_EQ(switchToHDifAutoFormat(), 0);
+    EXPECT_EQ(dir.Field("format_counter"), 0);
+  });
+}
+
+// The HD fields that a switch reads, and whether it switches.
+struct tSwitchCase {
+  const char *name;
+  int32_t autoformat, w, h, c_w, c_h;
+  bool switches;
+};
+
+void PrintTo(const tSwitchCase &C, std::ostream *Out)
+{
+  *Out << C.name;
+}
+
+class SwitchTest : public HdStateTest, public testing::WithParamInterface<tSwitchCase> {};
+
+TEST_P(SwitchTest, SwitchesAndSwitchesBack)
+{
+  const tSwitchCase &s = GetParam();
+  InChild([this, &s] {
+    dir.SetField("autoformat", s.autoformat);
+    dir.SetField("w", s.w);
+    dir.SetField("h", s.h);
+    dir.SetField("c_w", s.c_w);
+    dir.SetField("c_h", s.c_h);
+    dir.SetField("format_counter", 40);
+    int result;
+    tCaptured c = Captured(switchToHDifAutoFormat, result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(c.err, "");
+    std::string lines = "AutoFormat: " + std::to_string(s.autoformat) + "\n" +
+                        "w: " + std::to_string(s.w) + "h: " + std::to_string(s.h) + "\n" +
+                        "c_w: " + std::to_string(s.c_w) + "c_h: " + std::to_string(s.c_h) + "\n";
+    if (s.switches)
+      lines += "switching off autoformat\n";
+    EXPECT_EQ(WithoutMapped(c.out), lines);
+    EXPECT_EQ(oldWidth, s.c_w);
+    EXPECT_EQ(oldHeight, s.c_h);
+    EXPECT_EQ(oldAutoformat, s.switches ? s.autoformat : -1);
+    EXPECT_EQ(dir.Field("autoformat"), s.switches ? 0 : s.autoformat);
+    EXPECT_EQ(dir.Field("c_w"), s.switches ? s.w : s.c_w);
+    EXPECT_EQ(dir.Field("c_h"), s.switches ? s.h : s.c_h);
+    EXPECT_EQ(dir.Field("format_counter"), s.switches ? 41 : 40);
+    EXPECT_EQ(dir.Field("w"), s.w);
+    EXPECT_EQ(dir.Field("h"), s.h);
+
+    bool restores = s.switches && s.autoformat >= 0 && s.c_w >= 0 && s.c_h >= 0;
+    std::vector<unsigned char> before = dir.Window();
+    c = Captured(switchBack, result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(c.err, "");
+    if (!restores) {
+      EXPECT_EQ(c.out, "");
+      EXPECT_EQ(dir.Window(), before);
+      return;
+    }
+    EXPECT_EQ(c.out, "switching back to autoformat\n");
+    EXPECT_EQ(dir.Field("autoformat"), s.autoformat);
+    EXPECT_EQ(dir.Field("c_w"), s.c_w);
+    EXPECT_EQ(dir.Field("c_h"), s.c_h);
+    EXPECT_EQ(dir.Field("format_counter"), 42);
+    EXPECT_EQ(oldAutoformat, -1);
+    EXPECT_EQ(oldWidth, -1);
+    EXPECT_EQ(oldHeight, -1);
+    // Nothing saved any more.
+    before = dir.Window();
+    c = Captured(switchBack, result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(c.out + c.err, "");
+    EXPECT_EQ(dir.Window(), before);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SwitchTest, testing::Values(
+  tSwitchCase{ "FlagOff", 0, 1920, 1080, 720, 576, false },
+  tSwitchCase{ "SameSize", 1, 1280, 720, 1280, 720, false },
+  tSwitchCase{ "OnlyWidthDiffers", 1, 1920, 576, 720, 576, true },
+  tSwitchCase{ "OnlyHeightDiffers", 1, 720, 1080, 720, 576, true },
+  tSwitchCase{ "BothDiffer", 3, 1920, 1080, 720, 576, true },
+  tSwitchCase{ "NegativeFlag", -1, 1920, 1080, 720, 576, true },
+  tSwitchCase{ "NegativeWidth", 1, 1920, 1080, -720, 576, true },
+  tSwitchCase{ "NegativeHeight", 1, 1920, 1080, 720, -2, true }),
+  [](const testing::TestParamInfo<tSwitchCase> &Info) { return std::string(Info.param.name); });
+
+TEST_F(HdStateTest, TwoSwitchesInARowRestoreTheFlagWithTheSwitchedSize)
+{
+  InChild([this] {
+    EXPECT_EQ(switchToHDifAutoFormat(), 0); // 1920x1080 over 720x576
+    int result;
+    tCaptured c = Captured(switchToHDifAutoFormat, result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(c.out, "AutoFormat: 0\nw: 1920h: 1080\nc_w: 1920c_h: 1080\n");
+    EXPECT_EQ(oldAutoformat, 1);
+    EXPECT_EQ(oldWidth, 1920);
+    EXPECT_EQ(oldHeight, 1080);
+    EXPECT_EQ(dir.Field("format_counter"), 1);
+    EXPECT_EQ(switchBack(), 0);
+    EXPECT_EQ(dir.Field("autoformat"), 1);
+    EXPECT_EQ(dir.Field("c_w"), 1920);
+    EXPECT_EQ(dir.Field("c_h"), 1080);
+    EXPECT_EQ(dir.Field("format_counter"), 2);
+  });
+}
+
+TEST_F(HdStateTest, SwitchBackWithNothingSavedDoesNothing)
+{
+  InChild([this] {
+    std::vector<unsigned char> before = dir.Window();
+    int result;
+    tCaptured c = Captured(switchBack, result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(WithoutMapped(c.out) + c.err, "");
+    EXPECT_EQ(dir.Window(), before);
+    // With the flag off the switch saves only the size: still nothing to restore.
+    dir.SetField("autoformat", 0);
+    EXPECT_EQ(switchToHDifAutoFormat(), 0);
+    EXPECT_EQ(oldWidth, 720);
+    before = dir.Window();
+    c = Captured(switchBack, result);
+    EXPECT_EQ(c.out + c.err, "");
+    EXPECT_EQ(dir.Window(), before);
+  });
+}
+
+// The bytes that the operations leave in the area, as the other side reads
+// them: the same on every host, whatever its byte order or word size.
+TEST_F(HdStateTest, AreaBytesAreLittleEndianWordsAndNothingElseChanges)
+{
+  InChild([this] {
+    dir.SetField("w", 1280);
+    dir.SetField("h", 720);
+    dir.SetField("format_counter", 0x11223344);
+    dir.SetField("osd_counter", 0x7ffffffe);
+    std::vector<unsigned char> before = dir.Window();
+    EXPECT_EQ(switchToHDifAutoFormat(), 0);
+    EXPECT_EQ(setalpha(0x01020304), 0);
+    EXPECT_EQ(setfull(), 0);
+    EXPECT_EQ(setcenter(), 0);
+    EXPECT_EQ(dir.Hex(0x18, 8), "00050000 d0020000");
+    EXPECT_EQ(dir.Hex(0x38, 20), "45332211 00000000 00000000 00050000 d0020000");
+    EXPECT_EQ(dir.Hex(0x79c, 4), "01000080");
+    EXPECT_EQ(dir.Hex(0x7ec, 16), "04030201 00000000 ffffffff 00000000");
+    EXPECT_EQ(switchBack(), 0);
+    EXPECT_EQ(dir.Hex(0x38, 20), "46332211 00000000 01000000 d0020000 40020000");
+
+    // Every other byte of the window is as it was.
+    std::vector<unsigned char> after = dir.Window();
+    ASSERT_EQ(after.size(), before.size());
+    tSimArea area;
+    ASSERT_TRUE(dir.Sim().Find(1, area));
+    const uint32_t written[] = { 0x38, 0x40, 0x44, 0x48, 0x79c, 0x7ec, 0x7f4, 0x7f8 };
+    for (uint32_t offset : written) {
+      for (uint32_t i = 0; i < 4; i++)
+        after[SimWindowOffset(area) + offset + i] = before[SimWindowOffset(area) + offset + i];
+    }
+    EXPECT_EQ(after, before);
+  });
+}
+
+} // namespace

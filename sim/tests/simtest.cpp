@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "sim/tests/simtest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The lines of Text.
+std::vector<std::string> Lines(const std::string &Text)
+{
+  std::vector<std::string> lines;
+  std::istringstream in(Text);
+  std::string line;
+  while (std::getline(in, line))
+    lines.push_back(line);
+  return lines;
+}
+
+// The whole content of file Path.
+std::string Slurp(const std::string &Path)
+{
+  std::string text;
+  int fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return text;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof(buf))) > 0)
+    text.append(buf, size_t(n));
+  close(fd);
+  return text;
+}
+
+// A new empty file for a capture; its path.
+std::string TempFile(int &Fd)
+{
+  std::string name = testing::TempDir() + "vzcapXXXXXX";
+  Fd = mkstemp(name.data());
+  return name;
+}
+
+} // namespace
+
+cSimDir::cSimDir()
+{
+  std::string name = testing::TempDir() + "pixmemsimXXXXXX";
+  if (!mkdtemp(name.data()))
+    ADD_FAILURE() << "cannot make a directory from " << name;
+  path = name;
+  EXPECT_EQ(Sim().Init(), 0);
+  setenv("PIXMEMSIM_DIR", path.c_str(), 1);
+}
+
+cSimDir::~cSimDir()
+{
+  unsetenv("PIXMEMSIM_DIR");
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+}
+
+std::vector<std::string> cSimDir::Log() const
+{
+  std::string text;
+  Sim().ReadLog(text);
+  return Lines(text);
+}
+
+std::vector<std::string> cSimDir::Requests() const
+{
+  std::vector<std::string> lines = Log();
+  for (std::string &line : lines)
+    line = line.substr(0, line.find(" -> "));
+  return lines;
+}
+
+int32_t cSimDir::Field(const char *Name) const
+{
+  const tSimField *f = SimFindField(Name);
+  int32_t value = 0;
+  EXPECT_TRUE(f && Sim().ReadWord(1, f->offset, value)) << "field " << Name;
+  return value;
+}
+
+void cSimDir::SetField(const char *Name, int32_t Value) const
+{
+  const tSimField *f = SimFindField(Name);
+  EXPECT_TRUE(f && Sim().WriteWord(1, f->offset, Value)) << "field " << Name;
+}
+
+std::vector<unsigned char> cSimDir::Window(int Id) const
+{
+  std::string bytes = Slurp(Sim().AreaFile(Id));
+  return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+std::string cSimDir::Hex(uint32_t Offset, uint32_t Length) const
+{
+  tSimArea area;
+  EXPECT_TRUE(Sim().Find(1, area));
+  std::vector<unsigned char> window = Window(1);
+  std::string hex;
+  char byte[3];
+  for (uint32_t i = 0; i < Length; i++) {
+    size_t at = SimWindowOffset(area) + Offset + i;
+    if (at >= window.size())
+      break;
+    if (i && i % 4 == 0)
+      hex += ' ';
+    snprintf(byte, sizeof(byte), "%02x", window[at]);
+    hex += byte;
+  }
+  return hex;
+}
+
+cCapture::cCapture()
+{
+  fflush(stdout);
+  fflush(stderr);
+  savedOut = dup(1);
+  savedErr = dup(2);
+  int out, err;
+  outPath = TempFile(out);
+  errPath = TempFile(err);
+  dup2(out, 1);
+  dup2(err, 2);
+  close(out);
+  close(err);
+}
+
+cCapture::~cCapture()
+{
+  Stop();
+}
+
+tCaptured cCapture::Stop()
+{
+  tCaptured result;
+  if (stopped)
+    return result;
+  stopped = true;
+  result.out = Slurp(outPath);
+  result.err = Slurp(errPath);
+  fflush(stdout);
+  fflush(stderr);
+  dup2(savedOut, 1);
+  dup2(savedErr, 2);
+  close(savedOut);
+  close(savedErr);
+  unlink(outPath.c_str());
+  unlink(errPath.c_str());
+  return result;
+}
+
+void InChild(const std::function<void()> &Body)
+{
+  fflush(stdout);
+  fflush(stderr);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    Body();
+    fflush(stdout);
+    fflush(stderr);
+    _exit(testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  if (WIFSIGNALED(status))
+    ADD_FAILURE() << "child ended by signal " << WTERMSIG(status);
+  else
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's checks failed (see above)";
+}
+
+bool HasPrefix(const std::vector<std::string> &Lines, const std::string &Prefix)
+{
+  for (const std::string &line : Lines) {
+    if (line.compare(0, Prefix.size(), Prefix) == 0)
+      return true;
+  }
+  return false;
+}
