@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Test helpers around the driver simulator: a fresh state directory per
+// Test support around the driver simulator: a fresh state directory per
 // test, its request log, the standard streams of a call, and a child
 // process for code with process-wide state.
 #ifndef VURAZIVARU_SIM_TESTS_SIMTEST_H
