@@ -169,14 +169,25 @@ bool cSetup::Save()
     return false;
   }
   std::string target = fileName;
+  // A link is followed, so that the file it points to is the one replaced.
+  if (char *real = realpath(fileName, NULL)) {
+    target = real;
+    free(real);
+  }
   size_t slash = target.rfind('/');
   if (slash != std::string::npos && slash > 0)
     MakeDirs(target.substr(0, slash));
   std::string temp = target + ".new";
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
   if (fd < 0) {
-    fprintf(stderr, "vdrhost: cannot save %s: %s\n", fileName, strerror(errno));
+    fprintf(stderr, "vdrhost: cannot save %s: %s; the old file stays\n", fileName, strerror(errno));
     return false;
+  }
+  // The new file keeps the old one's permissions and, where allowed, its owner.
+  struct stat st;
+  if (stat(target.c_str(), &st) == 0) {
+    (void)!fchown(fd, st.st_uid, st.st_gid);  // may be refused; the permissions still hold
+    (void)!fchmod(fd, st.st_mode & 07777);
   }
   std::string text;
   for (cSetupLine *l = First(); l; l = Next(l)) {

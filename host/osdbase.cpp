@@ -103,6 +103,15 @@ void cOsdMenu::Del(int Index)
 
 void cOsdMenu::Display()
 {
+  // A menu is shown with a current item whenever it has a selectable one.
+  if (current < 0) {
+    for (cOsdItem *item = First(); item; item = Next(item)) {
+      if (item->Selectable()) {
+        current = item->Index();
+        break;
+      }
+    }
+  }
   displays++;
   if (OsdDisplayHook)
     OsdDisplayHook(this);

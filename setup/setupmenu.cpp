@@ -1,22 +1,86 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "setup/setupmenu.h"
 
+#include "plugin/phrases.h"
+#include "plugin/settings.h"
+#include "setup/percitem.h"
+
+// The texts of the list items, translated anew at every layout. The items
+// point into these arrays, so they live as long as the process.
+static const char *modeTexts[4];
+static const char *optimizeTexts[3];
+static const char *scalingTexts[2];
+
+// What a start page may be typed with.
+static const char *const UrlChars = "abcdefghijklmnopqrstuvwxyz0123456789-_/:.";
+
 cMenuVurazivaruSetup::cMenuVurazivaruSetup()
 {
+  SetCols(20, 0, 0, 0, 0);
   cMenuVurazivaruSetup::Setup();
 }
 
 void cMenuVurazivaruSetup::Setup()
 {
+  int c = Current();
   Clear();
+
+  modeTexts[0] = trVZ("Vurazivaru");
+  modeTexts[1] = trVZ("KDE-Desktop");
+  modeTexts[2] = trVZ("Simple Browser");
+  modeTexts[3] = trVZ("SNES-emu-only session");
+  optimizeTexts[0] = trVZ("CRT");
+  optimizeTexts[1] = trVZ("LCD (RGB)");
+  optimizeTexts[2] = trVZ("LCD (BGR)");
+  scalingTexts[0] = trVZ("Center");
+  scalingTexts[1] = trVZ("Full");
+
+  // Only the first three modes are offered; the layout follows the value
+  // the item leaves in place.
+  Add(new cMenuEditStraItem(trVZ("Mode"), &VurazivaruSetup.mode, 3, modeTexts), false, NULL);
+  if (VurazivaruSetup.mode == 2) {
+    Add(new cMenuEditStrItem(trVZ("start URL"), VurazivaruSetup.startURL, 255, UrlChars), false, NULL);
+    Add(new cMenuEditIntItem(trVZ("font size in menu"), &VurazivaruSetup.menuFontSize, 8, 20, NULL, NULL), false, NULL);
+    Add(new cMenuEditIntItem(trVZ("font size"), &VurazivaruSetup.fontSize, 8, 20, NULL, NULL), false, NULL);
+    Add(new cMenuEditIntItem(trVZ("picture scaling (%)"), &VurazivaruSetup.scalepics, 1, 100, NULL, NULL), false, NULL);
+    Add(new cMenuEditIntItem(trVZ("transparency"), &VurazivaruSetup.transparency, 50, 255, NULL, NULL), false, NULL);
+    Add(new cMenuEditIntItem(trVZ("margin horizontal"), &VurazivaruSetup.margin_x, 1, 200, NULL, NULL), false, NULL);
+    Add(new cMenuEditIntItem(trVZ("margin vertical"), &VurazivaruSetup.margin_y, 1, 200, NULL, NULL), false, NULL);
+    Add(new cMenuEditStraItem(trVZ("optimize for"), &VurazivaruSetup.optimize, 3, optimizeTexts), false, NULL);
+  }
+  else {
+    if (VurazivaruSetup.mode == 0)
+      Add(new cMenuEditStrItem(trVZ("start URL"), VurazivaruSetup.FFstartURL, 255, UrlChars), false, NULL);
+    Add(new cMenuEditIntPercItem(trVZ("transparency"), &VurazivaruSetup.X11alpha, 25, 255, NULL, NULL, 5), false, NULL);
+    Add(new cMenuEditStraItem(trVZ("scaling mode"), &VurazivaruSetup.center_full, 2, scalingTexts), false, NULL);
+  }
+
+  SetCurrent(Get(c));
   Display();
 }
 
 eOSState cMenuVurazivaruSetup::ProcessKey(eKeys Key)
 {
-  return cMenuSetupPage::ProcessKey(Key);
+  eOSState state = cMenuSetupPage::ProcessKey(Key);
+  // On the Mode item a handled key may have changed the mode; a key the page
+  // did not handle may have changed anything.
+  if ((Current() == 0 || state != osContinue) && Key != kNone)
+    Setup();
+  return state;
 }
 
 void cMenuVurazivaruSetup::Store()
 {
+  SetupStore("mode", VurazivaruSetup.mode);
+  SetupStore("startURL", VurazivaruSetup.startURL);
+  SetupStore("FFstartURL", VurazivaruSetup.FFstartURL);
+  SetupStore("fontSize", VurazivaruSetup.fontSize);
+  SetupStore("scalepics", VurazivaruSetup.scalepics);
+  SetupStore("menuFontSize", VurazivaruSetup.menuFontSize);
+  SetupStore("transparency", VurazivaruSetup.transparency);
+  SetupStore("margin_x", VurazivaruSetup.margin_x);
+  SetupStore("margin_y", VurazivaruSetup.margin_y);
+  SetupStore("optimize", VurazivaruSetup.optimize);
+  SetupStore("X11alpha", VurazivaruSetup.X11alpha);
+  SetupStore("center_full", VurazivaruSetup.center_full);
 }

@@ -5,12 +5,15 @@
 
 #include <vdr/menuitems.h>
 
-// Edits the settings record in place; Ok stores all twelve settings.
+// Edits the settings record in place: the mode, and below it only what that
+// mode uses; Ok stores all twelve settings.
 class cMenuVurazivaruSetup : public cMenuSetupPage {
 protected:
+  // Writes all twelve settings to the host's setup store.
   virtual void Store();
 public:
   cMenuVurazivaruSetup();
+  // The host's handling, then a new layout when the mode may have changed.
   virtual eOSState ProcessKey(eKeys Key);
   // Clears the page and adds the items of the current mode.
   virtual void Setup();

@@ -79,7 +79,7 @@ public:
   virtual void Clear();
   // Deletes the item at Index.
   virtual void Del(int Index);
-  // Draws the menu.
+  // Draws the menu; with no current item, the first selectable one becomes current.
   virtual void Display();
   // Default key handling: the current item first, then Up, Down and Back.
   virtual eOSState ProcessKey(eKeys Key);

@@ -1,0 +1,393 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The setup page end to end: vdrhost opens the real library's page, keys
+// change the settings, Ok stores them in setup.conf and the next start of
+// vdrhost reads them back.
+#include "harness.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+const char *const Title = "Setup - Plugins - vurazivaru";
+
+// What `show` printed, one list of lines for each `show`.
+std::vector<std::vector<std::string>> Shows(const cHostResult &r)
+{
+  std::vector<std::vector<std::string>> shows;
+  for (const auto &l : r.Osd()) {
+    if (l.rfind("> ", 0) != 0 && l.rfind("  ", 0) != 0)
+      shows.emplace_back();
+    if (!shows.empty())
+      shows.back().push_back(l);
+  }
+  return shows;
+}
+
+// How many times the page was laid out before each `show`: the percentage
+// item writes one "val: " line each time it is made.
+std::vector<int> LayoutsBeforeEachShow(const cHostResult &r)
+{
+  std::vector<int> counts;
+  int n = 0;
+  for (const auto &l : SplitLines(r.out)) {
+    if (l.rfind("val: ", 0) == 0)
+      n++;
+    else if (l.rfind("osd| ", 0) == 0 && l.rfind("osd|   ", 0) != 0 && l.rfind("osd| > ", 0) != 0) {
+      counts.push_back(n);
+      n = 0;
+    }
+  }
+  return counts;
+}
+
+// The title and the items of the page.
+std::vector<std::string> Page(std::vector<std::string> Items)
+{
+  Items.insert(Items.begin(), Title);
+  return Items;
+}
+
+const std::vector<std::string> TextModeItems = {
+  "  start URL:\thttp://localhost/", "  font size in menu:\t14", "  font size:\t14",
+  "  picture scaling (%):\t75", "  transparency:\t240", "  margin horizontal:\t30",
+  "  margin vertical:\t30", "  optimize for:\tLCD (RGB)",
+};
+
+// The twelve keys as Ok stores them from the defaults, in their order.
+const char *const DefaultKeys =
+  "vurazivaru.startURL = http://localhost/\n"
+  "vurazivaru.FFstartURL = http://localhost/\n"
+  "vurazivaru.fontSize = 14\n"
+  "vurazivaru.scalepics = 75\n"
+  "vurazivaru.menuFontSize = 14\n"
+  "vurazivaru.transparency = 240\n"
+  "vurazivaru.margin_x = 30\n"
+  "vurazivaru.margin_y = 30\n"
+  "vurazivaru.optimize = 1\n"
+  "vurazivaru.X11alpha = 225\n"
+  "vurazivaru.center_full = 0\n";
+
+// --- Layouts
+
+struct tLayoutCase {
+  const char *name;
+  const char *conf;                 // setup.conf
+  std::vector<std::string> lines;   // what `show` prints
+};
+
+class Layouts : public cHostTest, public ::testing::WithParamInterface<tLayoutCase> {};
+
+TEST_P(Layouts, ModeAndOnlyWhatTheModeUses)
+{
+  SetupConf(GetParam().conf);
+  cHostResult r = Run("setup\nshow\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.Osd(), ElementsAreArray(GetParam().lines));
+  EXPECT_TRUE(r.calls.empty());
+}
+
+std::vector<std::string> TextModePage()
+{
+  std::vector<std::string> items = { "> Mode:\tSimple Browser" };
+  items.insert(items.end(), TextModeItems.begin(), TextModeItems.end());
+  return Page(items);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Layouts, ::testing::Values(
+  tLayoutCase{ "WebBrowser", "vurazivaru.mode = 0\n",
+               Page({ "> Mode:\tVurazivaru", "  start URL:\thttp://localhost/", "  transparency:\t12%",
+                      "  scaling mode:\tCenter" }) },
+  tLayoutCase{ "Desktop", "vurazivaru.mode = 1\n",
+               Page({ "> Mode:\tKDE-Desktop", "  transparency:\t12%", "  scaling mode:\tCenter" }) },
+  tLayoutCase{ "TextMode", "vurazivaru.mode = 2\n", TextModePage() },
+  tLayoutCase{ "Emulator", "vurazivaru.mode = 3\n",
+               Page({ "> Mode:\t?", "  transparency:\t12%", "  scaling mode:\tCenter" }) },
+  tLayoutCase{ "NoSuchMode", "vurazivaru.mode = 7\n",
+               Page({ "> Mode:\t?", "  transparency:\t12%", "  scaling mode:\tCenter" }) },
+  tLayoutCase{ "NegativeMode", "vurazivaru.mode = -1\n",
+               Page({ "> Mode:\t?", "  transparency:\t12%", "  scaling mode:\tCenter" }) },
+  tLayoutCase{ "StoredValues",
+               "vurazivaru.mode = 0\nvurazivaru.FFstartURL = http://box/x\nvurazivaru.startURL = http://other/\n"
+               "vurazivaru.X11alpha = 100\nvurazivaru.center_full = 1\n",
+               Page({ "> Mode:\tVurazivaru", "  start URL:\thttp://box/x", "  transparency:\t61%",
+                      "  scaling mode:\tFull" }) },
+  tLayoutCase{ "German", "OSDLanguage = 1\nvurazivaru.mode = 2\nvurazivaru.optimize = 2\n",
+               Page({ "> Modus:\tRuvozezododi", "  Start URL:\thttp://localhost/",
+                      "  Schriftgr\u00f6\u00dfe im Men\u00fc:\t14", "  Schriftgr\u00f6\u00dfe:\t14",
+                      "  Bildskalierung (%):\t75", "  Transparenz:\t240", "  Rand horizontal:\t30",
+                      "  Rand vertikal:\t30", "  Optimieren f\u00fcr:\tLCD (BGR)" }) },
+  tLayoutCase{ "GermanDesktop", "OSDLanguage = 1\nvurazivaru.mode = 1\nvurazivaru.center_full = 1\n",
+               Page({ "> Modus:\tKDE-Desktop", "  Transparenz:\t12%",
+                      "  Skalierung:\tVolle Bildschirmgr\u00f6\u00dfe" }) }),
+  [](const auto &test) { return std::string(test.param.name); });
+
+// --- Laying the page out again
+
+TEST_F(cHostTest, ChangingTheModeLaysThePageOutAtOnceWithTheCursorOnMode)
+{
+  SetupConf("vurazivaru.mode = 1\n");
+  cHostResult r = Run("setup\nRight\nshow\nRight\nshow\nLeft\nLeft\nshow\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto shows = Shows(r);
+  ASSERT_EQ(shows.size(), 3u);
+  EXPECT_THAT(shows[0], ElementsAreArray(TextModePage()));
+  EXPECT_THAT(shows[1], ElementsAre(Title, "> Mode:\tVurazivaru", "  start URL:\thttp://localhost/",
+                                    "  transparency:\t12%", "  scaling mode:\tCenter"));
+  EXPECT_THAT(shows[2], ElementsAre(Title, "> Mode:\tKDE-Desktop", "  transparency:\t12%",
+                                    "  scaling mode:\tCenter"));
+}
+
+TEST_F(cHostTest, MovingOntoModeLaysThePageOutMovingAwayDoesNot)
+{
+  SetupConf("vurazivaru.mode = 1\n");
+  // Steps: open, Down (Mode to transparency), Down, Up, Up (onto Mode),
+  // Up (wraps from Mode to the last item), Down (wraps onto Mode).
+  cHostResult r = Run("setup\nshow\nDown\nshow\nDown\nshow\nUp\nshow\nUp\nshow\n"
+                      "Up\nshow\nDown\nshow\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(LayoutsBeforeEachShow(r), ElementsAre(1, 0, 0, 0, 1, 0, 1));
+  auto shows = Shows(r);
+  ASSERT_EQ(shows.size(), 7u);
+  EXPECT_EQ(shows[1][2], "> transparency:\t12%");
+  EXPECT_EQ(shows[4][1], "> Mode:\tKDE-Desktop");
+  EXPECT_EQ(shows[5][3], "> scaling mode:\tCenter");
+}
+
+TEST_F(cHostTest, TheNoKeyCodeNeverLaysThePageOut)
+{
+  SetupConf("vurazivaru.mode = 1\n");
+  cHostResult r = Run("setup\nshow\nNone\nNone\nshow\nDown\nNone\nshow\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(LayoutsBeforeEachShow(r), ElementsAre(1, 0, 0));
+}
+
+TEST_F(cHostTest, AKeyThePageDoesNotHandleLaysItOutWhereverTheCursorIs)
+{
+  SetupConf("vurazivaru.mode = 1\n");
+  cHostResult r = Run("setup\nDown\nDown\nshow\nRed\nshow\nRight\nshow\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  // Red is no key of the page's; Right on the list item is handled in place.
+  EXPECT_THAT(LayoutsBeforeEachShow(r), ElementsAre(1, 1, 0));
+  auto shows = Shows(r);
+  ASSERT_EQ(shows.size(), 3u);
+  EXPECT_EQ(shows[1][3], "> scaling mode:\tCenter");
+  EXPECT_EQ(shows[2][3], "> scaling mode:\tFull");
+}
+
+// --- Storing
+
+TEST_F(cHostTest, OkInModeOneStoresAllTwelveKeysInOrderAndClosesThePage)
+{
+  SetupConf("# the box's settings\nOSDLanguage = 0\n");
+  cHostResult r = Run("setup\nRight\nshow\nOk\nshow\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto shows = Shows(r);
+  ASSERT_EQ(shows.size(), 2u);
+  EXPECT_EQ(shows[0].size(), 4u) << "mode 1 has three items";
+  EXPECT_THAT(shows[1], ElementsAre("-"));
+  EXPECT_EQ(ReadSetupConf(), std::string("# the box's settings\nOSDLanguage = 0\nvurazivaru.mode = 1\n") + DefaultKeys);
+}
+
+TEST_F(cHostTest, StoredSettingsAreReadBackAtTheNextStart)
+{
+  SetupConf("# the box's settings\nOSDLanguage = 0\nkalvero.HDresolution = 1\n"
+            "vurazivaru.mode = 2\nvurazivaru.X11alpha = 200\n");
+  // Font size up, then mode 1, alpha up by a step, full screen, Ok.
+  cHostResult r = Run("setup\nDown\nDown\nDown\nRight\nUp\nUp\nUp\nLeft\nshow\n"
+                      "Down\nRight\nDown\nRight\nshow\nOk\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto shows = Shows(r);
+  ASSERT_EQ(shows.size(), 2u);
+  EXPECT_THAT(shows[1], ElementsAre(Title, "  Mode:\tKDE-Desktop", "  transparency:\t24%",
+                                    "> scaling mode:\tFull"));
+  const std::string stored =
+    "# the box's settings\nOSDLanguage = 0\nkalvero.HDresolution = 1\n"
+    "vurazivaru.mode = 1\nvurazivaru.X11alpha = 195\n"
+    "vurazivaru.startURL = http://localhost/\nvurazivaru.FFstartURL = http://localhost/\n"
+    "vurazivaru.fontSize = 15\nvurazivaru.scalepics = 75\nvurazivaru.menuFontSize = 14\n"
+    "vurazivaru.transparency = 240\nvurazivaru.margin_x = 30\nvurazivaru.margin_y = 30\n"
+    "vurazivaru.optimize = 1\nvurazivaru.center_full = 1\n";
+  EXPECT_EQ(ReadSetupConf(), stored);
+
+  // The next start: the main-menu entry and the session follow mode 1.
+  r = Run("Menu\nshow\nBack\nmain\nBack\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.Osd(), ElementsAre("VDR", "> KDE-Desktop", "  Setup"));
+  EXPECT_THAT(r.Lines("executing: "), ElementsAre("executing: deskrun 720 kde", "executing: chvt 7"));
+
+  // And the page shows what was stored; the text-mode browser gets the
+  // stored font size.
+  r = Run("setup\nshow\nRight\nBack\nmain\nBack\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(Shows(r).at(0), ElementsAre(Title, "> Mode:\tKDE-Desktop", "  transparency:\t24%",
+                                          "  scaling mode:\tFull"));
+  EXPECT_THAT(r.Lines("executing: vidmuxd -X 1"), ElementsAre(HasSubstr(" -html-user-font-size 15 ")));
+  EXPECT_EQ(ReadSetupConf(), stored) << "Back stored something";
+}
+
+TEST_F(cHostTest, BackStoresNothingButTheNextSessionUsesTheNewValue)
+{
+  const std::string conf = "vurazivaru.mode = 2\n# fonts\nvurazivaru.fontSize = 12\n";
+  SetupConf(conf);
+  cHostResult r = Run("setup\nDown\nDown\nDown\nRight\nRight\nRight\nshow\nBack\nshow\nmain\nBack\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto shows = Shows(r);
+  ASSERT_EQ(shows.size(), 2u);
+  EXPECT_EQ(shows[0][4], "> font size:\t15");
+  EXPECT_THAT(shows[1], ElementsAre("-"));
+  EXPECT_EQ(ReadSetupConf(), conf);
+  std::vector<tCall> calls = r.CallsWith("links2");
+  auto links = std::find_if(calls.begin(), calls.end(), [](const tCall &c) { return c[0] == "links2"; });
+  ASSERT_NE(links, calls.end());
+  auto font = std::find(links->begin(), links->end(), "-html-user-font-size");
+  ASSERT_NE(font, links->end());
+  EXPECT_EQ(*(font + 1), "15");
+}
+
+TEST_F(cHostTest, TheMainMenuLeadsToThePageAndBackToThePluginsList)
+{
+  SetupConf("vurazivaru.mode = 1\n");
+  cHostResult r = Run("Menu\nDown\nOk\nshow\nOk\nshow\nDown\nRight\nBack\nshow\nBack\nshow\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.Osd(), ElementsAre("Plugins", "> Web Browser",
+                                   Title, "> Mode:\tKDE-Desktop", "  transparency:\t12%", "  scaling mode:\tCenter",
+                                   "Plugins", "> Web Browser", "-"));
+  EXPECT_FALSE(access((configDir + "/setup.conf.new").c_str(), F_OK) == 0);
+  EXPECT_EQ(ReadSetupConf(), "vurazivaru.mode = 1\n");
+}
+
+TEST_F(cHostTest, ATextIsEditedAndConfirmedBeforeThePageStoresIt)
+{
+  SetupConf("vurazivaru.mode = 0\nvurazivaru.FFstartURL = http://box/\n");
+  // Right begins editing; eleven more reach the end, where Up adds the first
+  // allowed character and Down, one further on, the last.
+  std::string script = "setup\nDown\n";
+  for (int i = 0; i < 12; i++)
+    script += "Right\n";
+  cHostResult r = Run(script + "Up\nRight\nDown\nshow\nOk\nshow\nOk\nshow\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto shows = Shows(r);
+  ASSERT_EQ(shows.size(), 3u);
+  EXPECT_EQ(shows[0][2], "> start URL:\thttp://box/a[.]");
+  EXPECT_EQ(shows[1][2], "> start URL:\thttp://box/a.");
+  EXPECT_THAT(shows[2], ElementsAre("-"));
+  EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.FFstartURL = http://box/a.\n"));
+}
+
+// --- Bad values in setup.conf
+
+TEST_F(cHostTest, AnAlphaOutOfRangeIsBroughtIntoRange)
+{
+  SetupConf("vurazivaru.mode = 1\nvurazivaru.X11alpha = 400\n");
+  cHostResult r = Run("setup\nshow\nOk\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.Osd(), Contains("  transparency:\t0%"));
+  EXPECT_THAT(r.Lines("val: "), Contains("val: 255"));
+  EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.X11alpha = 255\n"));
+  EXPECT_THAT(ReadSetupConf(), Not(HasSubstr("400")));
+}
+
+TEST_F(cHostTest, AModeTheListDoesNotOfferIsKeptUntilChanged)
+{
+  SetupConf("vurazivaru.mode = 7\n");
+  // Ok stores the value as it is; Right steps to the first mode.
+  cHostResult r = Run("setup\nshow\nOk\nsetup\nRight\nshow\nBack\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto shows = Shows(r);
+  ASSERT_EQ(shows.size(), 2u);
+  EXPECT_THAT(shows[0], ElementsAre(Title, "> Mode:\t?", "  transparency:\t12%", "  scaling mode:\tCenter"));
+  EXPECT_THAT(shows[1], ElementsAre(Title, "> Mode:\tVurazivaru", "  start URL:\thttp://localhost/",
+                                    "  transparency:\t12%", "  scaling mode:\tCenter"));
+  EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.mode = 7\n"));
+  // Left steps to the last mode offered.
+  r = Run("setup\nLeft\nshow\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.Osd(), ElementsAreArray(TextModePage()));
+}
+
+TEST_F(cHostTest, AStartPageWithCharactersTheItemDoesNotAllowIsKept)
+{
+  const std::string url = "HTTP://Box/a?b=1&c=%41#x";
+  const std::string longUrl(300, 'u');
+  SetupConf("vurazivaru.mode = 2\nvurazivaru.startURL = " + url + "\nvurazivaru.FFstartURL = " + longUrl + "\n");
+  // Store unchanged; then change the second character only.
+  cHostResult r = Run("setup\nshow\nOk\nsetup\nDown\nRight\nRight\nUp\nOk\nshow\nOk\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto shows = Shows(r);
+  ASSERT_EQ(shows.size(), 2u);
+  EXPECT_EQ(shows[0][2], "  start URL:\t" + url);
+  EXPECT_EQ(shows[1][2], "> start URL:\tHaTP://Box/a?b=1&c=%41#x");
+  EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.startURL = HaTP://Box/a?b=1&c=%41#x\n"));
+  // The over-long start page was cut to 255 characters when it was read.
+  EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.FFstartURL = " + std::string(255, 'u') + "\n"));
+}
+
+// --- A failed save
+
+// Makes Dir read-only for this process and its children: a read-only bind
+// mount in a mount namespace of the test's own (the superuser may write into
+// any directory), or the permission bits for anyone else.
+bool MakeReadOnly(const std::string &Dir)
+{
+  if (geteuid() != 0)
+    return chmod(Dir.c_str(), 0555) == 0;
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount(Dir.c_str(), Dir.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+         mount(nullptr, Dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
+void MakeWritable(const std::string &Dir)
+{
+  if (geteuid() != 0)
+    chmod(Dir.c_str(), 0755);
+  else
+    umount2(Dir.c_str(), MNT_DETACH);
+}
+
+TEST_F(cHostTest, AFailedSaveIsReportedAndLeavesTheOldFileWhole)
+{
+  const std::string conf = "# mine\nvurazivaru.mode = 1\nvurazivaru.X11alpha = 100\n";
+  SetupConf(conf);
+  if (!MakeReadOnly(configDir))
+    GTEST_SKIP() << "cannot make a read-only directory here";
+  int probe = open((configDir + "/probe").c_str(), O_WRONLY | O_CREAT, 0644);
+  if (probe >= 0) {
+    close(probe);
+    MakeWritable(configDir);
+    GTEST_SKIP() << "the read-only directory is still writable";
+  }
+  cHostResult r = Run("setup\nRight\nOk\nshow\n");
+  MakeWritable(configDir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.err, HasSubstr("vdrhost: cannot save " + configDir + "/setup.conf"));
+  EXPECT_THAT(r.err, HasSubstr("the old file stays"));
+  EXPECT_THAT(r.Osd(), ElementsAre("-"));
+  EXPECT_EQ(ReadSetupConf(), conf);
+}
+
+TEST_F(cHostTest, SavingKeepsThePermissionsOfSetupConf)
+{
+  SetupConf("vurazivaru.mode = 1\n");
+  ASSERT_EQ(chmod((configDir + "/setup.conf").c_str(), 0600), 0);
+  cHostResult r = Run("setup\nOk\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  struct stat st;
+  ASSERT_EQ(stat((configDir + "/setup.conf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.center_full = 0\n"));
+}
+
+} // namespace

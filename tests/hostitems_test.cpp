@@ -1,0 +1,363 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The host layer's edit items as a user drives them, and the saving of
+// setup.conf.
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <vdr/config.h>
+#include <vdr/menuitems.h>
+
+namespace {
+
+// Hands Keys to Item one after another; the state of the last.
+eOSState Keys(cOsdItem &Item, std::initializer_list<int> Keys)
+{
+  eOSState state = osUnknown;
+  for (int k : Keys)
+    state = Item.ProcessKey(eKeys(k));
+  return state;
+}
+
+// --- Numbers
+
+struct tIntCase {
+  const char *name;
+  int start, min, max;
+  std::vector<int> keys;
+  int value;          // after the keys
+  const char *shown;  // after the keys
+};
+
+class IntItem : public ::testing::TestWithParam<tIntCase> {};
+
+TEST_P(IntItem, KeysAsAUserPressesThem)
+{
+  const tIntCase &c = GetParam();
+  int value = c.start;
+  cMenuEditIntItem item("font size", &value, c.min, c.max);
+  for (int k : c.keys)
+    item.ProcessKey(eKeys(k));
+  EXPECT_EQ(value, c.value);
+  EXPECT_STREQ(item.Value(), c.shown);
+}
+
+const int R = kRight, L = kLeft, Rr = kRight | k_Repeat, Lr = kLeft | k_Repeat;
+
+INSTANTIATE_TEST_SUITE_P(Keys, IntItem, ::testing::Values(
+  tIntCase{ "RightUp", 14, 8, 20, { R, R }, 16, "16" },
+  tIntCase{ "LeftDown", 14, 8, 20, { L }, 13, "13" },
+  tIntCase{ "RightWrapsAtMax", 20, 8, 20, { R }, 8, "8" },
+  tIntCase{ "LeftWrapsAtMin", 8, 8, 20, { L }, 20, "20" },
+  tIntCase{ "HeldRightStopsAtMax", 19, 8, 20, { Rr, Rr, Rr }, 20, "20" },
+  tIntCase{ "HeldLeftStopsAtMin", 9, 8, 20, { Lr, Lr }, 8, "8" },
+  tIntCase{ "NoWrapIntoTheTopOfTheIntRange", 0, 0, INT_MAX, { L }, 0, "0" },
+  tIntCase{ "NoWrapIntoTheBottomOfTheIntRange", INT_MAX, INT_MIN, INT_MAX, { R }, INT_MAX, "2147483647" },
+  tIntCase{ "TwoDigits", 14, 8, 20, { k1, k5 }, 15, "15" },
+  tIntCase{ "FirstDigitBelowMinIsShownNotStored", 14, 8, 20, { k1 }, 14, "1" },
+  tIntCase{ "DigitPastMaxStartsANewNumber", 14, 1, 100, { k5, k0, k0, k7 }, 7, "7" },
+  tIntCase{ "ThreeDigits", 75, 1, 100, { k1, k0, k0 }, 100, "100" },
+  tIntCase{ "AnotherKeyDropsATypedNumberBelowMin", 14, 8, 20, { k1, kUp }, 14, "14" },
+  tIntCase{ "LeftOrRightEndsTyping", 14, 8, 20, { k9, R, k1, k2 }, 12, "12" },
+  tIntCase{ "NoKeyDoesNotEndTyping", 14, 8, 20, { k1, kNone, k2 }, 12, "12" },
+  tIntCase{ "OutsideValueIsShownAsItIs", 99, 8, 20, {}, 99, "99" },
+  tIntCase{ "LeftBringsAValueAboveTheRangeToMax", 99, 8, 20, { L }, 20, "20" },
+  tIntCase{ "RightBringsAValueBelowTheRangeToMin", -5, 8, 20, { R }, 8, "8" },
+  tIntCase{ "HeldLeftBringsAValueBelowTheRangeToMin", -5, 8, 20, { Lr }, 8, "8" }),
+  [](const auto &test) { return std::string(test.param.name); });
+
+TEST(IntItemStates, HandledKeysContinueOthersAreLeftToTheMenu)
+{
+  int value = 14;
+  cMenuEditIntItem item("font size", &value, 8, 20);
+  EXPECT_EQ(item.ProcessKey(kLeft), osContinue);
+  EXPECT_EQ(item.ProcessKey(k3), osContinue);
+  for (eKeys k : { kUp, kDown, kOk, kBack, kRed, kNone })
+    EXPECT_EQ(item.ProcessKey(k), osUnknown) << k;
+  EXPECT_STREQ(item.Text(), "font size:\t13");
+}
+
+TEST(IntItemStates, BoundTextsAtTheBounds)
+{
+  int value = 0;
+  cMenuEditIntItem item("delay", &value, 0, 10, "off", "max");
+  EXPECT_STREQ(item.Value(), "off");
+  item.ProcessKey(kLeft);
+  EXPECT_STREQ(item.Value(), "max");
+  item.ProcessKey(kLeft);
+  EXPECT_STREQ(item.Value(), "9");
+}
+
+// --- Lists
+
+TEST(StraItem, StepsThroughTheTextsAndWraps)
+{
+  const char *texts[] = { "one", "two", "three" };
+  int value = 0;
+  cMenuEditStraItem item("Mode", &value, 3, texts);
+  EXPECT_STREQ(item.Text(), "Mode:\tone");
+  std::vector<std::string> shown;
+  for (int k : { R, R, R, L, Rr, Rr, Rr }) {
+    item.ProcessKey(eKeys(k));
+    shown.push_back(item.Value());
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{ "two", "three", "one", "three", "three", "three", "three" }));
+  EXPECT_EQ(item.ProcessKey(k1), osUnknown);
+  EXPECT_EQ(value, 2);
+}
+
+TEST(StraItem, AValueTheListDoesNotOfferIsKeptUntilAKeyStepsIntoIt)
+{
+  const char *texts[] = { "one", "two", "three" };
+  const struct { int start; int key; int value; } cases[] = {
+    { 3, L, 2 }, { 3, R, 0 }, { 7, L, 2 }, { 7, R, 0 }, { -1, R, 0 }, { -1, L, 2 },
+    { INT_MIN, L, 2 }, { INT_MAX, R, 0 }, { 7, Lr, 2 }, { 7, Rr, 2 },
+  };
+  for (const auto &c : cases) {
+    int value = c.start;
+    cMenuEditStraItem item("Mode", &value, 3, texts);
+    EXPECT_EQ(value, c.start);
+    EXPECT_STREQ(item.Value(), "?");
+    EXPECT_EQ(item.ProcessKey(kOk), osUnknown);
+    EXPECT_EQ(item.ProcessKey(k2), osUnknown);
+    EXPECT_EQ(value, c.start);
+    EXPECT_EQ(item.ProcessKey(eKeys(c.key)), osContinue);
+    EXPECT_EQ(value, c.value) << c.start << " " << c.key;
+    EXPECT_STREQ(item.Value(), texts[c.value]);
+  }
+}
+
+TEST(StraItem, AnEmptyListChangesNothing)
+{
+  int value = 0;
+  cMenuEditStraItem item("Mode", &value, 0, nullptr);
+  EXPECT_STREQ(item.Value(), "?");
+  Keys(item, { R, L, Rr });
+  EXPECT_EQ(value, 0);
+}
+
+// --- Texts
+
+const char *const UrlChars = "abcdefghijklmnopqrstuvwxyz0123456789-_/:.";
+
+class StrItem : public ::testing::Test {
+protected:
+  char buffer[16] = "http://a.b/";
+  std::unique_ptr<cMenuEditStrItem> made = Make(buffer);
+  // A new item on the buffer, which first gets Text.
+  std::unique_ptr<cMenuEditStrItem> Make(const char *Text)
+  {
+    if (Text != buffer)
+      strcpy(buffer, Text);
+    return std::make_unique<cMenuEditStrItem>("start URL", buffer, int(sizeof(buffer)), UrlChars);
+  }
+};
+
+TEST_F(StrItem, ShownAsItIsUntilRightBeginsEditing)
+{
+  cMenuEditStrItem &item = *made;
+  EXPECT_STREQ(item.Text(), "start URL:\thttp://a.b/");
+  EXPECT_FALSE(item.InEditMode());
+  for (eKeys k : { kUp, kDown, kOk, kBack, kLeft, k1, kNone })
+    EXPECT_EQ(item.ProcessKey(k), osUnknown) << k;
+  EXPECT_EQ(item.ProcessKey(kRight), osContinue);
+  EXPECT_TRUE(item.InEditMode());
+  EXPECT_STREQ(item.Value(), "[h]ttp://a.b/");
+}
+
+TEST_F(StrItem, CharactersStepThroughTheAllowedOnesAndOkKeepsThem)
+{
+  cMenuEditStrItem &item = *made;
+  Keys(item, { kRight, kUp, kUp, kRight, kDown });
+  EXPECT_STREQ(item.Value(), "j[s]tp://a.b/");
+  EXPECT_STREQ(buffer, "http://a.b/") << "changed before Ok";
+  EXPECT_EQ(item.ProcessKey(kOk), osContinue);
+  EXPECT_FALSE(item.InEditMode());
+  EXPECT_STREQ(buffer, "jstp://a.b/");
+  EXPECT_STREQ(item.Value(), "jstp://a.b/");
+}
+
+TEST_F(StrItem, UpAndDownWrapAroundTheAllowedCharacters)
+{
+  made = Make(".a");
+  cMenuEditStrItem &item = *made;
+  Keys(item, { kRight, kUp });
+  EXPECT_STREQ(item.Value(), "[a]a");
+  Keys(item, { kDown, kDown });
+  EXPECT_STREQ(item.Value(), "[:]a");
+}
+
+TEST_F(StrItem, BackDropsTheEdit)
+{
+  cMenuEditStrItem &item = *made;
+  Keys(item, { kRight, kUp, kRight, kYellow, kYellow });
+  EXPECT_STREQ(item.Value(), "i[p]://a.b/");
+  EXPECT_EQ(item.ProcessKey(kBack), osContinue);
+  EXPECT_FALSE(item.InEditMode());
+  EXPECT_STREQ(buffer, "http://a.b/");
+  EXPECT_STREQ(item.Value(), "http://a.b/");
+}
+
+TEST_F(StrItem, AppendInsertAndDelete)
+{
+  made = Make("ab");
+  cMenuEditStrItem &item = *made;
+  Keys(item, { kRight, kRight, kRight });
+  EXPECT_STREQ(item.Value(), "ab[ ]");
+  Keys(item, { kUp, kUp, kUp });
+  EXPECT_STREQ(item.Value(), "ab[c]");
+  Keys(item, { kLeft, kLeft, kGreen });
+  EXPECT_STREQ(item.Value(), "[a]abc");
+  Keys(item, { kRight, kYellow, kOk });
+  EXPECT_STREQ(buffer, "abc");
+  // Moving past the end adds nothing.
+  Keys(item, { kRight, kRight, kRight, kRight, kRight, kRight, kOk });
+  EXPECT_STREQ(buffer, "abc");
+}
+
+TEST_F(StrItem, TheBufferSizeLimitsTheText)
+{
+  made = Make("abcdefghijklmn");  // 14 of 15 characters
+  cMenuEditStrItem &item = *made;
+  item.ProcessKey(kRight);
+  for (int i = 0; i < 20; i++)
+    item.ProcessKey(kRight);
+  EXPECT_STREQ(item.Value(), "abcdefghijklmn[ ]");
+  item.ProcessKey(kUp);
+  EXPECT_STREQ(item.Value(), "abcdefghijklmn[a]");
+  for (int i = 0; i < 5; i++)
+    item.ProcessKey(kRight);
+  item.ProcessKey(kGreen);
+  item.ProcessKey(kUp);
+  item.ProcessKey(kOk);
+  EXPECT_STREQ(buffer, "abcdefghijklmnb");
+  EXPECT_EQ(strlen(buffer), sizeof(buffer) - 1);
+}
+
+TEST_F(StrItem, CharactersTheSetLacksStayUnlessEdited)
+{
+  made = Make("HTTP://A?b=1");
+  cMenuEditStrItem &item = *made;
+  EXPECT_STREQ(item.Value(), "HTTP://A?b=1");
+  Keys(item, { kRight, kOk });
+  EXPECT_STREQ(buffer, "HTTP://A?b=1");
+  Keys(item, { kRight, kUp, kRight, kDown, kOk });
+  EXPECT_STREQ(buffer, "a.TP://A?b=1");
+}
+
+TEST_F(StrItem, AnOverlongTextIsCutOnlyWhenEdited)
+{
+  char small[4] = "abc";
+  cMenuEditStrItem shortItem("x", small, 3, UrlChars);  // room for two characters
+  EXPECT_STREQ(shortItem.Value(), "abc");
+  Keys(shortItem, { kRight, kOk });
+  EXPECT_STREQ(small, "abc");
+  Keys(shortItem, { kRight, kUp, kOk });
+  EXPECT_STREQ(small, "bb");
+}
+
+TEST_F(StrItem, KeysOtherThanTheEditingOnesAreSwallowedWhileEditing)
+{
+  cMenuEditStrItem &item = *made;
+  item.ProcessKey(kRight);
+  for (eKeys k : { kMenu, k5, kRed, kBlue, kInfo })
+    EXPECT_EQ(item.ProcessKey(k), osContinue) << k;
+  EXPECT_EQ(item.ProcessKey(kNone), osUnknown);
+  EXPECT_STREQ(item.Value(), "[h]ttp://a.b/");
+}
+
+// --- Saving setup.conf
+
+class SetupSave : public ::testing::Test {
+protected:
+  std::string dir, file;
+  cSetup setup;
+  void SetUp() override
+  {
+    char tmpl[] = "/tmp/vz-save-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    file = dir + "/setup.conf";
+  }
+  void TearDown() override { (void)!system(("rm -rf '" + dir + "'").c_str()); }
+  static void Write(const std::string &Path, const std::string &Text) { std::ofstream(Path) << Text; }
+  static std::string Read(const std::string &Path)
+  {
+    std::ifstream f(Path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+};
+
+TEST_F(SetupSave, KeepsLinesInPlaceAndAppendsNewKeys)
+{
+  Write(file, "# mine\nOSDLanguage = 1\nvz.mode = 1\n\nodd line\n");
+  ASSERT_TRUE(setup.Load(file.c_str()));
+  setup.Store("mode", "2", "vz");
+  setup.Store("fontSize", "15", "vz");
+  ASSERT_TRUE(setup.Save());
+  EXPECT_EQ(Read(file), "# mine\nOSDLanguage = 1\nvz.mode = 2\n\nodd line\nvz.fontSize = 15\n");
+  EXPECT_NE(access((file + ".new").c_str(), F_OK), 0);
+}
+
+TEST_F(SetupSave, KeepsThePermissionBits)
+{
+  Write(file, "vz.mode = 1\n");
+  ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+  ASSERT_TRUE(setup.Load(file.c_str()));
+  setup.Store("mode", "0", "vz");
+  ASSERT_TRUE(setup.Save());
+  struct stat st;
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(SetupSave, ALinkIsFollowed)
+{
+  std::string real = dir + "/real.conf";
+  Write(real, "vz.mode = 1\n");
+  ASSERT_EQ(symlink("real.conf", file.c_str()), 0);
+  ASSERT_TRUE(setup.Load(file.c_str()));
+  setup.Store("mode", "3", "vz");
+  ASSERT_TRUE(setup.Save());
+  struct stat st;
+  ASSERT_EQ(lstat(file.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(Read(real), "vz.mode = 3\n");
+}
+
+TEST_F(SetupSave, AFailedSaveIsReportedAndLeavesTheOldFile)
+{
+  Write(file, "vz.mode = 1\n");
+  ASSERT_TRUE(setup.Load(file.c_str()));
+  setup.Store("mode", "2", "vz");
+  // The file to write beside the old one cannot be made.
+  ASSERT_EQ(mkdir((file + ".new").c_str(), 0755), 0);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(setup.Save());
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("vdrhost: cannot save " + file), std::string::npos) << err;
+  EXPECT_EQ(Read(file), "vz.mode = 1\n");
+}
+
+TEST_F(SetupSave, AMissingFileIsMadeAtTheFirstSave)
+{
+  std::string deep = dir + "/a/b/setup.conf";
+  ASSERT_TRUE(setup.Load(deep.c_str()));
+  setup.Store("mode", "2", "vz");
+  ASSERT_TRUE(setup.Save());
+  EXPECT_EQ(Read(deep), "vz.mode = 2\n");
+}
+
+} // namespace
