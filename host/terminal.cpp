@@ -29,9 +29,7 @@
 #include "osdhost.h"
 #include "pluginmanager.h"
 
-#ifdef VDRHOST_SIMVIEW
 #include "sim/simview.h"
-#endif
 
 namespace {
 
@@ -383,22 +381,17 @@ std::vector<std::string> cOutputLog::Tail(int Count) const
 
 // --- The simulated HD output
 
-// The HD area's fields as the driver simulator in PIXMEMSIM_DIR holds them.
-// Without the simulator's view built into vdrhost there are none, and Note
-// says so.
+// The HD area's fields as the driver simulator in PIXMEMSIM_DIR holds them;
+// none without the simulator, and Note says why when it is in use.
 std::vector<std::pair<std::string, long>> SimulatedHdFields(std::string &Note)
 {
   std::vector<std::pair<std::string, long>> fields;
   const char *dir = getenv("PIXMEMSIM_DIR");
   if (!dir || !*dir)
     return fields;
-#ifdef VDRHOST_SIMVIEW
   fields = PixmemSimFields(dir, 1);
   if (fields.empty())
     Note = "no HD area yet";
-#else
-  Note = "not built into vdrhost";
-#endif
   return fields;
 }
 
