@@ -42,7 +42,9 @@ void Usage()
          "            --script=FILE   read a remote-control script from FILE (-: standard input)\n"
          "            --dry-run       show the commands plugins would run, run none\n"
          "  -h,       --help          this text\n"
-         "  -V,       --version       the host's version and APIVERSION\n",
+         "  -V,       --version       the host's version and APIVERSION\n\n"
+         "Without --script vdrhost shows the terminal view, or reads the script from\n"
+         "standard input when that is not a terminal.\n",
          VDRHOST_PLUGIN_DIR, APIVERSION, DefaultConfigDir().c_str());
 }
 
