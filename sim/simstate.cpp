@@ -299,7 +299,7 @@ int cPixmemSim::Destroy(int Id)
   return 0;
 }
 
-int cPixmemSim::Move(int Id, uint32_t Phys)
+int cPixmemSim::Change(int Id, const std::function<void(tSimArea &)> &Edit)
 {
   std::vector<tSimArea> list;
   if (!Areas(list))
@@ -307,37 +307,29 @@ int cPixmemSim::Move(int Id, uint32_t Phys)
   for (tSimArea &a : list) {
     if (a.id != Id)
       continue;
-    if (!Plausible(Phys, a.size))
+    tSimArea changed = a;
+    Edit(changed);
+    if (!Plausible(changed.phys, changed.size))
       return EINVAL;
-    tSimArea moved = a;
-    moved.phys = Phys;
-    moved.kernel_mem = SimKernelBase + Phys;
-    if (int error = Relayout(a, moved))
+    if (int error = Relayout(a, changed))
       return error;
-    a = moved;
+    a = changed;
     return Save(list) ? 0 : EIO;
   }
   return EINVAL;
 }
 
+int cPixmemSim::Move(int Id, uint32_t Phys)
+{
+  return Change(Id, [Phys](tSimArea &a) {
+    a.phys = Phys;
+    a.kernel_mem = SimKernelBase + Phys;
+  });
+}
+
 int cPixmemSim::Resize(int Id, int32_t Size)
 {
-  std::vector<tSimArea> list;
-  if (!Areas(list))
-    return EIO;
-  for (tSimArea &a : list) {
-    if (a.id != Id)
-      continue;
-    if (!Plausible(a.phys, Size))
-      return EINVAL;
-    tSimArea resized = a;
-    resized.size = Size;
-    if (int error = Relayout(a, resized))
-      return error;
-    a = resized;
-    return Save(list) ? 0 : EIO;
-  }
-  return EINVAL;
+  return Change(Id, [Size](tSimArea &a) { a.size = Size; });
 }
 
 bool cPixmemSim::ReadWord(int Id, uint32_t Offset, int32_t &Value) const

@@ -11,6 +11,7 @@
 #define VURAZIVARU_SIM_SIMSTATE_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,8 @@ private:
   bool ReadArea(const tSimArea &Area, std::vector<unsigned char> &Bytes) const;
   // Lays the bytes of area Old out in a window for New: 0 or an error number.
   int Relayout(const tSimArea &Old, const tSimArea &New);
+  // Changes area Id as Edit says, its window following; an error number.
+  int Change(int Id, const std::function<void(tSimArea &)> &Edit);
 public:
   // State in directory Dir; nothing is touched yet.
   explicit cPixmemSim(const std::string &Dir);
