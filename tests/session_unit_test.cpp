@@ -27,16 +27,7 @@ namespace {
 std::vector<tCall> TakeCalls(const char *Program = nullptr)
 {
   const char *log = getenv("STANDIN_LOG");
-  std::vector<tCall> calls;
-  for (int i = 0; i < 300; i++) {
-    calls = ReadCalls(log);
-    bool found = !Program;
-    for (const auto &c : calls)
-      found = found || c[0] == Program;
-    if (found)
-      break;
-    usleep(10000);
-  }
+  std::vector<tCall> calls = ReadCallsWaiting(log, Program ? Program : "");
   unlink(log);
   return calls;
 }

@@ -74,16 +74,25 @@ std::vector<std::string> cHostResult::Lines(const std::string &Prefix) const
   return lines;
 }
 
-std::vector<tCall> cHostResult::CallsWith(const std::string &Program)
+std::vector<tCall> ReadCallsWaiting(const std::string &File, const std::string &Program)
 {
+  std::vector<tCall> calls;
   for (int i = 0; i < 300; i++) {
+    calls = ReadCalls(File);
+    if (Program.empty())
+      break;
     for (const auto &c : calls) {
       if (!c.empty() && c[0] == Program)
         return calls;
     }
     usleep(10000);
-    calls = ReadCalls(callsFile);
   }
+  return calls;
+}
+
+std::vector<tCall> cHostResult::CallsWith(const std::string &Program)
+{
+  calls = ReadCallsWaiting(callsFile, Program);
   return calls;
 }
 

@@ -62,6 +62,9 @@ std::string ReadFile(const std::string &Path);
 void WriteFile(const std::string &Path, const std::string &Text);
 // The stand-in calls recorded in File.
 std::vector<tCall> ReadCalls(const std::string &File);
+// The stand-in calls recorded in File, waiting (up to a few seconds) until
+// one of them is a call of Program; an empty Program waits for nothing.
+std::vector<tCall> ReadCallsWaiting(const std::string &File, const std::string &Program);
 // Lines of Text.
 std::vector<std::string> SplitLines(const std::string &Text);
 
