@@ -8,7 +8,7 @@
 #include <vdr/thread.h>
 
 #include "hostcore.h"
-#include "plugin/settings.h"
+#include "settings/settings.h"
 #include "session/osd.h"
 
 namespace {

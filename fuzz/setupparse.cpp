@@ -12,7 +12,7 @@
 #include <string>
 
 #include "fuzz/check.h"
-#include "plugin/settings.h"
+#include "settings/settings.h"
 
 namespace {
 

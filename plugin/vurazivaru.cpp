@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "plugin/vurazivaru.h"
 
-#include "plugin/phrases.h"
-#include "plugin/settings.h"
+#include "settings/phrases.h"
+#include "settings/settings.h"
 #include "session/osd.h"
 #include "session/proxy.h"
 #include "setup/setupmenu.h"

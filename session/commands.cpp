@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "plugin/settings.h"
+#include "settings/settings.h"
 #include "session/shellword.h"
 
 bool IsSessionMode(int Mode)

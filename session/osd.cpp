@@ -8,7 +8,7 @@
 #include <vdr/thread.h>
 
 #include "hdoutput/hdstate.h"
-#include "plugin/settings.h"
+#include "settings/settings.h"
 #include "session/commands.h"
 #include "session/proxy.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "setup/setupmenu.h"
 
-#include "plugin/phrases.h"
-#include "plugin/settings.h"
+#include "settings/phrases.h"
+#include "settings/settings.h"
 #include "setup/percitem.h"
 
 // The texts of the list items, translated anew at every layout. The items

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The plugin's settings record: what the setup page edits and the sessions read.
-#ifndef VURAZIVARU_PLUGIN_SETTINGS_H
-#define VURAZIVARU_PLUGIN_SETTINGS_H
+#ifndef VURAZIVARU_SETTINGS_SETTINGS_H
+#define VURAZIVARU_SETTINGS_SETTINGS_H
 
 // Longest start page text, without its terminating zero.
 enum { eMaxUrlLength = 255 };

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "plugin/phrases.h"
+#include "settings/phrases.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The plugin's translations.
-#ifndef VURAZIVARU_PLUGIN_PHRASES_H
-#define VURAZIVARU_PLUGIN_PHRASES_H
+#ifndef VURAZIVARU_SETTINGS_PHRASES_H
+#define VURAZIVARU_SETTINGS_PHRASES_H
 
 #include <vdr/i18n.h>
 

@@ -13,7 +13,7 @@
 #include <vdr/thread.h>
 
 #include "e2e/harness.h"
-#include "plugin/settings.h"
+#include "settings/settings.h"
 #include "session/commands.h"
 #include "session/osd.h"
 #include "session/shellword.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plugin/settings.h"
+#include "settings/settings.h"
 #include "session/shellword.h"
 
 namespace {
