@@ -5,9 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +15,8 @@
 
 #include <vdr/config.h>
 #include <vdr/menuitems.h>
+
+#include "testsupport/testsupport.h"
 
 namespace {
 
@@ -284,36 +284,27 @@ protected:
   cSetup setup;
   void SetUp() override
   {
-    char tmpl[] = "/tmp/vz-save-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = MakeTempDir("vz-save");
+    ASSERT_FALSE(dir.empty());
     file = dir + "/setup.conf";
   }
-  void TearDown() override { (void)!system(("rm -rf '" + dir + "'").c_str()); }
-  static void Write(const std::string &Path, const std::string &Text) { std::ofstream(Path) << Text; }
-  static std::string Read(const std::string &Path)
-  {
-    std::ifstream f(Path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
+  void TearDown() override { RemoveTree(dir); }
 };
 
 TEST_F(SetupSave, KeepsLinesInPlaceAndAppendsNewKeys)
 {
-  Write(file, "# mine\nOSDLanguage = 1\nvz.mode = 1\n\nodd line\n");
+  WriteFile(file, "# mine\nOSDLanguage = 1\nvz.mode = 1\n\nodd line\n");
   ASSERT_TRUE(setup.Load(file.c_str()));
   setup.Store("mode", "2", "vz");
   setup.Store("fontSize", "15", "vz");
   ASSERT_TRUE(setup.Save());
-  EXPECT_EQ(Read(file), "# mine\nOSDLanguage = 1\nvz.mode = 2\n\nodd line\nvz.fontSize = 15\n");
+  EXPECT_EQ(ReadFile(file), "# mine\nOSDLanguage = 1\nvz.mode = 2\n\nodd line\nvz.fontSize = 15\n");
   EXPECT_NE(access((file + ".new").c_str(), F_OK), 0);
 }
 
 TEST_F(SetupSave, KeepsThePermissionBits)
 {
-  Write(file, "vz.mode = 1\n");
+  WriteFile(file, "vz.mode = 1\n");
   ASSERT_EQ(chmod(file.c_str(), 0640), 0);
   ASSERT_TRUE(setup.Load(file.c_str()));
   setup.Store("mode", "0", "vz");
@@ -326,7 +317,7 @@ TEST_F(SetupSave, KeepsThePermissionBits)
 TEST_F(SetupSave, ALinkIsFollowed)
 {
   std::string real = dir + "/real.conf";
-  Write(real, "vz.mode = 1\n");
+  WriteFile(real, "vz.mode = 1\n");
   ASSERT_EQ(symlink("real.conf", file.c_str()), 0);
   ASSERT_TRUE(setup.Load(file.c_str()));
   setup.Store("mode", "3", "vz");
@@ -334,12 +325,12 @@ TEST_F(SetupSave, ALinkIsFollowed)
   struct stat st;
   ASSERT_EQ(lstat(file.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(Read(real), "vz.mode = 3\n");
+  EXPECT_EQ(ReadFile(real), "vz.mode = 3\n");
 }
 
 TEST_F(SetupSave, AFailedSaveIsReportedAndLeavesTheOldFile)
 {
-  Write(file, "vz.mode = 1\n");
+  WriteFile(file, "vz.mode = 1\n");
   ASSERT_TRUE(setup.Load(file.c_str()));
   setup.Store("mode", "2", "vz");
   // The file to write beside the old one cannot be made.
@@ -348,7 +339,7 @@ TEST_F(SetupSave, AFailedSaveIsReportedAndLeavesTheOldFile)
   EXPECT_FALSE(setup.Save());
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("vdrhost: cannot save " + file), std::string::npos) << err;
-  EXPECT_EQ(Read(file), "vz.mode = 1\n");
+  EXPECT_EQ(ReadFile(file), "vz.mode = 1\n");
 }
 
 TEST_F(SetupSave, AMissingFileIsMadeAtTheFirstSave)
@@ -357,7 +348,7 @@ TEST_F(SetupSave, AMissingFileIsMadeAtTheFirstSave)
   ASSERT_TRUE(setup.Load(deep.c_str()));
   setup.Store("mode", "2", "vz");
   ASSERT_TRUE(setup.Save());
-  EXPECT_EQ(Read(deep), "vz.mode = 2\n");
+  EXPECT_EQ(ReadFile(deep), "vz.mode = 2\n");
 }
 
 } // namespace

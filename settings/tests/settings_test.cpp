@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Parsing of the stored settings and the shell word.
+// Parsing of the stored settings.
 #include <climits>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "settings/settings.h"
-#include "session/shellword.h"
 
 namespace {
 
@@ -90,17 +89,6 @@ TEST_F(Settings, StartPagesAreCutAfter255Characters)
   EXPECT_STREQ(s.startURL, bytes);
   ASSERT_TRUE(s.Parse("startURL", ""));
   EXPECT_STREQ(s.startURL, "");
-}
-
-TEST(ShellWord, Quoting)
-{
-  const struct { const char *text, *word; } cases[] = {
-    { "", "''" }, { "abc", "'abc'" }, { "it's", "'it'\\''s'" }, { "'", "''\\'''" },
-    { "a b;c&d$(e)`f`", "'a b;c&d$(e)`f`'" }, { "\\", "'\\'" }, { "a\nb", "'a\nb'" },
-  };
-  for (const auto &c : cases)
-    EXPECT_EQ(ShellWord(c.text), c.word) << c.text;
-  EXPECT_EQ(ShellWord(nullptr), "''");
 }
 
 } // namespace

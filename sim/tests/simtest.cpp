@@ -1,43 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "sim/tests/simtest.h"
+#include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-// The lines of Text.
-std::vector<std::string> Lines(const std::string &Text)
-{
-  std::vector<std::string> lines;
-  std::istringstream in(Text);
-  std::string line;
-  while (std::getline(in, line))
-    lines.push_back(line);
-  return lines;
-}
-
-// The whole content of file Path.
-std::string Slurp(const std::string &Path)
-{
-  std::string text;
-  int fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return text;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fd, buf, sizeof(buf))) > 0)
-    text.append(buf, size_t(n));
-  close(fd);
-  return text;
-}
 
 // A new empty file for a capture; its path.
 std::string TempFile(int &Fd)
@@ -51,10 +24,7 @@ std::string TempFile(int &Fd)
 
 cSimDir::cSimDir()
 {
-  std::string name = testing::TempDir() + "pixmemsimXXXXXX";
-  if (!mkdtemp(name.data()))
-    ADD_FAILURE() << "cannot make a directory from " << name;
-  path = name;
+  path = MakeTempDir("pixmemsim");
   EXPECT_EQ(Sim().Init(), 0);
   setenv("PIXMEMSIM_DIR", path.c_str(), 1);
 }
@@ -62,15 +32,14 @@ cSimDir::cSimDir()
 cSimDir::~cSimDir()
 {
   unsetenv("PIXMEMSIM_DIR");
-  std::error_code ec;
-  std::filesystem::remove_all(path, ec);
+  RemoveTree(path);
 }
 
 std::vector<std::string> cSimDir::Log() const
 {
   std::string text;
   Sim().ReadLog(text);
-  return Lines(text);
+  return SplitLines(text);
 }
 
 std::vector<std::string> cSimDir::Requests() const
@@ -97,7 +66,7 @@ void cSimDir::SetField(const char *Name, int32_t Value) const
 
 std::vector<unsigned char> cSimDir::Window(int Id) const
 {
-  std::string bytes = Slurp(Sim().AreaFile(Id));
+  std::string bytes = ReadFile(Sim().AreaFile(Id));
   return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
@@ -146,8 +115,8 @@ tCaptured cCapture::Stop()
   if (stopped)
     return result;
   stopped = true;
-  result.out = Slurp(outPath);
-  result.err = Slurp(errPath);
+  result.out = ReadFile(outPath);
+  result.err = ReadFile(errPath);
   fflush(stdout);
   fflush(stderr);
   dup2(savedOut, 1);

@@ -28,29 +28,6 @@ std::string Unhex(const std::string &h)
 
 } // namespace
 
-std::string ReadFile(const std::string &Path)
-{
-  std::ifstream f(Path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const std::string &Path, const std::string &Text)
-{
-  std::ofstream f(Path, std::ios::binary | std::ios::trunc);
-  f << Text;
-}
-
-std::vector<std::string> SplitLines(const std::string &Text)
-{
-  std::vector<std::string> lines;
-  std::istringstream in(Text);
-  for (std::string l; std::getline(in, l); )
-    lines.push_back(l);
-  return lines;
-}
-
 std::vector<tCall> ReadCalls(const std::string &File)
 {
   std::vector<tCall> calls;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/testsupport.h"
+
 // One recorded call of a stand-in program: its name, then its arguments.
 typedef std::vector<std::string> tCall;
 
@@ -56,16 +58,10 @@ protected:
   cHostResult Run(const std::string &Script, const std::vector<std::string> &Args = {});
 };
 
-// Reads a whole file ("" when it cannot be read).
-std::string ReadFile(const std::string &Path);
-// Writes a whole file.
-void WriteFile(const std::string &Path, const std::string &Text);
 // The stand-in calls recorded in File.
 std::vector<tCall> ReadCalls(const std::string &File);
 // The stand-in calls recorded in File, waiting (up to a few seconds) until
 // one of them is a call of Program; an empty Program waits for nothing.
 std::vector<tCall> ReadCallsWaiting(const std::string &File, const std::string &Program);
-// Lines of Text.
-std::vector<std::string> SplitLines(const std::string &Text);
 
 #endif
