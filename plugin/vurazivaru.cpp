@@ -3,6 +3,7 @@
 
 #include "settings/phrases.h"
 #include "settings/settings.h"
+#include "session/modes.h"
 #include "session/osd.h"
 #include "session/proxy.h"
 #include "setup/setupmenu.h"
@@ -47,12 +48,9 @@ cString cPluginVurazivaru::Active() { return cString(NULL, false); }
 
 const char *cPluginVurazivaru::MainMenuEntry()
 {
-  switch (VurazivaruSetup.mode) {
-    case 0: return trVZ("Vurazivaru");
-    case 1: return trVZ("KDE-Desktop");
-    case 2: return trVZ("Ruvozezododi");
-    default: return trVZ("Web Browser");
-  }
+  // A mode that starts nothing shows the emulator's entry.
+  const tModeInfo *m = ModeInfo(VurazivaruSetup.mode);
+  return trVZ(m ? m->entryText : ModeInfo(eModeEmulator)->entryText);
 }
 
 cOsdObject *cPluginVurazivaru::MainMenuAction()

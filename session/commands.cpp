@@ -1,20 +1,23 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/commands.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
 #include "settings/settings.h"
+#include "session/modes.h"
 #include "session/shellword.h"
 
 bool IsSessionMode(int Mode)
 {
-  return Mode >= 0 && Mode <= 3;
+  return ModeInfo(Mode) != NULL;
 }
 
 bool IsFramebufferMode(int Mode)
 {
-  return Mode == 0 || Mode == 1 || Mode == 3;
+  const tModeInfo *m = ModeInfo(Mode);
+  return m && m->xSession;
 }
 
 bool ResolutionWord(const char *Setting, const char *&Word)
@@ -26,10 +29,21 @@ bool ResolutionWord(const char *Setting, const char *&Word)
   return known;
 }
 
-namespace {
-
-std::string TextModeCommand(const cProxySettings &Proxy)
+std::string WebBrowserCommand(const char *Resolution, const cProxySettings &Proxy)
 {
+  (void)Proxy;
+  return std::string("deskrun") + " " + Resolution + " firefox " + ShellWord(VurazivaruSetup.FFstartURL);
+}
+
+std::string DesktopCommand(const char *Resolution, const cProxySettings &Proxy)
+{
+  (void)Proxy;
+  return std::string("deskrun") + " " + Resolution + " kde";
+}
+
+std::string TextBrowserCommand(const char *Resolution, const cProxySettings &Proxy)
+{
+  (void)Resolution;
   const cVurazivaruSetup &s = VurazivaruSetup;
   char options[400];
   snprintf(options, sizeof(options),
@@ -43,20 +57,20 @@ std::string TextModeCommand(const cProxySettings &Proxy)
          options + ShellWord(s.startURL) + " &";
 }
 
-} // namespace
+std::string EmulatorCommand(const char *Resolution, const cProxySettings &Proxy)
+{
+  (void)Proxy;
+  return std::string("deskrun") + " " + Resolution + " snes";
+}
 
 std::string StartCommand(int Mode, const char *Resolution, const cProxySettings &Proxy)
 {
-  switch (Mode) {
-    case 0: return std::string("deskrun") + " " + Resolution + " firefox " + ShellWord(VurazivaruSetup.FFstartURL);
-    case 1: return std::string("deskrun") + " " + Resolution + " kde";
-    case 2: return TextModeCommand(Proxy);
-    case 3: return std::string("deskrun") + " " + Resolution + " snes";
-    default: return "";
-  }
+  const tModeInfo *m = ModeInfo(Mode);
+  return m ? m->startCommand(Resolution, Proxy) : "";
 }
 
 std::string StopCommand(int Mode)
 {
-  return Mode == 2 ? "killall links2; vidmuxd -X 0" : "chvt 7";
+  const tModeInfo *m = ModeInfo(Mode);
+  return m ? m->stopCommand : "chvt 7";
 }

@@ -11,6 +11,12 @@
 // Translation of an English text of the plugin.
 #define trVZ(s) I18nTranslate(s, VURAZIVARU_I18N_DOMAIN)
 
+// Marks a text for translation where it is written down, as in a table; it
+// is translated where it is shown.
+#ifndef trNOOP
+#define trNOOP(s) (s)
+#endif
+
 // English and German texts, ISO-8859-1, ended by a row of null texts.
 extern const tI18nPhrase Phrases[];
 

@@ -2,6 +2,7 @@
 #include "settings/settings.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <strings.h>
 
@@ -42,48 +43,47 @@ int ParseSettingInt(const char *Value)
   return static_cast<int>(negative ? -n : n);
 }
 
+// Start page texts take their default from DefaultStartURL.
+const tSettingKey SettingKeys[] = {
+  { "mode",         NULL, &cVurazivaruSetup::mode,         0 },
+  { "startURL",     &cVurazivaruSetup::startURL,   NULL,   0 },
+  { "FFstartURL",   &cVurazivaruSetup::FFstartURL, NULL,   0 },
+  { "fontSize",     NULL, &cVurazivaruSetup::fontSize,     14 },
+  { "scalepics",    NULL, &cVurazivaruSetup::scalepics,    75 },
+  { "menuFontSize", NULL, &cVurazivaruSetup::menuFontSize, 14 },
+  { "transparency", NULL, &cVurazivaruSetup::transparency, 240 },
+  { "margin_x",     NULL, &cVurazivaruSetup::margin_x,     30 },
+  { "margin_y",     NULL, &cVurazivaruSetup::margin_y,     30 },
+  { "optimize",     NULL, &cVurazivaruSetup::optimize,     1 },
+  { "X11alpha",     NULL, &cVurazivaruSetup::X11alpha,     225 },
+  { "center_full",  NULL, &cVurazivaruSetup::center_full,  0 },
+};
+
+// The compiler checks that the table has a row for every setting.
+typedef char tSettingKeysComplete[sizeof(SettingKeys) / sizeof(SettingKeys[0]) == eSettingCount ? 1 : -1];
+
 cVurazivaruSetup::cVurazivaruSetup()
 {
-  CopyUrl(startURL, DefaultStartURL);
-  CopyUrl(FFstartURL, DefaultStartURL);
-  fontSize = 14;
-  optimize = 1;
-  scalepics = 75;
-  menuFontSize = 14;
-  transparency = 240;
-  margin_x = 30;
-  margin_y = 30;
-  X11alpha = 225;
-  mode = 0;
-  center_full = 0;
+  for (int i = 0; i < eSettingCount; i++) {
+    const tSettingKey &k = SettingKeys[i];
+    if (k.text)
+      CopyUrl(this->*k.text, DefaultStartURL);
+    else
+      this->*k.number = k.numberDefault;
+  }
 }
 
 bool cVurazivaruSetup::Parse(const char *Name, const char *Value)
 {
-  if (!strcasecmp(Name, "startURL"))
-    CopyUrl(startURL, Value);
-  else if (!strcasecmp(Name, "FFstartURL"))
-    CopyUrl(FFstartURL, Value);
-  else {
-    static const struct { const char *key; int cVurazivaruSetup::*field; } ints[] = {
-      { "fontSize", &cVurazivaruSetup::fontSize },
-      { "optimize", &cVurazivaruSetup::optimize },
-      { "scalepics", &cVurazivaruSetup::scalepics },
-      { "menuFontSize", &cVurazivaruSetup::menuFontSize },
-      { "transparency", &cVurazivaruSetup::transparency },
-      { "margin_x", &cVurazivaruSetup::margin_x },
-      { "margin_y", &cVurazivaruSetup::margin_y },
-      { "X11alpha", &cVurazivaruSetup::X11alpha },
-      { "mode", &cVurazivaruSetup::mode },
-      { "center_full", &cVurazivaruSetup::center_full },
-    };
-    for (const auto &i : ints) {
-      if (!strcasecmp(Name, i.key)) {
-        this->*i.field = ParseSettingInt(Value);
-        return true;
-      }
+  for (int i = 0; i < eSettingCount; i++) {
+    const tSettingKey &k = SettingKeys[i];
+    if (!strcasecmp(Name, k.key)) {
+      if (k.text)
+        CopyUrl(this->*k.text, Value);
+      else
+        this->*k.number = ParseSettingInt(Value);
+      return true;
     }
-    return false;
   }
-  return true;
+  return false;
 }

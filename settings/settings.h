@@ -31,6 +31,23 @@ public:
   bool Parse(const char *Name, const char *Value);
 };
 
+// One stored setting: its key, the field that holds it, and its default.
+// Exactly one of text and number is set.
+struct tSettingKey {
+  const char *key;                                    // key in the host's setup store
+  char (cVurazivaruSetup::*text)[eMaxUrlLength + 1];  // a start page field, or null
+  int cVurazivaruSetup::*number;                      // a number field, or null
+  int numberDefault;                                  // default of a number field
+};
+
+// How many settings the plugin stores.
+enum { eSettingCount = 12 };
+
+// Every stored setting, in the order the setup page stores them. Parsing,
+// storing and the defaults all walk this table; a new setting is a new
+// field of cVurazivaruSetup and a new row here.
+extern const tSettingKey SettingKeys[];
+
 // The one settings record of the process.
 extern cVurazivaruSetup VurazivaruSetup;
 

@@ -3,11 +3,12 @@
 
 #include "settings/phrases.h"
 #include "settings/settings.h"
+#include "session/modes.h"
 #include "setup/percitem.h"
 
 // The texts of the list items, translated anew at every layout. The items
 // point into these arrays, so they live as long as the process.
-static const char *modeTexts[4];
+static const char *modeTexts[eModeCount];
 static const char *optimizeTexts[3];
 static const char *scalingTexts[2];
 
@@ -25,21 +26,21 @@ void cMenuVurazivaruSetup::Setup()
   int c = Current();
   Clear();
 
-  modeTexts[0] = trVZ("Vurazivaru");
-  modeTexts[1] = trVZ("KDE-Desktop");
-  modeTexts[2] = trVZ("Simple Browser");
-  modeTexts[3] = trVZ("SNES-emu-only session");
+  for (int m = 0; m < eModeCount; m++)
+    modeTexts[m] = trVZ(ModeInfo(m)->pageText);
   optimizeTexts[0] = trVZ("CRT");
   optimizeTexts[1] = trVZ("LCD (RGB)");
   optimizeTexts[2] = trVZ("LCD (BGR)");
   scalingTexts[0] = trVZ("Center");
   scalingTexts[1] = trVZ("Full");
 
-  // Only the first three modes are offered; the layout follows the value
+  // Only the offered modes are in the list; the layout follows the value
   // the item leaves in place.
-  Add(new cMenuEditStraItem(trVZ("Mode"), &VurazivaruSetup.mode, 3, modeTexts), false, NULL);
-  if (VurazivaruSetup.mode == 2) {
-    Add(new cMenuEditStrItem(trVZ("start URL"), VurazivaruSetup.startURL, 255, UrlChars), false, NULL);
+  Add(new cMenuEditStraItem(trVZ("Mode"), &VurazivaruSetup.mode, OfferedModes(), modeTexts), false, NULL);
+  // The text items get eMaxUrlLength as their buffer size with the
+  // terminator, so a start page is typed with at most one character less.
+  if (VurazivaruSetup.mode == eModeTextBrowser) {
+    Add(new cMenuEditStrItem(trVZ("start URL"), VurazivaruSetup.startURL, eMaxUrlLength, UrlChars), false, NULL);
     Add(new cMenuEditIntItem(trVZ("font size in menu"), &VurazivaruSetup.menuFontSize, 8, 20, NULL, NULL), false, NULL);
     Add(new cMenuEditIntItem(trVZ("font size"), &VurazivaruSetup.fontSize, 8, 20, NULL, NULL), false, NULL);
     Add(new cMenuEditIntItem(trVZ("picture scaling (%)"), &VurazivaruSetup.scalepics, 1, 100, NULL, NULL), false, NULL);
@@ -49,8 +50,8 @@ void cMenuVurazivaruSetup::Setup()
     Add(new cMenuEditStraItem(trVZ("optimize for"), &VurazivaruSetup.optimize, 3, optimizeTexts), false, NULL);
   }
   else {
-    if (VurazivaruSetup.mode == 0)
-      Add(new cMenuEditStrItem(trVZ("start URL"), VurazivaruSetup.FFstartURL, 255, UrlChars), false, NULL);
+    if (VurazivaruSetup.mode == eModeWebBrowser)
+      Add(new cMenuEditStrItem(trVZ("start URL"), VurazivaruSetup.FFstartURL, eMaxUrlLength, UrlChars), false, NULL);
     Add(new cMenuEditIntPercItem(trVZ("transparency"), &VurazivaruSetup.X11alpha, 25, 255, NULL, NULL, 5), false, NULL);
     Add(new cMenuEditStraItem(trVZ("scaling mode"), &VurazivaruSetup.center_full, 2, scalingTexts), false, NULL);
   }
@@ -71,16 +72,11 @@ eOSState cMenuVurazivaruSetup::ProcessKey(eKeys Key)
 
 void cMenuVurazivaruSetup::Store()
 {
-  SetupStore("mode", VurazivaruSetup.mode);
-  SetupStore("startURL", VurazivaruSetup.startURL);
-  SetupStore("FFstartURL", VurazivaruSetup.FFstartURL);
-  SetupStore("fontSize", VurazivaruSetup.fontSize);
-  SetupStore("scalepics", VurazivaruSetup.scalepics);
-  SetupStore("menuFontSize", VurazivaruSetup.menuFontSize);
-  SetupStore("transparency", VurazivaruSetup.transparency);
-  SetupStore("margin_x", VurazivaruSetup.margin_x);
-  SetupStore("margin_y", VurazivaruSetup.margin_y);
-  SetupStore("optimize", VurazivaruSetup.optimize);
-  SetupStore("X11alpha", VurazivaruSetup.X11alpha);
-  SetupStore("center_full", VurazivaruSetup.center_full);
+  for (int i = 0; i < eSettingCount; i++) {
+    const tSettingKey &k = SettingKeys[i];
+    if (k.text)
+      SetupStore(k.key, VurazivaruSetup.*k.text);
+    else
+      SetupStore(k.key, VurazivaruSetup.*k.number);
+  }
 }
