@@ -7,7 +7,7 @@
 
 #include <vdr/thread.h>
 
-#include "hostcore.h"
+#include "host/hostcore.h"
 #include "settings/settings.h"
 #include "session/osd.h"
 

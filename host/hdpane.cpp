@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "hdpane.h"
+#include "host/hdpane.h"
 
 #include <cstdlib>
 
 #include "sim/simview.h"
-#include "textwidth.h"
+#include "host/textwidth.h"
 
 namespace {
 

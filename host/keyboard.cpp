@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "keyboard.h"
+#include "host/keyboard.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "osdhost.h"
+#include "host/osdhost.h"
 
 #include <vdr/menuitems.h>
 #include <vdr/plugin.h>
 
-#include "pluginmanager.h"
+#include "host/pluginmanager.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "outputlog.h"
+#include "host/outputlog.h"
 
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "textwidth.h"
+#include "host/textwidth.h"
 
 bool cOutputLog::Open()
 {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "pluginmanager.h"
+#include "host/pluginmanager.h"
 
 #include <cstdio>
 #include <dlfcn.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "script.h"
+#include "host/script.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,8 +8,8 @@
 
 #include <vdr/thread.h>
 
-#include "osdhost.h"
-#include "pluginmanager.h"
+#include "host/osdhost.h"
+#include "host/pluginmanager.h"
 
 namespace {
 

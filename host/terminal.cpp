@@ -5,7 +5,7 @@
 // an unlinked file while the view runs; the view shows its tail. Drawing uses
 // ANSI escapes on the terminal itself, keys come from standard input in raw
 // mode.
-#include "terminal.h"
+#include "host/terminal.h"
 
 #include <cerrno>
 #include <csignal>
@@ -20,13 +20,13 @@
 #include <vdr/menuitems.h>
 #include <vdr/osdbase.h>
 
-#include "hdpane.h"
-#include "keyboard.h"
-#include "osdhost.h"
-#include "outputlog.h"
-#include "pluginmanager.h"
-#include "termstate.h"
-#include "textwidth.h"
+#include "host/hdpane.h"
+#include "host/keyboard.h"
+#include "host/osdhost.h"
+#include "host/outputlog.h"
+#include "host/pluginmanager.h"
+#include "host/termstate.h"
+#include "host/textwidth.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "termstate.h"
+#include "host/termstate.h"
 
 #include <cerrno>
 #include <csignal>

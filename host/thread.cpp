@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "hostcore.h"
+#include "host/hostcore.h"
 
 bool SystemExecDryRun = false;
 

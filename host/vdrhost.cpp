@@ -11,11 +11,11 @@
 
 #include <vdr/config.h>
 
-#include "hostcore.h"
-#include "osdhost.h"
-#include "pluginmanager.h"
-#include "script.h"
-#include "terminal.h"
+#include "host/hostcore.h"
+#include "host/osdhost.h"
+#include "host/pluginmanager.h"
+#include "host/script.h"
+#include "host/terminal.h"
 
 #ifndef VDRHOST_PLUGIN_DIR
 #define VDRHOST_PLUGIN_DIR "."

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "variable.h"
+#include "sysconfig/variable.h"
 
 // Access to the process-wide table of name/value pairs.  An instance holds
 // no data: every instance works on the same static members.  Constructing an

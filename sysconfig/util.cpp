@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "util.h"
+#include "sysconfig/util.h"
 
 #include <climits>
 #include <cstdio>

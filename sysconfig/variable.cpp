@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "variable.h"
+#include "sysconfig/variable.h"
 
 #include <cstdio>
 
-#include "util.h"
+#include "sysconfig/util.h"
 
 namespace {
 

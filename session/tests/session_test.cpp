@@ -12,7 +12,7 @@
 
 #include <vdr/thread.h>
 
-#include "e2e/harness.h"
+#include "tests/e2e/harness.h"
 #include "settings/settings.h"
 #include "session/commands.h"
 #include "session/osd.h"

@@ -13,7 +13,7 @@
 
 #include "sysconfig/sysconfig.h"
 #include "sysconfig/util.h"
-#include "testutil.h"
+#include "sysconfig/tests/testutil.h"
 
 using namespace vztest;
 

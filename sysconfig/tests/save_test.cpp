@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "sysconfig/sysconfig.h"
-#include "testutil.h"
+#include "sysconfig/tests/testutil.h"
 
 using namespace vztest;
 

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "sysconfig/util.h"
-#include "testutil.h"
+#include "sysconfig/tests/testutil.h"
 
 using namespace vztest;
 

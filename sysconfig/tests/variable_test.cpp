@@ -10,7 +10,7 @@
 
 #include "sysconfig/sysconfig.h"
 #include "sysconfig/variable.h"
-#include "testutil.h"
+#include "sysconfig/tests/testutil.h"
 
 using namespace vztest;
 

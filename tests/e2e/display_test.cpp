@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The HD output around sessions, end to end: vdrhost with the real library
 // and the driver simulator, whose HD area the test reads back afterwards.
-#include "harness.h"
+#include "tests/e2e/harness.h"
 
 #include <gmock/gmock.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "harness.h"
+#include "tests/e2e/harness.h"
 
 #include <cstdlib>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The text-mode browser's proxy, from the system configuration file that the
 // sandbox shows as /etc/default/sysconfig.
-#include "harness.h"
+#include "tests/e2e/harness.h"
 
 #include <algorithm>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Sessions end to end: vdrhost loads the real plugin library, the commands
 // run through /bin/sh into recording stand-ins of the box's programs.
-#include "harness.h"
+#include "tests/e2e/harness.h"
 
 #include <gmock/gmock.h>
 

@@ -2,7 +2,7 @@
 // The setup page end to end: vdrhost opens the real library's page, keys
 // change the settings, Ok stores them in setup.conf and the next start of
 // vdrhost reads them back.
-#include "harness.h"
+#include "tests/e2e/harness.h"
 
 #include <fcntl.h>
 #include <sched.h>
