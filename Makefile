@@ -21,7 +21,7 @@ LOCDIR = $(call PKGCFG,locdir)
 PLGCFG = $(call PKGCFG,plgcfg)
 -include $(PLGCFG)
 APIVERSION = $(call PKGCFG,apiversion)
-CXXFLAGS ?= $(call PKGCFG,cxxflags)
+CXXFLAGS = $(call PKGCFG,cxxflags)
 
 # The directory that holds include/vdr/: the source tree, or the installed
 # headers' prefix.
