@@ -8,6 +8,7 @@
 #include <vdr/thread.h>
 
 #include "hdoutput/hdstate.h"
+#include "settings/hostsetting.h"
 #include "settings/settings.h"
 #include "session/commands.h"
 #include "session/proxy.h"
@@ -27,9 +28,8 @@ void Execute(const std::string &Command)
 cVurazivaruOsd::cVurazivaruOsd()
 : cOsdMenu("", 0, 0, 0, 0, 0), startMode(-1)
 {
-  cSetupLine *resolution = Setup.Get("HDresolution", "kalvero");
   const char *word;
-  if (!ResolutionWord(resolution ? resolution->Value() : NULL, word)) {
+  if (!ResolutionWord(HostSetting("HDresolution", "kalvero"), word)) {
     printf("ERROR\n");
     fflush(stdout);
   }
