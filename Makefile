@@ -28,6 +28,10 @@ CXXFLAGS = $(call PKGCFG,cxxflags)
 INCLUDEDIR = $(call PKGCFG,includedir)
 HOSTDIR = $(if $(VDRDIR),$(VDRDIR),$(if $(INCLUDEDIR),$(INCLUDEDIR:%/include=%),/usr))
 
+# The language standard of the plugin's code: by default the compiler's own,
+# as VDR and its plugins are built (PLUGIN_STD=c++03 builds it as for a box).
+PLUGIN_STD ?=
+
 BUILDDIR ?= build-vdr
 CMAKE ?= cmake
 
@@ -44,6 +48,7 @@ $(BUILDDIR)/CMakeCache.txt:
 	  -DCMAKE_CXX_FLAGS="$(CXXFLAGS)" \
 	  -DVDRDIR="$(HOSTDIR)" -DVDR_APIVERSION="$(APIVERSION)" \
 	  -DLIBDIR="$(LIBDIR)" -DLOCDIR="$(LOCDIR)" \
+	  -DVURAZIVARU_PLUGIN_STD="$(PLUGIN_STD)" \
 	  -DVURAZIVARU_TESTS=OFF -DVURAZIVARU_BENCH=OFF $(CMAKEFLAGS)
 
 plugin: $(BUILDDIR)/CMakeCache.txt

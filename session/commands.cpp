@@ -29,19 +29,35 @@ bool ResolutionWord(const char *Setting, const char *&Word)
   return known;
 }
 
-std::string WebBrowserCommand(const char *Resolution, const cProxySettings &Proxy)
+namespace {
+
+// "deskrun RESOLUTION PROGRAM", the start of every X session.
+cCommandText DeskrunCommand(const char *Resolution, const char *Program)
 {
-  (void)Proxy;
-  return std::string("deskrun") + " " + Resolution + " firefox " + ShellWord(VurazivaruSetup.FFstartURL);
+  cCommandText command("deskrun ");
+  command += Resolution;
+  command += " ";
+  command += Program;
+  return command;
 }
 
-std::string DesktopCommand(const char *Resolution, const cProxySettings &Proxy)
+} // namespace
+
+cCommandText WebBrowserCommand(const char *Resolution, const cProxySettings &Proxy)
 {
   (void)Proxy;
-  return std::string("deskrun") + " " + Resolution + " kde";
+  cCommandText command = DeskrunCommand(Resolution, "firefox ");
+  command += ShellWord(VurazivaruSetup.FFstartURL);
+  return command;
 }
 
-std::string TextBrowserCommand(const char *Resolution, const cProxySettings &Proxy)
+cCommandText DesktopCommand(const char *Resolution, const cProxySettings &Proxy)
+{
+  (void)Proxy;
+  return DeskrunCommand(Resolution, "kde");
+}
+
+cCommandText TextBrowserCommand(const char *Resolution, const cProxySettings &Proxy)
 {
   (void)Resolution;
   const cVurazivaruSetup &s = VurazivaruSetup;
@@ -50,27 +66,31 @@ std::string TextBrowserCommand(const char *Resolution, const cProxySettings &Pro
            " -html-user-font-size %i -html-image-scale %i -menu-font-size %i -transparency %i"
            " -margin_x %i -margin_y %i -display-optimize %i ",
            s.fontSize, s.scalepics, s.menuFontSize, s.transparency, s.margin_x, s.margin_y, s.optimize);
-  return std::string("vidmuxd -X 1 ;") + "/usr/sbin/links2 " + ProxyOptions(Proxy) +
-         " --dfb:bg-color=00000000 -driver directfb --dfb:system=fbdev " +
-         "--dfb:disable-module=keyboard --dfb:disable-module=x11 --dfb:disable-module=i810 " +
-         "--dfb:disable-module=i830 --dfb:disable-module=ps2mouse --dfb:disable-module=keyboard -g -enable-javascript 1 " +
-         options + ShellWord(s.startURL) + " &";
+  cCommandText command("vidmuxd -X 1 ;/usr/sbin/links2 ");
+  command += ProxyOptions(Proxy);
+  command += " --dfb:bg-color=00000000 -driver directfb --dfb:system=fbdev "
+             "--dfb:disable-module=keyboard --dfb:disable-module=x11 --dfb:disable-module=i810 "
+             "--dfb:disable-module=i830 --dfb:disable-module=ps2mouse --dfb:disable-module=keyboard -g -enable-javascript 1 ";
+  command += options;
+  command += ShellWord(s.startURL);
+  command += " &";
+  return command;
 }
 
-std::string EmulatorCommand(const char *Resolution, const cProxySettings &Proxy)
+cCommandText EmulatorCommand(const char *Resolution, const cProxySettings &Proxy)
 {
   (void)Proxy;
-  return std::string("deskrun") + " " + Resolution + " snes";
+  return DeskrunCommand(Resolution, "snes");
 }
 
-std::string StartCommand(int Mode, const char *Resolution, const cProxySettings &Proxy)
+cCommandText StartCommand(int Mode, const char *Resolution, const cProxySettings &Proxy)
 {
   const tModeInfo *m = ModeInfo(Mode);
-  return m ? m->startCommand(Resolution, Proxy) : "";
+  return m ? m->startCommand(Resolution, Proxy) : cCommandText("");
 }
 
-std::string StopCommand(int Mode)
+cCommandText StopCommand(int Mode)
 {
   const tModeInfo *m = ModeInfo(Mode);
-  return m ? m->stopCommand : "chvt 7";
+  return cCommandText(m ? m->stopCommand : "chvt 7");
 }

@@ -3,9 +3,8 @@
 #ifndef VURAZIVARU_SESSION_COMMANDS_H
 #define VURAZIVARU_SESSION_COMMANDS_H
 
-#include <string>
-
 #include "session/proxy.h"
+#include "session/text.h"
 
 // Whether Mode is one that starts anything (one of eMode).
 bool IsSessionMode(int Mode);
@@ -16,15 +15,15 @@ bool IsFramebufferMode(int Mode);
 bool ResolutionWord(const char *Setting, const char *&Word);
 // The start command of Mode from the settings record; "" for a mode that
 // starts nothing.
-std::string StartCommand(int Mode, const char *Resolution, const cProxySettings &Proxy);
+cCommandText StartCommand(int Mode, const char *Resolution, const cProxySettings &Proxy);
 // The stop command of a session started in Mode; "chvt 7" for a mode that
 // started nothing.
-std::string StopCommand(int Mode);
+cCommandText StopCommand(int Mode);
 
 // The start commands of the modes, as the mode table holds them.
-std::string WebBrowserCommand(const char *Resolution, const cProxySettings &Proxy);
-std::string DesktopCommand(const char *Resolution, const cProxySettings &Proxy);
-std::string TextBrowserCommand(const char *Resolution, const cProxySettings &Proxy);
-std::string EmulatorCommand(const char *Resolution, const cProxySettings &Proxy);
+cCommandText WebBrowserCommand(const char *Resolution, const cProxySettings &Proxy);
+cCommandText DesktopCommand(const char *Resolution, const cProxySettings &Proxy);
+cCommandText TextBrowserCommand(const char *Resolution, const cProxySettings &Proxy);
+cCommandText EmulatorCommand(const char *Resolution, const cProxySettings &Proxy);
 
 #endif

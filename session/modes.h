@@ -3,7 +3,7 @@
 #ifndef VURAZIVARU_SESSION_MODES_H
 #define VURAZIVARU_SESSION_MODES_H
 
-#include <string>
+#include "session/text.h"
 
 struct cProxySettings;
 
@@ -19,7 +19,7 @@ enum eMode {
 
 // Builds a mode's start command from the settings record, the resolution
 // word of the X session and the proxy values.
-typedef std::string (*tStartCommand)(const char *Resolution, const cProxySettings &Proxy);
+typedef cCommandText (*tStartCommand)(const char *Resolution, const cProxySettings &Proxy);
 
 // Everything that differs between the modes. Texts are English and are
 // translated where they are shown.

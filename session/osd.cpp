@@ -2,7 +2,6 @@
 #include "session/osd.h"
 
 #include <cstdio>
-#include <string>
 
 #include <vdr/config.h>
 #include <vdr/thread.h>
@@ -16,11 +15,11 @@
 namespace {
 
 // Logs Command as the box's log shows it, then runs it.
-void Execute(const std::string &Command)
+void Execute(const char *Command)
 {
-  printf("executing: %s\n", Command.c_str());
+  printf("executing: %s\n", Command);
   fflush(stdout);
-  SystemExec(Command.c_str());
+  SystemExec(Command);
 }
 
 } // namespace

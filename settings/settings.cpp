@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
+#include <stdint.h>
 #include <strings.h>
 
 const char *const DefaultStartURL = "http://localhost/";
@@ -33,8 +34,8 @@ int ParseSettingInt(const char *Value)
   bool negative = false;
   if (*p == '-' || *p == '+')
     negative = *p++ == '-';
-  long long n = 0;
-  const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+  int64_t n = 0;
+  const int64_t limit = negative ? -static_cast<int64_t>(INT_MIN) : INT_MAX;
   for (; *p >= '0' && *p <= '9'; p++) {
     n = n * 10 + (*p - '0');
     if (n > limit)
