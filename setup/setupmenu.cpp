@@ -15,9 +15,19 @@ static const char *scalingTexts[2];
 static const char *const UrlChars = "abcdefghijklmnopqrstuvwxyz0123456789-_/:.";
 
 cMenuVurazivaruSetup::cMenuVurazivaruSetup()
+: opened(VurazivaruSetup)
+, stored(false)
 {
   SetCols(20, 0, 0, 0, 0);
   cMenuVurazivaruSetup::Setup();
+}
+
+cMenuVurazivaruSetup::~cMenuVurazivaruSetup()
+{
+  // The items edit the live record, so that the layout follows the mode at
+  // once; a page left without Ok must not leave its edits in effect.
+  if (!stored)
+    VurazivaruSetup = opened;
 }
 
 void cMenuVurazivaruSetup::Setup()
@@ -71,6 +81,7 @@ eOSState cMenuVurazivaruSetup::ProcessKey(eKeys Key)
 
 void cMenuVurazivaruSetup::Store()
 {
+  stored = true;
   SetupStore("mode", VurazivaruSetup.mode);
   SetupStore("startURL", VurazivaruSetup.startURL);
   SetupStore("FFstartURL", VurazivaruSetup.FFstartURL);

@@ -227,17 +227,31 @@ TEST_F(cHostTest, StoredSettingsAreReadBackAtTheNextStart)
   EXPECT_THAT(r.Osd(), ElementsAre("VDR", "> KDE-Desktop", "  Setup"));
   EXPECT_THAT(r.Lines("executing: "), ElementsAre("executing: deskrun 720 kde", "executing: chvt 7"));
 
-  // And the page shows what was stored; the text-mode browser gets the
-  // stored font size.
-  r = Run("setup\nshow\nRight\nBack\nmain\nBack\n");
+  // And the page shows what was stored.
+  r = Run("setup\nshow\nRight\nBack\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_THAT(Shows(r).at(0), ElementsAre(Title, "> Mode:\tKDE-Desktop", "  transparency:\t24%",
                                           "  scaling mode:\tFull"));
-  EXPECT_THAT(r.Lines("executing: vidmuxd -X 1"), ElementsAre(HasSubstr(" -html-user-font-size 15 ")));
   EXPECT_EQ(ReadSetupConf(), stored) << "Back stored something";
+
+  // The text-mode browser gets the stored font size.
+  r = Run("setup\nRight\nOk\nmain\nBack\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.Lines("executing: vidmuxd -X 1"), ElementsAre(HasSubstr(" -html-user-font-size 15 ")));
 }
 
-TEST_F(cHostTest, BackStoresNothingButTheNextSessionUsesTheNewValue)
+// The first value after the argument Flag of the stand-in call of Program.
+std::string ArgumentAfter(cHostResult &R, const std::string &Program, const std::string &Flag)
+{
+  std::vector<tCall> calls = R.CallsWith(Program);
+  auto call = std::find_if(calls.begin(), calls.end(), [&](const tCall &c) { return c[0] == Program; });
+  if (call == calls.end())
+    return "no call of " + Program;
+  auto arg = std::find(call->begin(), call->end(), Flag);
+  return arg == call->end() || arg + 1 == call->end() ? "no " + Flag : *(arg + 1);
+}
+
+TEST_F(cHostTest, BackStoresNothingAndTheNextSessionUsesTheOldValue)
 {
   const std::string conf = "vurazivaru.mode = 2\n# fonts\nvurazivaru.fontSize = 12\n";
   SetupConf(conf);
@@ -248,12 +262,26 @@ TEST_F(cHostTest, BackStoresNothingButTheNextSessionUsesTheNewValue)
   EXPECT_EQ(shows[0][4], "> font size:\t15");
   EXPECT_THAT(shows[1], ElementsAre("-"));
   EXPECT_EQ(ReadSetupConf(), conf);
-  std::vector<tCall> calls = r.CallsWith("links2");
-  auto links = std::find_if(calls.begin(), calls.end(), [](const tCall &c) { return c[0] == "links2"; });
-  ASSERT_NE(links, calls.end());
-  auto font = std::find(links->begin(), links->end(), "-html-user-font-size");
-  ASSERT_NE(font, links->end());
-  EXPECT_EQ(*(font + 1), "15");
+  EXPECT_EQ(ArgumentAfter(r, "links2", "-html-user-font-size"), "12");
+}
+
+TEST_F(cHostTest, BackAfterAModeChangeLeavesTheEntryAndTheSessionAsTheyWere)
+{
+  // The page lays itself out for mode 2 while it is open; after Back the
+  // main-menu entry, a new page and the session are those of mode 1 again,
+  // and the alpha that the percentage item pulled into range is back too.
+  UseSimulator();
+  SetupConf("vurazivaru.mode = 1\nvurazivaru.X11alpha = 400\nkalvero.HDresolution = 1\n");
+  cHostResult r = Run("setup\nRight\nshow\nBack\nMenu\nshow\nBack\nsetup\nshow\nBack\nmain\nBack\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto shows = Shows(r);
+  ASSERT_EQ(shows.size(), 3u);
+  EXPECT_EQ(shows[0].size(), 10u) << "mode 2 layout while open";
+  EXPECT_THAT(shows[1], ElementsAre("VDR", "> KDE-Desktop", "  Setup"));
+  EXPECT_EQ(shows[2].at(1), "> Mode:\tKDE-Desktop");
+  EXPECT_THAT(r.Lines("executing: "), ElementsAre("executing: deskrun 720 kde", "executing: chvt 7"));
+  EXPECT_THAT(r.Lines("SetAlpha: "), ElementsAre("SetAlpha: 400", "SetAlpha: 400", "SetAlpha: 400", "SetAlpha: 400"));
+  EXPECT_EQ(ReadSetupConf(), "vurazivaru.mode = 1\nvurazivaru.X11alpha = 400\nkalvero.HDresolution = 1\n");
 }
 
 TEST_F(cHostTest, TheMainMenuLeadsToThePageAndBackToThePluginsList)
