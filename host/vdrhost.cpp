@@ -102,8 +102,7 @@ int main(int argc, char *argv[])
     scriptFile = "-";
   }
   std::string setupFile = configDir + "/setup.conf";
-  if (!Setup.Load(setupFile.c_str()))
-    fprintf(stderr, "vdrhost: cannot read %s: %m; going on without stored settings\n", setupFile.c_str());
+  Setup.Load(setupFile.c_str());  // reports its own failure; the host goes on without
   int result = 0;
   {
     cPluginManager plugins(libDir);

@@ -284,6 +284,20 @@ TEST_F(cHostTest, BackAfterAModeChangeLeavesTheEntryAndTheSessionAsTheyWere)
   EXPECT_EQ(ReadSetupConf(), "vurazivaru.mode = 1\nvurazivaru.X11alpha = 400\nkalvero.HDresolution = 1\n");
 }
 
+TEST_F(cHostTest, AKeyThatSetupConfHoldsTwiceIsStoredSoThatTheNextStartSeesIt)
+{
+  // The plugin takes the last line, and keys in any letter case.
+  SetupConf("vurazivaru.mode = 2\nvurazivaru.fontSize = 10\n# mine\nvurazivaru.FONTSIZE = 12\n");
+  cHostResult r = Run("setup\nDown\nDown\nDown\nRight\nshow\nOk\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Shows(r).at(0).at(4), "> font size:\t13");
+  EXPECT_THAT(ReadSetupConf(), ::testing::StartsWith(
+    "vurazivaru.mode = 2\nvurazivaru.fontSize = 13\n# mine\nvurazivaru.FONTSIZE = 13\n"));
+  r = Run("main\nBack\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ArgumentAfter(r, "links2", "-html-user-font-size"), "13");
+}
+
 TEST_F(cHostTest, TheMainMenuLeadsToThePageAndBackToThePluginsList)
 {
   SetupConf("vurazivaru.mode = 1\n");
