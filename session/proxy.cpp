@@ -2,6 +2,10 @@
 #include "session/proxy.h"
 
 #include "session/shellword.h"
+
+#include <cstdio>
+#include <utility>
+
 #include "sysconfig/sysconfig.h"
 
 Sysconfig *sysconfig = NULL;
@@ -39,6 +43,15 @@ std::string ProxyOptions(const cProxySettings &Proxy)
 {
   if (!Proxy.host || !Proxy.port || !Proxy.use || *Proxy.use != "yes")
     return "";
+  // A longer value would be no proxy at all, and could make the command too
+  // long for the shell to be started: the browser then goes without one.
+  for (const auto &v : { std::make_pair("PROXY_IP", &*Proxy.host), std::make_pair("PROXY_PORT", &*Proxy.port) }) {
+    if (v.second->size() > eMaxProxyLength) {
+      fprintf(stderr, "proxy not used: %s is longer than %d characters\n", v.first, int(eMaxProxyLength));
+      fflush(stderr);
+      return "";
+    }
+  }
   std::string address = ShellWord(Proxy.host->c_str()) + ":" + ShellWord(Proxy.port->c_str());
   return " -http-proxy " + address + " -ftp-proxy " + address;
 }

@@ -24,6 +24,7 @@
 
 #include <vdr/config.h>
 #include <vdr/menuitems.h>
+#include <vdr/thread.h>
 
 namespace {
 
@@ -563,6 +564,26 @@ TEST_F(SetupSave, AMissingFileIsMadeAtTheFirstSave)
   setup.Store("mode", "2", "vz");
   ASSERT_TRUE(setup.Save());
   EXPECT_EQ(Read(deep), "vz.mode = 2\n");
+}
+
+// --- Running commands
+
+TEST(SystemExec, AShellThatCannotRunTheCommandIsReportedWithItsStatus)
+{
+  // One argument beyond the kernel's limit for a single argument: /bin/sh
+  // cannot even be started with it.
+  std::string tooLong = "true " + std::string(200000, 'x');
+  ::testing::internal::CaptureStderr();
+  int result = SystemExec(tooLong.c_str());
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, 127);
+  EXPECT_EQ(err, std::string("vdrhost: /bin/sh could not run the command: ") + strerror(E2BIG) + " (status 127)\n");
+  // A shell that runs reports for itself; the host adds nothing.
+  ::testing::internal::CaptureStderr();
+  result = SystemExec("exit 3");
+  err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, 3);
+  EXPECT_EQ(err, "");
 }
 
 } // namespace
