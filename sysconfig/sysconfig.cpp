@@ -2,6 +2,7 @@
 
 #include "sysconfig.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -9,7 +10,10 @@
 #include <string>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,19 +31,31 @@ const char NoName[] = "NULL";
 // Smallest number of slots the table allocates.
 const int32_t MinTableSize = 8;
 
-// The path that saving FileName replaces: where a symbolic link leads, so
-// that the link itself is kept; FileName itself otherwise.
+// Longest chain of symbolic links followed, as the system does.
+const int MaxLinks = 40;
+
+// Longest suffix of a temporary name: ".tmp", a pid, ".", a counter.
+const size_t TempSuffixLength = 4 + 10 + 1 + 10;
+
+// The path that saving FileName writes: where its symbolic links lead, even
+// when the last of them points to a file that does not exist yet, so that
+// the links themselves are kept; FileName itself when it is no link.
 std::string TargetOf(const char *FileName)
 {
-  struct stat St;
-  if (lstat(FileName, &St) == 0 && S_ISLNK(St.st_mode)) {
-     if (char *Real = realpath(FileName, nullptr)) {
-        std::string Target(Real);
-        free(Real);
-        return Target;
-        }
-     }
-  return FileName;
+  std::string Path(FileName);
+  for (int i = 0; i < MaxLinks; i++) {
+      char Link[PATH_MAX];
+      ssize_t n = readlink(Path.c_str(), Link, sizeof(Link));
+      if (n < 0 || size_t(n) >= sizeof(Link))
+         break;
+      std::string Next(Link, size_t(n));
+      if (Next[0] != '/') {
+         size_t Slash = Path.rfind('/');
+         Next = Slash == std::string::npos ? Next : Path.substr(0, Slash + 1) + Next;
+         }
+      Path = Next;
+      }
+  return Path;
 }
 
 // Directory that holds Path.
@@ -51,18 +67,91 @@ std::string DirectoryOf(const std::string &Path)
   return Slash == 0 ? "/" : Path.substr(0, Slash);
 }
 
-// Creates a new, empty file beside Target and opens it for writing; its
-// name goes to TempName.  -1 (and errno) on failure.
-int CreateTemporary(const std::string &Target, std::string &TempName)
+// Last component of Path.
+std::string BaseOf(const std::string &Path)
+{
+  size_t Slash = Path.rfind('/');
+  return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
+}
+
+// The start of the names of temporary files for the file named Base: Base
+// itself, or, where a suffix would take the name past NAME_MAX, its start
+// and a hash of the whole name.
+std::string TempPrefix(const std::string &Base)
+{
+  if (Base.size() + TempSuffixLength <= NAME_MAX)
+     return Base;
+  uint32_t Hash = 2166136261u; // FNV-1a
+  for (unsigned char c : Base)
+      Hash = (Hash ^ c) * 16777619u;
+  char Tail[16];
+  snprintf(Tail, sizeof(Tail), "~%08x", unsigned(Hash));
+  return Base.substr(0, NAME_MAX - TempSuffixLength - strlen(Tail)) + Tail;
+}
+
+// True when Name is Prefix followed by ".tmp<pid>.<n>"; the pid goes to Pid.
+bool IsTempName(const char *Name, const std::string &Prefix, long &Pid)
+{
+  if (strncmp(Name, Prefix.c_str(), Prefix.size()) != 0 || strncmp(Name + Prefix.size(), ".tmp", 4) != 0)
+     return false;
+  const char *p = Name + Prefix.size() + 4;
+  if (!isdigit((unsigned char)*p))
+     return false;
+  char *End;
+  errno = 0;
+  Pid = strtol(p, &End, 10);
+  if (errno || *End != '.' || !isdigit((unsigned char)End[1]))
+     return false;
+  for (p = End + 1; isdigit((unsigned char)*p); p++)
+      ;
+  return *p == '\0' && Pid > 0;
+}
+
+// Removes the temporary files that dead saves of the file Base in Dir left
+// behind.  A file is taken only when the process that made it is gone and
+// no one holds the lock that every save keeps on its file while it writes.
+void RemoveLeftovers(const std::string &Dir, const std::string &Base)
+{
+  DIR *D = opendir(Dir.c_str());
+  if (!D)
+     return;
+  std::string Prefix = TempPrefix(Base);
+  int DirFd = dirfd(D);
+  while (struct dirent *Entry = readdir(D)) {
+        long Pid;
+        if (!IsTempName(Entry->d_name, Prefix, Pid) || Pid == long(getpid()))
+           continue;
+        if (kill(pid_t(Pid), 0) == 0 || errno != ESRCH)
+           continue; // its maker is alive, or not ours to know
+        int Fd = openat(DirFd, Entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (Fd < 0)
+           continue;
+        struct stat St;
+        if (fstat(Fd, &St) == 0 && S_ISREG(St.st_mode) && flock(Fd, LOCK_EX | LOCK_NB) == 0)
+           unlinkat(DirFd, Entry->d_name, 0);
+        close(Fd);
+        }
+  closedir(D);
+}
+
+// Creates a new, empty file beside Target, locked while it is written, and
+// opens it for writing; its name goes to TempName.  Mode: its permission
+// bits before the old file's are given to it.  -1 (and errno) on failure.
+int CreateTemporary(const std::string &Target, mode_t Mode, std::string &TempName)
 {
   static unsigned int Counter = 0;
+  std::string Start = DirectoryOf(Target) + "/" + TempPrefix(BaseOf(Target));
   for (int Try = 0; Try < 100; Try++) {
       char Suffix[48];
       snprintf(Suffix, sizeof(Suffix), ".tmp%ld.%u", long(getpid()), Counter++);
-      TempName = Target + Suffix;
-      int Fd = open(TempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (Fd >= 0 || errno != EEXIST)
+      TempName = Start + Suffix;
+      int Fd = open(TempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
+      if (Fd >= 0) {
+         flock(Fd, LOCK_EX); // released when it is closed
          return Fd;
+         }
+      if (errno != EEXIST)
+         return -1;
       }
   errno = EEXIST;
   return -1;
@@ -95,11 +184,11 @@ bool WriteTable(FILE *File, const Variable *Table, int32_t Count)
   return fflush(File) == 0 && fsync(fileno(File)) == 0;
 }
 
-// Writes the table into the new file Fd and closes it.  False (and errno)
+// Writes the table into the open file Fd and closes it.  False (and errno)
 // on failure.
-bool FillTemporary(int Fd, const std::string &Target, const Variable *Table, int32_t Count)
+bool WriteAndClose(int Fd, const Variable *Table, int32_t Count)
 {
-  FILE *File = KeepMode(Fd, Target) ? fdopen(Fd, "w") : nullptr;
+  FILE *File = fdopen(Fd, "w");
   if (!File) {
      int Error = errno;
      close(Fd);
@@ -126,24 +215,110 @@ void SyncDirectory(const std::string &Target)
      }
 }
 
-// Replaces the file FileName by one holding the table, through a temporary
-// file that is renamed over it.  On failure the temporary file is removed,
-// the old file is untouched, and the result is false (and errno).
-bool ReplaceFile(const char *FileName, const Variable *Table, int32_t Count)
+// Rewrites the file FileName in place, as a plain open for writing does it.
+// False (and errno) on failure.
+bool RewriteFile(const char *FileName, const Variable *Table, int32_t Count)
 {
-  std::string Target = TargetOf(FileName);
+  int Fd = open(FileName, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+  return Fd >= 0 && WriteAndClose(Fd, Table, Count);
+}
+
+// The outcome of writing the table into a new file beside the old one.
+enum eReplaced {
+  eReplacedDone,    // the new file has taken the old one's place
+  eReplacedFailed,  // writing it failed: errno; the old file is untouched
+  eReplacedNotHere, // the directory takes no new file, or the target cannot be renamed over
+};
+
+// Replaces Target by a new file holding the table, written beside it and
+// renamed over it.  On failure the new file is removed.
+eReplaced ReplaceFile(const std::string &Target, bool Exists, const Variable *Table, int32_t Count)
+{
+  RemoveLeftovers(DirectoryOf(Target), BaseOf(Target));
   std::string TempName;
-  int Fd = CreateTemporary(Target, TempName);
+  int Fd = CreateTemporary(Target, Exists ? 0600 : 0666, TempName);
   if (Fd < 0)
-     return false;
-  if (!FillTemporary(Fd, Target, Table, Count) || rename(TempName.c_str(), Target.c_str()) != 0) {
+     return eReplacedNotHere;
+  if (!KeepMode(Fd, Target)) {
+     int Error = errno;
+     close(Fd);
+     unlink(TempName.c_str());
+     errno = Error;
+     return eReplacedFailed;
+     }
+  if (!WriteAndClose(Fd, Table, Count)) {
      int Error = errno;
      unlink(TempName.c_str());
      errno = Error;
-     return false;
+     return eReplacedFailed;
+     }
+  if (rename(TempName.c_str(), Target.c_str()) != 0) {
+     unlink(TempName.c_str());
+     return eReplacedNotHere;
      }
   SyncDirectory(Target);
-  return true;
+  return eReplacedDone;
+}
+
+// Writes the table to FileName, atomically where the system allows it.
+// Fails exactly where opening FileName for writing fails, with that errno,
+// and where writing fails.  False (and errno) on failure.
+bool StoreTable(const char *FileName, const Variable *Table, int32_t Count)
+{
+  // Opening for writing decides, as it would for the file itself; without
+  // blocking, so that a FIFO without a reader fails instead of hanging.
+  int Probe = open(FileName, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (Probe < 0 && errno != ENOENT)
+     return false;
+  struct stat St;
+  bool Regular = true;
+  if (Probe >= 0) {
+     Regular = fstat(Probe, &St) == 0 && S_ISREG(St.st_mode);
+     close(Probe);
+     }
+  // Something else than a file (a device) is written, never replaced.
+  if (!Regular)
+     return RewriteFile(FileName, Table, Count);
+  switch (ReplaceFile(TargetOf(FileName), Probe >= 0, Table, Count)) {
+    case eReplacedDone:    return true;
+    case eReplacedFailed:  return false;
+    case eReplacedNotHere: break;
+    }
+  return RewriteFile(FileName, Table, Count);
+}
+
+// Reads all of the open file Fd into a new[] block with room for one more
+// byte; its length goes to Length.  SizeHint: the expected length.
+char *ReadAll(int Fd, size_t SizeHint, size_t &Length)
+{
+  size_t Room = SizeHint + 1;
+  char *Block = new char[Room + 1];
+  Length = 0;
+  for (;;) {
+      if (Length == Room) {
+         char *Bigger = new char[2 * Room + 1];
+         memcpy(Bigger, Block, Length);
+         delete[] Block;
+         Block = Bigger;
+         Room *= 2;
+         }
+      ssize_t n = read(Fd, Block + Length, Room - Length);
+      if (n < 0 && errno == EINTR)
+         continue;
+      if (n <= 0)
+         break; // an error ends the file as its end does
+      Length += size_t(n);
+      }
+  return Block;
+}
+
+// The number of line feeds in Length bytes at Text.
+int64_t CountLines(const char *Text, size_t Length)
+{
+  int64_t Lines = 0;
+  for (const char *p = Text, *End = Text + Length; (p = static_cast<const char *>(memchr(p, '\n', size_t(End - p)))); p++)
+      Lines++;
+  return Lines;
 }
 
 // Whether a name/value pair, written as a line of the file, reads back as
@@ -161,6 +336,7 @@ Variable *Sysconfig::_variables = nullptr;
 char *Sysconfig::_filename = nullptr;
 int32_t Sysconfig::_nr = 0;
 int32_t Sysconfig::_size = 0;
+char *Sysconfig::_texts = nullptr;
 
 Sysconfig::Sysconfig()
 {
@@ -175,8 +351,10 @@ Sysconfig::~Sysconfig()
 void Sysconfig::destroy()
 {
   delete[] _variables; // destroys the entries from the last to the first
+  delete[] _texts;     // after the entries that point into it
   delete[] _filename;
   _variables = nullptr;
+  _texts = nullptr;
   _filename = nullptr;
   _nr = 0;
   _size = 0;
@@ -187,17 +365,60 @@ bool Sysconfig::LoadFile(const char *FileName)
   char *Name = Util::Strdupnew(FileName); // FileName may be _filename itself
   destroy();
   _filename = Name;
-  FILE *File = _filename ? fopen(_filename, "r") : nullptr;
-  if (!File) {
-     int Error = _filename ? errno : EINVAL;
-     printf("Could not read file: %s, errno=%d\n", _filename ? _filename : NoName, Error);
+  if (!_filename) {
+     printf("Could not read file: %s, errno=%d\n", NoName, EINVAL);
      return true;
      }
-  while (char *Line = readLine(File)) {
-        addLine(Line);
-        delete[] Line;
-        }
-  fclose(File);
+  // Without blocking: a FIFO or a device in its place must not hold the
+  // session up; only a regular file is read.
+  int Fd = open(_filename, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat St;
+  int Error = Fd < 0 ? errno : fstat(Fd, &St) != 0 ? errno : S_ISREG(St.st_mode) ? 0 : S_ISDIR(St.st_mode) ? EISDIR : EINVAL;
+  if (Error) {
+     if (Fd >= 0)
+        close(Fd);
+     printf("Could not read file: %s, errno=%d\n", _filename, Error);
+     return true;
+     }
+  size_t Length;
+  char *Block = ReadAll(Fd, St.st_size > 0 ? size_t(St.st_size) : 0, Length);
+  close(Fd);
+  Block[Length] = '\0';
+  // One slot for every line, the last one without a line feed included.
+  int64_t Lines = CountLines(Block, Length) + 1;
+  _size = int32_t(Lines < INT32_MAX ? Lines : INT32_MAX);
+  _variables = new Variable[_size];
+  // Every line is cut in place: its name and value end with a NUL in the
+  // block, where the '=', the closing quote or the line feed stood.
+  for (char *Line = Block, *End = Block + Length; Line < End && _nr < _size; ) {
+      char *Feed = static_cast<char *>(memchr(Line, '\n', size_t(End - Line)));
+      char *LineEnd = Feed ? Feed : End;
+      char *Next = Feed ? Feed + 1 : End;
+      char *TextEnd = static_cast<char *>(memchr(Line, '\0', size_t(LineEnd - Line)));
+      if (!TextEnd)
+         TextEnd = LineEnd; // a NUL byte ends the text
+      char *Equal = Line < TextEnd && *Line != '#' ? static_cast<char *>(memchr(Line, '=', size_t(TextEnd - Line))) : nullptr;
+      if (Equal) {
+         char *Value = Equal + 1;
+         size_t ValueLength = size_t(TextEnd - Value);
+         if (ValueLength >= 2 && Value[0] == '"' && Value[ValueLength - 1] == '"') {
+            Value++;
+            ValueLength -= 2;
+            }
+         *Equal = '\0';
+         Value[ValueLength] = '\0';
+         _variables[_nr++].Refer(Line, Value);
+         }
+      Line = Next;
+      }
+  if (_nr > 0)
+     _texts = Block;
+  else {
+     delete[] Block;
+     delete[] _variables;
+     _variables = nullptr;
+     _size = 0;
+     }
   return true;
 }
 
@@ -212,7 +433,7 @@ bool Sysconfig::SaveFile()
      printf("Could not write file: %s, entry %ld would not read back\n", _filename, long(Bad) + 1);
      return false;
      }
-  if (!ReplaceFile(_filename, _variables, _nr)) {
+  if (!StoreTable(_filename, _variables, _nr)) {
      printf("Could not write file: %s, errno=%d\n", _filename, errno);
      return false;
      }

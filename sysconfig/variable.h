@@ -5,12 +5,15 @@
 #ifndef VURAZIVARU_SYSCONFIG_VARIABLE_H
 #define VURAZIVARU_SYSCONFIG_VARIABLE_H
 
-// A name and a value, each an owned copy (or null).  Pairs are never copied
-// as a whole; a table hands a pair's texts on to a new slot by moving them.
+// A name and a value, each an owned copy (or null), or texts that the table
+// keeps in a block of its own (see Refer).  Pairs are never copied as a
+// whole; a table hands a pair's texts on to a new slot by moving them.
 class Variable {
 private:
   char *name;
   char *value;
+  bool ownsName;  // name is the pair's own copy, released with it
+  bool ownsValue; // value is the pair's own copy, released with it
 public:
   // Name and value null.
   Variable();
@@ -30,6 +33,9 @@ public:
   void SetName(const char *Name);
   // Keeps a copy of Value (null gives null); Value may be the current value.
   void SetValue(const char *Value);
+  // Points the pair at Name and Value without copying them: texts that the
+  // table owns and releases itself, after the pair.  Only for an empty pair.
+  void Refer(char *Name, char *Value);
   // Writes "Name=<name> Value=<value>" on stdout, "NULL" for a missing text.
   void Print() const;
   };
