@@ -388,15 +388,18 @@ bool Sysconfig::LoadFile(const char *FileName)
   int64_t Lines = CountLines(Block, Length) + 1;
   _size = int32_t(Lines < INT32_MAX ? Lines : INT32_MAX);
   _variables = new Variable[_size];
+  // A NUL byte ends a line's text; most files have none, and are spared the
+  // search in every line.
+  bool AnyNul = memchr(Block, '\0', Length) != nullptr;
   // Every line is cut in place: its name and value end with a NUL in the
   // block, where the '=', the closing quote or the line feed stood.
   for (char *Line = Block, *End = Block + Length; Line < End && _nr < _size; ) {
       char *Feed = static_cast<char *>(memchr(Line, '\n', size_t(End - Line)));
       char *LineEnd = Feed ? Feed : End;
       char *Next = Feed ? Feed + 1 : End;
-      char *TextEnd = static_cast<char *>(memchr(Line, '\0', size_t(LineEnd - Line)));
+      char *TextEnd = AnyNul ? static_cast<char *>(memchr(Line, '\0', size_t(LineEnd - Line))) : nullptr;
       if (!TextEnd)
-         TextEnd = LineEnd; // a NUL byte ends the text
+         TextEnd = LineEnd;
       char *Equal = Line < TextEnd && *Line != '#' ? static_cast<char *>(memchr(Line, '=', size_t(TextEnd - Line))) : nullptr;
       if (Equal) {
          char *Value = Equal + 1;
