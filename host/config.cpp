@@ -233,9 +233,9 @@ bool cSetup::Load(const char *FileName)
 cSetupLine *cSetup::Get(const char *Name, const char *Section)
 {
   for (cSetupLine *l = First(); l; l = Next(l)) {
-    if (!l->Name() || strcmp(l->Name(), Name))
+    if (!l->Name() || strcasecmp(l->Name(), Name))
       continue;
-    if ((!Section && !l->Plugin()) || (Section && l->Plugin() && !strcmp(l->Plugin(), Section)))
+    if ((!Section && !l->Plugin()) || (Section && l->Plugin() && !strcasecmp(l->Plugin(), Section)))
       return l;
   }
   return NULL;

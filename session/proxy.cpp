@@ -1,21 +1,20 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/proxy.h"
 
-#include "session/shellword.h"
-
 #include <cstdio>
-#include <utility>
+#include <cstring>
 
+#include "session/shellword.h"
 #include "sysconfig/sysconfig.h"
 
 Sysconfig *sysconfig = NULL;
 
 namespace {
 
-std::optional<std::string> Value(const char *Name)
+// A copy of the value of Name; no text when the name is absent.
+cCommandText Value(const char *Name)
 {
-  const char *v = Sysconfig::GetVariable(Name);
-  return v ? std::optional<std::string>(v) : std::nullopt;
+  return cCommandText(Sysconfig::GetVariable(Name));
 }
 
 } // namespace
@@ -39,19 +38,25 @@ void ReleaseSysconfig()
   sysconfig = NULL;
 }
 
-std::string ProxyOptions(const cProxySettings &Proxy)
+cCommandText ProxyOptions(const cProxySettings &Proxy)
 {
-  if (!Proxy.host || !Proxy.port || !Proxy.use || *Proxy.use != "yes")
-    return "";
+  if (!Proxy.host || !Proxy.port || !Proxy.use || strcmp(Proxy.use, "yes") != 0)
+    return cCommandText("");
   // A longer value would be no proxy at all, and could make the command too
   // long for the shell to be started: the browser then goes without one.
-  for (const auto &v : { std::make_pair("PROXY_IP", &*Proxy.host), std::make_pair("PROXY_PORT", &*Proxy.port) }) {
-    if (v.second->size() > eMaxProxyLength) {
-      fprintf(stderr, "proxy not used: %s is longer than %d characters\n", v.first, int(eMaxProxyLength));
-      fflush(stderr);
-      return "";
-    }
+  const char *tooLong = strlen(Proxy.host) > eMaxProxyLength ? "PROXY_IP"
+                        : strlen(Proxy.port) > eMaxProxyLength ? "PROXY_PORT" : NULL;
+  if (tooLong) {
+    fprintf(stderr, "proxy not used: %s is longer than %d characters\n", tooLong, int(eMaxProxyLength));
+    fflush(stderr);
+    return cCommandText("");
   }
-  std::string address = ShellWord(Proxy.host->c_str()) + ":" + ShellWord(Proxy.port->c_str());
-  return " -http-proxy " + address + " -ftp-proxy " + address;
+  cCommandText address = ShellWord(Proxy.host);
+  address += ":";
+  address += ShellWord(Proxy.port);
+  cCommandText options(" -http-proxy ");
+  options += address;
+  options += " -ftp-proxy ";
+  options += address;
+  return options;
 }

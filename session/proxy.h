@@ -3,19 +3,18 @@
 #ifndef VURAZIVARU_SESSION_PROXY_H
 #define VURAZIVARU_SESSION_PROXY_H
 
-#include <optional>
-#include <string>
+#include "session/text.h"
 
 class Sysconfig;
 
 // The system configuration of the latest session start.
 extern Sysconfig *sysconfig;
 
-// The three proxy values as read; an absent name has no value.
+// The three proxy values as read; an absent name has no text.
 struct cProxySettings {
-  std::optional<std::string> host;  // PROXY_IP
-  std::optional<std::string> port;  // PROXY_PORT
-  std::optional<std::string> use;   // USE_PROXY
+  cCommandText host;  // PROXY_IP
+  cCommandText port;  // PROXY_PORT
+  cCommandText use;   // USE_PROXY
 };
 
 // Reads the system configuration file afresh and takes the proxy values.
@@ -28,6 +27,6 @@ enum { eMaxProxyLength = 255 };
 // The browser's proxy options (with a leading blank), or "" when the proxy is
 // not enabled, or (with a line on standard error) when its host or port is
 // longer than eMaxProxyLength.
-std::string ProxyOptions(const cProxySettings &Proxy);
+cCommandText ProxyOptions(const cProxySettings &Proxy);
 
 #endif

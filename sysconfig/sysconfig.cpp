@@ -7,8 +7,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -31,70 +29,94 @@ const char NoName[] = "NULL";
 // Smallest number of slots the table allocates.
 const int32_t MinTableSize = 8;
 
+// Largest number of entries (and of slots): the largest 32-bit int.
+const int32_t MaxTableSize = 0x7fffffff;
+
+// The first Length characters of Text as a new[] text.
+char *CopyOf(const char *Text, size_t Length)
+{
+  char *Copy = new char[Length + 1];
+  memcpy(Copy, Text, Length);
+  Copy[Length] = 0;
+  return Copy;
+}
+
 // Longest chain of symbolic links followed, as the system does.
 const int MaxLinks = 40;
 
 // Longest suffix of a temporary name: ".tmp", a pid, ".", a counter.
 const size_t TempSuffixLength = 4 + 10 + 1 + 10;
 
-// The path that saving FileName writes: where its symbolic links lead, even
-// when the last of them points to a file that does not exist yet, so that
-// the links themselves are kept; FileName itself when it is no link.
-std::string TargetOf(const char *FileName)
+// The path that saving FileName writes, as a new[] text: where its symbolic
+// links lead, even when the last of them points to a file that does not
+// exist yet, so that the links themselves are kept; FileName itself when it
+// is no link.
+char *TargetOf(const char *FileName)
 {
-  std::string Path(FileName);
+  char *Path = Util::Strdupnew(FileName);
   for (int i = 0; i < MaxLinks; i++) {
       char Link[PATH_MAX];
-      ssize_t n = readlink(Path.c_str(), Link, sizeof(Link));
+      ssize_t n = readlink(Path, Link, sizeof(Link));
       if (n < 0 || size_t(n) >= sizeof(Link))
          break;
-      std::string Next(Link, size_t(n));
-      if (Next[0] != '/') {
-         size_t Slash = Path.rfind('/');
-         Next = Slash == std::string::npos ? Next : Path.substr(0, Slash + 1) + Next;
+      Link[n] = 0;
+      char *Next;
+      const char *Slash = strrchr(Path, '/');
+      if (Link[0] == '/' || !Slash)
+         Next = Util::Strdupnew(Link);
+      else {
+         char *Directory = CopyOf(Path, size_t(Slash - Path) + 1);
+         Next = Util::Strdupnew(Directory, Link);
+         delete[] Directory;
          }
+      delete[] Path;
       Path = Next;
       }
   return Path;
 }
 
-// Directory that holds Path.
-std::string DirectoryOf(const std::string &Path)
+// Directory that holds Path, as a new[] text.
+char *DirectoryOf(const char *Path)
 {
-  size_t Slash = Path.rfind('/');
-  if (Slash == std::string::npos)
-     return ".";
-  return Slash == 0 ? "/" : Path.substr(0, Slash);
+  const char *Slash = strrchr(Path, '/');
+  if (!Slash)
+     return Util::Strdupnew(".");
+  return Slash == Path ? Util::Strdupnew("/") : CopyOf(Path, size_t(Slash - Path));
 }
 
 // Last component of Path.
-std::string BaseOf(const std::string &Path)
+const char *BaseOf(const char *Path)
 {
-  size_t Slash = Path.rfind('/');
-  return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
+  const char *Slash = strrchr(Path, '/');
+  return Slash ? Slash + 1 : Path;
 }
 
-// The start of the names of temporary files for the file named Base: Base
-// itself, or, where a suffix would take the name past NAME_MAX, its start
-// and a hash of the whole name.
-std::string TempPrefix(const std::string &Base)
+// The start of the names of temporary files for the file named Base, as a
+// new[] text: Base itself, or, where a suffix would take the name past
+// NAME_MAX, its start and a hash of the whole name.
+char *TempPrefix(const char *Base)
 {
-  if (Base.size() + TempSuffixLength <= NAME_MAX)
-     return Base;
+  size_t Length = strlen(Base);
+  if (Length + TempSuffixLength <= NAME_MAX)
+     return Util::Strdupnew(Base);
   uint32_t Hash = 2166136261u; // FNV-1a
-  for (unsigned char c : Base)
-      Hash = (Hash ^ c) * 16777619u;
+  for (const char *p = Base; *p; p++)
+      Hash = (Hash ^ (unsigned char)*p) * 16777619u;
   char Tail[16];
   snprintf(Tail, sizeof(Tail), "~%08x", unsigned(Hash));
-  return Base.substr(0, NAME_MAX - TempSuffixLength - strlen(Tail)) + Tail;
+  char *Start = CopyOf(Base, NAME_MAX - TempSuffixLength - strlen(Tail));
+  char *Prefix = Util::Strdupnew(Start, Tail);
+  delete[] Start;
+  return Prefix;
 }
 
 // True when Name is Prefix followed by ".tmp<pid>.<n>"; the pid goes to Pid.
-bool IsTempName(const char *Name, const std::string &Prefix, long &Pid)
+bool IsTempName(const char *Name, const char *Prefix, long &Pid)
 {
-  if (strncmp(Name, Prefix.c_str(), Prefix.size()) != 0 || strncmp(Name + Prefix.size(), ".tmp", 4) != 0)
+  size_t Length = strlen(Prefix);
+  if (strncmp(Name, Prefix, Length) != 0 || strncmp(Name + Length, ".tmp", 4) != 0)
      return false;
-  const char *p = Name + Prefix.size() + 4;
+  const char *p = Name + Length + 4;
   if (!isdigit((unsigned char)*p))
      return false;
   char *End;
@@ -107,15 +129,17 @@ bool IsTempName(const char *Name, const std::string &Prefix, long &Pid)
   return *p == '\0' && Pid > 0;
 }
 
-// Removes the temporary files that dead saves of the file Base in Dir left
-// behind.  A file is taken only when the process that made it is gone and
-// no one holds the lock that every save keeps on its file while it writes.
-void RemoveLeftovers(const std::string &Dir, const std::string &Base)
+// Removes the temporary files that dead saves of Target left beside it. A
+// file is taken only when the process that made it is gone and no one holds
+// the lock that every save keeps on its file while it writes.
+void RemoveLeftovers(const char *Target)
 {
-  DIR *D = opendir(Dir.c_str());
+  char *Directory = DirectoryOf(Target);
+  DIR *D = opendir(Directory);
+  delete[] Directory;
   if (!D)
      return;
-  std::string Prefix = TempPrefix(Base);
+  char *Prefix = TempPrefix(BaseOf(Target));
   int DirFd = dirfd(D);
   while (struct dirent *Entry = readdir(D)) {
         long Pid;
@@ -131,38 +155,53 @@ void RemoveLeftovers(const std::string &Dir, const std::string &Base)
            unlinkat(DirFd, Entry->d_name, 0);
         close(Fd);
         }
+  delete[] Prefix;
   closedir(D);
 }
 
 // Creates a new, empty file beside Target, locked while it is written, and
-// opens it for writing; its name goes to TempName.  Mode: its permission
-// bits before the old file's are given to it.  -1 (and errno) on failure.
-int CreateTemporary(const std::string &Target, mode_t Mode, std::string &TempName)
+// opens it for writing; its name goes to TempName, a new[] text (null on
+// failure).  Mode: its permission bits until the old file's are given to
+// it.  -1 (and errno) on failure.
+int CreateTemporary(const char *Target, mode_t Mode, char *&TempName)
 {
   static unsigned int Counter = 0;
-  std::string Start = DirectoryOf(Target) + "/" + TempPrefix(BaseOf(Target));
+  TempName = NULL;
+  char *Directory = DirectoryOf(Target);
+  char *Prefix = TempPrefix(BaseOf(Target));
+  char *Slashed = Util::Strdupnew(Directory, "/");
+  char *Start = Util::Strdupnew(Slashed, Prefix);
+  delete[] Slashed;
+  delete[] Prefix;
+  delete[] Directory;
+  int Fd = -1;
   for (int Try = 0; Try < 100; Try++) {
       char Suffix[48];
       snprintf(Suffix, sizeof(Suffix), ".tmp%ld.%u", long(getpid()), Counter++);
-      TempName = Start + Suffix;
-      int Fd = open(TempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
-      if (Fd >= 0) {
-         flock(Fd, LOCK_EX); // released when it is closed
-         return Fd;
-         }
-      if (errno != EEXIST)
-         return -1;
+      delete[] TempName;
+      TempName = Util::Strdupnew(Start, Suffix);
+      Fd = open(TempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
+      if (Fd >= 0 || errno != EEXIST)
+         break;
       }
-  errno = EEXIST;
+  int Error = errno;
+  delete[] Start;
+  if (Fd >= 0) {
+     flock(Fd, LOCK_EX); // released when it is closed
+     return Fd;
+     }
+  delete[] TempName;
+  TempName = NULL;
+  errno = Error;
   return -1;
 }
 
 // Gives the open file Fd the owner and permission bits of Target, if there
 // is such a file.  False (and errno) on failure.
-bool KeepMode(int Fd, const std::string &Target)
+bool KeepMode(int Fd, const char *Target)
 {
   struct stat St;
-  if (stat(Target.c_str(), &St) != 0)
+  if (stat(Target, &St) != 0)
      return errno == ENOENT; // a new file keeps the default mode
   if (fchown(Fd, St.st_uid, St.st_gid) != 0) {
      // only the super-user may give a file away; the new file stays ours
@@ -206,9 +245,11 @@ bool WriteAndClose(int Fd, const Variable *Table, int32_t Count)
 }
 
 // Makes a finished rename durable; a failure here changes nothing any more.
-void SyncDirectory(const std::string &Target)
+void SyncDirectory(const char *Target)
 {
-  int Fd = open(DirectoryOf(Target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  char *Directory = DirectoryOf(Target);
+  int Fd = open(Directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  delete[] Directory;
   if (Fd >= 0) {
      fsync(Fd);
      close(Fd);
@@ -227,37 +268,37 @@ bool RewriteFile(const char *FileName, const Variable *Table, int32_t Count)
 enum eReplaced {
   eReplacedDone,    // the new file has taken the old one's place
   eReplacedFailed,  // writing it failed: errno; the old file is untouched
-  eReplacedNotHere, // the directory takes no new file, or the target cannot be renamed over
+  eReplacedNotHere  // the directory takes no new file, or the target cannot be renamed over
 };
 
 // Replaces Target by a new file holding the table, written beside it and
 // renamed over it.  On failure the new file is removed.
-eReplaced ReplaceFile(const std::string &Target, bool Exists, const Variable *Table, int32_t Count)
+eReplaced ReplaceFile(const char *Target, bool Exists, const Variable *Table, int32_t Count)
 {
-  RemoveLeftovers(DirectoryOf(Target), BaseOf(Target));
-  std::string TempName;
+  RemoveLeftovers(Target);
+  char *TempName = NULL;
   int Fd = CreateTemporary(Target, Exists ? 0600 : 0666, TempName);
   if (Fd < 0)
      return eReplacedNotHere;
+  eReplaced Result = eReplacedDone;
   if (!KeepMode(Fd, Target)) {
      int Error = errno;
      close(Fd);
-     unlink(TempName.c_str());
      errno = Error;
-     return eReplacedFailed;
+     Result = eReplacedFailed;
      }
-  if (!WriteAndClose(Fd, Table, Count)) {
-     int Error = errno;
-     unlink(TempName.c_str());
-     errno = Error;
-     return eReplacedFailed;
-     }
-  if (rename(TempName.c_str(), Target.c_str()) != 0) {
-     unlink(TempName.c_str());
-     return eReplacedNotHere;
-     }
-  SyncDirectory(Target);
-  return eReplacedDone;
+  else if (!WriteAndClose(Fd, Table, Count))
+     Result = eReplacedFailed;
+  else if (rename(TempName, Target) != 0)
+     Result = eReplacedNotHere;
+  int Error = errno;
+  if (Result == eReplacedDone)
+     SyncDirectory(Target);
+  else
+     unlink(TempName);
+  delete[] TempName;
+  errno = Error;
+  return Result;
 }
 
 // Writes the table to FileName, atomically where the system allows it.
@@ -270,20 +311,20 @@ bool StoreTable(const char *FileName, const Variable *Table, int32_t Count)
   int Probe = open(FileName, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (Probe < 0 && errno != ENOENT)
      return false;
-  struct stat St;
   bool Regular = true;
   if (Probe >= 0) {
+     struct stat St;
      Regular = fstat(Probe, &St) == 0 && S_ISREG(St.st_mode);
      close(Probe);
      }
   // Something else than a file (a device) is written, never replaced.
   if (!Regular)
      return RewriteFile(FileName, Table, Count);
-  switch (ReplaceFile(TargetOf(FileName), Probe >= 0, Table, Count)) {
-    case eReplacedDone:    return true;
-    case eReplacedFailed:  return false;
-    case eReplacedNotHere: break;
-    }
+  char *Target = TargetOf(FileName);
+  eReplaced Result = ReplaceFile(Target, Probe >= 0, Table, Count);
+  delete[] Target;
+  if (Result != eReplacedNotHere)
+     return Result == eReplacedDone;
   return RewriteFile(FileName, Table, Count);
 }
 
@@ -313,10 +354,11 @@ char *ReadAll(int Fd, size_t SizeHint, size_t &Length)
 }
 
 // The number of line feeds in Length bytes at Text.
-int64_t CountLines(const char *Text, size_t Length)
+size_t CountLines(const char *Text, size_t Length)
 {
-  int64_t Lines = 0;
-  for (const char *p = Text, *End = Text + Length; (p = static_cast<const char *>(memchr(p, '\n', size_t(End - p)))); p++)
+  size_t Lines = 0;
+  const char *End = Text + Length;
+  for (const char *p = Text; (p = static_cast<const char *>(memchr(p, '\n', size_t(End - p)))) != NULL; p++)
       Lines++;
   return Lines;
 }
@@ -332,11 +374,11 @@ bool Storable(const char *Name, const char *Value)
 
 } // namespace
 
-Variable *Sysconfig::_variables = nullptr;
-char *Sysconfig::_filename = nullptr;
+Variable *Sysconfig::_variables = NULL;
+char *Sysconfig::_filename = NULL;
 int32_t Sysconfig::_nr = 0;
 int32_t Sysconfig::_size = 0;
-char *Sysconfig::_texts = nullptr;
+char *Sysconfig::_texts = NULL;
 
 Sysconfig::Sysconfig()
 {
@@ -353,9 +395,9 @@ void Sysconfig::destroy()
   delete[] _variables; // destroys the entries from the last to the first
   delete[] _texts;     // after the entries that point into it
   delete[] _filename;
-  _variables = nullptr;
-  _texts = nullptr;
-  _filename = nullptr;
+  _variables = NULL;
+  _texts = NULL;
+  _filename = NULL;
   _nr = 0;
   _size = 0;
 }
@@ -385,22 +427,23 @@ bool Sysconfig::LoadFile(const char *FileName)
   close(Fd);
   Block[Length] = '\0';
   // One slot for every line, the last one without a line feed included.
-  int64_t Lines = CountLines(Block, Length) + 1;
-  _size = int32_t(Lines < INT32_MAX ? Lines : INT32_MAX);
+  size_t Lines = CountLines(Block, Length) + 1;
+  _size = Lines < size_t(MaxTableSize) ? int32_t(Lines) : MaxTableSize;
   _variables = new Variable[_size];
   // A NUL byte ends a line's text; most files have none, and are spared the
   // search in every line.
-  bool AnyNul = memchr(Block, '\0', Length) != nullptr;
+  bool AnyNul = memchr(Block, '\0', Length) != NULL;
   // Every line is cut in place: its name and value end with a NUL in the
   // block, where the '=', the closing quote or the line feed stood.
-  for (char *Line = Block, *End = Block + Length; Line < End && _nr < _size; ) {
+  char *End = Block + Length;
+  for (char *Line = Block; Line < End && _nr < _size; ) {
       char *Feed = static_cast<char *>(memchr(Line, '\n', size_t(End - Line)));
       char *LineEnd = Feed ? Feed : End;
       char *Next = Feed ? Feed + 1 : End;
-      char *TextEnd = AnyNul ? static_cast<char *>(memchr(Line, '\0', size_t(LineEnd - Line))) : nullptr;
+      char *TextEnd = AnyNul ? static_cast<char *>(memchr(Line, '\0', size_t(LineEnd - Line))) : NULL;
       if (!TextEnd)
          TextEnd = LineEnd;
-      char *Equal = Line < TextEnd && *Line != '#' ? static_cast<char *>(memchr(Line, '=', size_t(TextEnd - Line))) : nullptr;
+      char *Equal = Line < TextEnd && *Line != '#' ? static_cast<char *>(memchr(Line, '=', size_t(TextEnd - Line))) : NULL;
       if (Equal) {
          char *Value = Equal + 1;
          size_t ValueLength = size_t(TextEnd - Value);
@@ -419,7 +462,7 @@ bool Sysconfig::LoadFile(const char *FileName)
   else {
      delete[] Block;
      delete[] _variables;
-     _variables = nullptr;
+     _variables = NULL;
      _size = 0;
      }
   return true;
@@ -451,7 +494,7 @@ const char *Sysconfig::GetFileName()
 const char *Sysconfig::GetVariable(const char *Name)
 {
   int32_t i = find(Name);
-  return i >= 0 ? _variables[i].GetValue() : nullptr;
+  return i >= 0 ? _variables[i].GetValue() : NULL;
 }
 
 void Sysconfig::SetVariable(const char *Name, const char *Value)
@@ -465,7 +508,7 @@ void Sysconfig::SetVariable(const char *Name, const char *Value)
 
 void Sysconfig::addVariable(const char *Name, const char *Value)
 {
-  if (_nr == INT32_MAX)
+  if (_nr == MaxTableSize)
      return; // the count cannot grow any further
   grow(); // moves entries, so texts of the table given here stay valid
   _variables[_nr].SetName(Name);
@@ -475,7 +518,9 @@ void Sysconfig::addVariable(const char *Name, const char *Value)
 
 char *Sysconfig::readLine(FILE *File)
 {
-  std::string Line;
+  size_t Size = 128;  // characters the buffer holds, terminator included
+  size_t Length = 0;  // characters of the text so far
+  char *Line = new char[Size];
   bool Any = false;   // anything read for this line, even a NUL byte
   bool Ended = false; // a NUL byte has ended the text
   flockfile(File);
@@ -484,13 +529,24 @@ char *Sysconfig::readLine(FILE *File)
         Any = true;
         if (c == '\0')
            Ended = true;
-        else if (!Ended)
-           Line += char(c);
+        else if (!Ended) {
+           if (Length + 1 == Size) {
+              char *Larger = new char[Size * 2];
+              memcpy(Larger, Line, Length);
+              delete[] Line;
+              Line = Larger;
+              Size *= 2;
+              }
+           Line[Length++] = char(c);
+           }
         }
   funlockfile(File);
-  if (c == EOF && !Any)
-     return nullptr;
-  return Util::Strdupnew(Line.c_str());
+  if (c == EOF && !Any) {
+     delete[] Line;
+     return NULL;
+     }
+  Line[Length] = 0;
+  return Line;
 }
 
 void Sysconfig::addLine(const char *Line)
@@ -500,13 +556,17 @@ void Sysconfig::addLine(const char *Line)
   const char *Equal = strchr(Line, '=');
   if (!Equal)
      return;
-  std::string Name(Line, size_t(Equal - Line));
+  char *Name = CopyOf(Line, size_t(Equal - Line));
   const char *Value = Equal + 1;
   size_t Length = strlen(Value);
-  if (Length >= 2 && Value[0] == '"' && Value[Length - 1] == '"')
-     addVariable(Name.c_str(), std::string(Value + 1, Length - 2).c_str());
+  if (Length >= 2 && Value[0] == '"' && Value[Length - 1] == '"') {
+     char *Unquoted = CopyOf(Value + 1, Length - 2);
+     addVariable(Name, Unquoted);
+     delete[] Unquoted;
+     }
   else
-     addVariable(Name.c_str(), Value);
+     addVariable(Name, Value);
+  delete[] Name;
 }
 
 void Sysconfig::Print()
@@ -519,10 +579,10 @@ void Sysconfig::grow()
 {
   if (_nr < _size)
      return;
-  int32_t NewSize = _size < MinTableSize ? MinTableSize : _size > INT32_MAX / 2 ? INT32_MAX : _size * 2;
+  int32_t NewSize = _size < MinTableSize ? MinTableSize : _size > MaxTableSize / 2 ? MaxTableSize : _size * 2;
   Variable *NewTable = new Variable[NewSize];
   for (int32_t i = 0; i < _nr; i++)
-      NewTable[i] = std::move(_variables[i]);
+      NewTable[i].TakeFrom(_variables[i]);
   delete[] _variables;
   _variables = NewTable;
   _size = NewSize;

@@ -2,6 +2,7 @@
 
 #include "variable.h"
 
+#include <cstddef>
 #include <cstdio>
 
 #include "util.h"
@@ -28,8 +29,8 @@ void PutText(const char *Text)
 } // namespace
 
 Variable::Variable()
-: name(nullptr)
-, value(nullptr)
+: name(NULL)
+, value(NULL)
 , ownsName(false)
 , ownsValue(false)
 {
@@ -43,19 +44,7 @@ Variable::~Variable()
      delete[] value;
 }
 
-Variable::Variable(Variable &&From) noexcept
-: name(From.name)
-, value(From.value)
-, ownsName(From.ownsName)
-, ownsValue(From.ownsValue)
-{
-  From.name = nullptr;
-  From.value = nullptr;
-  From.ownsName = false;
-  From.ownsValue = false;
-}
-
-Variable &Variable::operator=(Variable &&From) noexcept
+void Variable::TakeFrom(Variable &From)
 {
   if (this != &From) {
      if (ownsName)
@@ -66,12 +55,11 @@ Variable &Variable::operator=(Variable &&From) noexcept
      value = From.value;
      ownsName = From.ownsName;
      ownsValue = From.ownsValue;
-     From.name = nullptr;
-     From.value = nullptr;
+     From.name = NULL;
+     From.value = NULL;
      From.ownsName = false;
      From.ownsValue = false;
      }
-  return *this;
 }
 
 void Variable::SetName(const char *Name)
