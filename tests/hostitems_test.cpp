@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <dirent.h>
 #include <strings.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -303,13 +303,9 @@ protected:
   static std::vector<std::string> Entries(const std::string &Dir)
   {
     std::vector<std::string> names;
-    if (DIR *d = opendir(Dir.c_str())) {
-      while (dirent *e = readdir(d)) {
-        if (strcmp(e->d_name, ".") && strcmp(e->d_name, ".."))
-          names.push_back(e->d_name);
-      }
-      closedir(d);
-    }
+    std::error_code error;
+    for (const auto &e : std::filesystem::directory_iterator(Dir, error))
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
