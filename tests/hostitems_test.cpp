@@ -39,6 +39,9 @@ struct tIntCase {
   const char *shown;  // after the keys
 };
 
+// gtest prints a case by its name.
+[[maybe_unused]] void PrintTo(const tIntCase &Case, std::ostream *Out) { *Out << Case.name; }
+
 class IntItem : public ::testing::TestWithParam<tIntCase> {};
 
 TEST_P(IntItem, KeysAsAUserPressesThem)

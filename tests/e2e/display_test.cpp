@@ -151,6 +151,9 @@ struct tNoDeviceCase {
   const char *fail;   // the simulator's failing step, or null for no simulator at all
 };
 
+// gtest prints a case by its name.
+[[maybe_unused]] void PrintTo(const tNoDeviceCase &Case, std::ostream *Out) { *Out << Case.name; }
+
 class NoDevice : public cHostTest, public ::testing::WithParamInterface<tNoDeviceCase> {};
 
 TEST_P(NoDevice, EveryOperationReportsAndTheSessionGoesOn)

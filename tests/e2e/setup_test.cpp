@@ -87,6 +87,9 @@ struct tLayoutCase {
   std::vector<std::string> lines;   // what `show` prints
 };
 
+// gtest prints a case by its name.
+[[maybe_unused]] void PrintTo(const tLayoutCase &Case, std::ostream *Out) { *Out << Case.name; }
+
 class Layouts : public cHostTest, public ::testing::WithParamInterface<tLayoutCase> {};
 
 TEST_P(Layouts, ModeAndOnlyWhatTheModeUses)
