@@ -35,6 +35,8 @@ protected:
   void SetUp() override
   {
     cHostTest::SetUp();
+    if (IsSkipped())
+      return;
     UseSimulator();
   }
   tHdFields Fields()

@@ -339,13 +339,35 @@ TEST_F(cHostTest, AStartPageWithCharactersTheItemDoesNotAllowIsKept)
 
 // --- A failed save
 
+// Writes Text into the file Path; false when it cannot.
+bool WriteProcFile(const std::string &Path, const std::string &Text)
+{
+  int fd = open(Path.c_str(), O_WRONLY);
+  bool ok = fd >= 0 && write(fd, Text.data(), Text.size()) == ssize_t(Text.size());
+  if (fd >= 0)
+    close(fd);
+  return ok;
+}
+
+// Makes this process root of a user namespace of its own, in which it may
+// mount; false where the system does not allow it.
+bool BecomeNamespaceRoot()
+{
+  uid_t uid = geteuid();
+  gid_t gid = getegid();
+  return unshare(CLONE_NEWUSER) == 0 && WriteProcFile("/proc/self/setgroups", "deny") &&
+         WriteProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") &&
+         WriteProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n");
+}
+
 // Makes Dir read-only for this process and its children: a read-only bind
-// mount in a mount namespace of the test's own (the superuser may write into
-// any directory), or the permission bits for anyone else.
+// mount in a mount namespace of the test's own. Permission bits would not do:
+// the host runs as root of the sandbox, who may write into any directory of
+// the user's. An ordinary user first becomes root of a user namespace.
 bool MakeReadOnly(const std::string &Dir)
 {
-  if (geteuid() != 0)
-    return chmod(Dir.c_str(), 0555) == 0;
+  if (geteuid() != 0 && !BecomeNamespaceRoot())
+    return false;
   return unshare(CLONE_NEWNS) == 0 &&
          mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
          mount(Dir.c_str(), Dir.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
@@ -354,10 +376,7 @@ bool MakeReadOnly(const std::string &Dir)
 
 void MakeWritable(const std::string &Dir)
 {
-  if (geteuid() != 0)
-    chmod(Dir.c_str(), 0755);
-  else
-    umount2(Dir.c_str(), MNT_DETACH);
+  umount2(Dir.c_str(), MNT_DETACH);
 }
 
 TEST_F(cHostTest, AFailedSaveIsReportedAndLeavesTheOldFileWhole)
