@@ -287,9 +287,9 @@ protected:
   cSetup setup;
   void SetUp() override
   {
-    char tmpl[] = "/tmp/vz-save-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    const char *base = getenv("TMPDIR");
+    dir = std::string(base && *base ? base : "/tmp") + "/vz-save-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
     file = dir + "/setup.conf";
   }
   void TearDown() override { (void)!system(("rm -rf '" + dir + "'").c_str()); }

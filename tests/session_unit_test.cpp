@@ -148,10 +148,10 @@ int main(int argc, char **argv)
     else {
       // Run again inside the sandbox, with a directory of our own that is
       // removed afterwards.
-      char tmpl[] = "/tmp/vz-session-XXXXXX";
-      if (!mkdtemp(tmpl))
+      std::string tmpl = MakeTestDir("vz-session");
+      if (tmpl.empty())
         return 1;
-      std::vector<char *> args = { const_cast<char *>(VZ_SANDBOX), const_cast<char *>(VZ_STANDIN), tmpl,
+      std::vector<char *> args = { const_cast<char *>(VZ_SANDBOX), const_cast<char *>(VZ_STANDIN), tmpl.data(),
                                    const_cast<char *>("-") };
       for (int i = 0; i < argc; i++)
         args.push_back(argv[i]);

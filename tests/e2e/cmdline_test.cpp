@@ -52,9 +52,8 @@ protected:
   std::string dir;
   void SetUp() override
   {
-    char tmpl[] = "/tmp/vz-cmdline-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = MakeTestDir("vz-cmdline");
+    ASSERT_NE(dir, "");
   }
   void TearDown() override { RemoveTree(dir); }
 };

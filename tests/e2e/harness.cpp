@@ -123,6 +123,13 @@ const std::string &SandboxUnavailable()
   return why;
 }
 
+std::string MakeTestDir(const std::string &Prefix)
+{
+  const char *base = getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + Prefix + "-XXXXXX";
+  return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
 void RemoveTree(const std::string &Dir)
 {
   if (!Dir.empty())
@@ -133,9 +140,8 @@ void cHostTest::SetUp()
 {
   if (!SandboxUnavailable().empty())
     GTEST_SKIP() << SandboxUnavailable();
-  char tmpl[] = "/tmp/vz-e2e-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  dir = tmpl;
+  dir = MakeTestDir("vz-e2e");
+  ASSERT_NE(dir, "");
   configDir = dir + "/config";
   ASSERT_EQ(mkdir(configDir.c_str(), 0755), 0);
 }

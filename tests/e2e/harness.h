@@ -70,6 +70,8 @@ std::vector<tCall> ReadCalls(const std::string &File);
 std::vector<tCall> ReadCallsWaiting(const std::string &File, const std::string &Program);
 // Why the sandbox cannot be made on this machine, in one line; "" when it can.
 const std::string &SandboxUnavailable();
+// Makes a fresh directory PREFIX-XXXXXX under $TMPDIR (or /tmp); "" on failure.
+std::string MakeTestDir(const std::string &Prefix);
 // Removes Dir and everything in it.
 void RemoveTree(const std::string &Dir);
 // Lines of Text.

@@ -163,7 +163,8 @@ TEST_P(MainMenuEntries, EntryByModeAndLanguage)
   SetupConf("OSDLanguage = " + std::to_string(c.language) + "\nvurazivaru.mode = " + std::to_string(c.mode) + "\n");
   cHostResult r = Run("Menu\nshow\nBack\nshow\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_THAT(r.Osd(), ElementsAre("VDR", std::string("> ") + c.entry, "  Setup", "-"));
+  // The host's own item is in the host's language too.
+  EXPECT_THAT(r.Osd(), ElementsAre("VDR", std::string("> ") + c.entry, c.language ? "  Einstellungen" : "  Setup", "-"));
   EXPECT_TRUE(r.calls.empty());
 }
 
