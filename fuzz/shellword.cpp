@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {
   std::string Input(reinterpret_cast<const char *>(Data), Size);
   Input.resize(strlen(Input.c_str()));
-  std::string Word = ShellWord(Input.c_str());
+  std::string Word(ShellWord(Input.c_str()));
   std::string Back;
   VZ_CHECK(ReadWord(Word, Back), "not one plain shell word");
   VZ_CHECK(Back == Input, "the word reads back as another text");

@@ -3,8 +3,6 @@
 
 #include "hdoutput/pixmem.h"
 
-#include <atomic>
-#include <bit>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -16,33 +14,75 @@ int32_t oldHeight = -1;
 namespace {
 
 // Handle of area 1, once had; kept for the life of the process.
-pixmem_area_t *HsaHandle = nullptr;
+pixmem_area_t *HsaHandle = NULL;
 // The area's first byte in this process, once had.
-unsigned char *Hsa = nullptr;
+unsigned char *Hsa = NULL;
+
+// Whether the host stores the lowest byte of a word first.
+bool HostIsLittleEndian()
+{
+  const uint32_t one = 1;
+  unsigned char first;
+  memcpy(&first, &one, 1);
+  return first == 1;
+}
 
 // Byte order of the area's words: little-endian, whatever the host's.
 uint32_t SwapIfBig(uint32_t Value)
 {
-  if constexpr (std::endian::native == std::endian::little)
+  if (HostIsLittleEndian())
     return Value;
   return (Value >> 24) | ((Value >> 8) & 0xff00u) | ((Value << 8) & 0xff0000u) | (Value << 24);
 }
 
 // The word at Offset, when it lies on a word boundary; null otherwise.
-uint32_t *AlignedWord(uint32_t Offset)
+volatile uint32_t *AlignedWord(uint32_t Offset)
 {
   void *p = Hsa + Offset;
-  if (reinterpret_cast<uintptr_t>(p) % std::atomic_ref<uint32_t>::required_alignment != 0)
-    return nullptr;
-  return static_cast<uint32_t *>(p);
+  if (reinterpret_cast<uintptr_t>(p) % sizeof(uint32_t) != 0)
+    return NULL;
+  return static_cast<volatile uint32_t *>(p);
+}
+
+// The order of a store to the area: Release for a change counter, so that
+// the other side sees every store before it first.
+enum eHsaOrder { eHsaRelaxed, eHsaRelease };
+
+// One 32-bit store to an aligned word of the area. Compilers with the
+// memory-model built-ins (GCC 4.7 and later, clang) do a release store with
+// them; older ones put full barriers around a plain volatile store.
+void StoreWord(volatile uint32_t *Word, uint32_t Value, eHsaOrder Order)
+{
+#if defined(__ATOMIC_RELEASE) && !defined(VURAZIVARU_HSA_SYNC_BARRIERS)
+  if (Order == eHsaRelease)
+    __atomic_store_n(Word, Value, __ATOMIC_RELEASE);
+  else
+    __atomic_store_n(Word, Value, __ATOMIC_RELAXED);
+#else
+  if (Order == eHsaRelease)
+    __sync_synchronize();
+  *Word = Value;
+  if (Order == eHsaRelease)
+    __sync_synchronize();
+#endif
+}
+
+// One 32-bit load from an aligned word of the area.
+uint32_t LoadWord(volatile uint32_t *Word)
+{
+#if defined(__ATOMIC_RELAXED) && !defined(VURAZIVARU_HSA_SYNC_BARRIERS)
+  return __atomic_load_n(Word, __ATOMIC_RELAXED);
+#else
+  return *Word;
+#endif
 }
 
 // Reads the field at Offset.
 int32_t HsaGet(uint32_t Offset)
 {
   uint32_t raw;
-  if (uint32_t *word = AlignedWord(Offset))
-    raw = std::atomic_ref<uint32_t>(*word).load(std::memory_order_relaxed);
+  if (volatile uint32_t *word = AlignedWord(Offset))
+    raw = LoadWord(word);
   else
     memcpy(&raw, Hsa + Offset, sizeof(raw));
   return static_cast<int32_t>(SwapIfBig(raw));
@@ -50,15 +90,15 @@ int32_t HsaGet(uint32_t Offset)
 
 // Writes the field at Offset as one 32-bit store. With Order release, every
 // store before it is seen by the other side before this one.
-void HsaPut(uint32_t Offset, int32_t Value, std::memory_order Order = std::memory_order_relaxed)
+void HsaPut(uint32_t Offset, int32_t Value, eHsaOrder Order = eHsaRelaxed)
 {
   uint32_t raw = SwapIfBig(static_cast<uint32_t>(Value));
-  if (uint32_t *word = AlignedWord(Offset)) {
-    std::atomic_ref<uint32_t>(*word).store(raw, Order);
+  if (volatile uint32_t *word = AlignedWord(Offset)) {
+    StoreWord(word, raw, Order);
     return;
   }
-  if (Order != std::memory_order_relaxed)
-    std::atomic_thread_fence(std::memory_order_release);
+  if (Order == eHsaRelease)
+    __sync_synchronize();
   memcpy(Hsa + Offset, &raw, sizeof(raw));
 }
 
@@ -67,7 +107,7 @@ void HsaPut(uint32_t Offset, int32_t Value, std::memory_order Order = std::memor
 void HsaBump(uint32_t Offset)
 {
   uint32_t next = static_cast<uint32_t>(HsaGet(Offset)) + 1;
-  HsaPut(Offset, static_cast<int32_t>(next), std::memory_order_release);
+  HsaPut(Offset, static_cast<int32_t>(next), eHsaRelease);
 }
 
 // Writes one line on Stream at once.

@@ -5,11 +5,11 @@
 #ifndef VURAZIVARU_HDOUTPUT_HDSTATE_H
 #define VURAZIVARU_HDOUTPUT_HDSTATE_H
 
-#include <cstdint>
+#include <stdint.h>
 
 // Byte offsets of the fields of the HD shared area, from its first byte.
 // Each field is a signed 32-bit little-endian word.
-enum eHsaOffset : uint32_t {
+enum eHsaOffset {
   eHsaWidth = 0x18,          // w: width kept by the HD output side
   eHsaHeight = 0x1c,         // h: the height that goes with w
   eHsaFormatCounter = 0x38,  // raised after each change of the next three
@@ -19,11 +19,11 @@ enum eHsaOffset : uint32_t {
   eHsaOsdCounter = 0x79c,    // raised after each change of the next three
   eHsaOsdAlpha = 0x7ec,      // alpha of the framebuffer image
   eHsaPlacement = 0x7f4,     // -1 centred, 0 full screen
-  eHsaPlacement2 = 0x7f8,    // 0 for full screen
+  eHsaPlacement2 = 0x7f8     // 0 for full screen
 };
 
 // The id of the HD shared area in the driver.
-inline constexpr int HsaAreaId = 1;
+const int HsaAreaId = 1;
 
 // Auto-format flag saved by the last switch; negative: nothing saved.
 extern int32_t oldAutoformat;

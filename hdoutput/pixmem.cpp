@@ -2,7 +2,6 @@
 #include "hdoutput/pixmem.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -97,18 +96,18 @@ int pixmem_local_memory()
 
 pixmem_area_t *hd_get_area(int Id)
 {
-  tPixmemInfo info{};
+  tPixmemInfo info = tPixmemInfo();
   info.id = Id;
   if (RequestRecord(PixmemInfo, &info) != 0)
-    return nullptr;
+    return NULL;
   RequestValue(PixmemSelect, Id);
   uint64_t wanted = MappedLength(info.phys, info.size);
-  if (wanted > UINT32_MAX)
-    return nullptr; // a negative size from the driver: nothing sensible to map
+  if (wanted > 0xffffffffu)
+    return NULL; // a negative size from the driver: nothing sensible to map
   uint32_t length = uint32_t(wanted);
-  void *base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, PixmemFd, 0);
+  void *base = mmap(NULL, length, PROT_READ | PROT_WRITE, MAP_SHARED, PixmemFd, 0);
   if (base == MAP_FAILED)
-    return nullptr;
+    return NULL;
   void *data = static_cast<char *>(base) + PageOffset(info.phys);
   printf("HOST: Mapped ID %x, phys %p to %p, rphys %p to virt %p, length %x, kernel_mem %p\n",
          static_cast<unsigned>(Id), AddressArg(info.phys), base,
@@ -119,7 +118,7 @@ pixmem_area_t *hd_get_area(int Id)
   if (!area) {
     // Nobody could ever release the mapping without its handle.
     munmap(base, length);
-    return nullptr;
+    return NULL;
   }
   area->id = Id;
   area->phys = info.phys;
@@ -135,7 +134,7 @@ pixmem_area_t *hd_get_area(int Id)
 pixmem_area_t *hd_create_area(int Id, char *Name, int Size, int Flags)
 {
   (void)Name;
-  tPixmemInfo info{};
+  tPixmemInfo info = tPixmemInfo();
   info.id = Id;
   info.phys = 0;
   info.size = Size;
@@ -145,7 +144,7 @@ pixmem_area_t *hd_create_area(int Id, char *Name, int Size, int Flags)
     if (error != EEXIST && error != 0) {
       printf("hd_create_area: %s\n", strerror(error));
       fflush(stdout);
-      return nullptr;
+      return NULL;
     }
   }
   return hd_get_area(Id);
@@ -158,7 +157,7 @@ int hd_destroy_area(pixmem_area_t *Area)
 
 int hd_check_area(pixmem_area_t *Area)
 {
-  tPixmemInfo info{};
+  tPixmemInfo info = tPixmemInfo();
   info.id = Area->id;
   if (RequestRecord(PixmemInfo, &info) != 0)
     return 1; // no record to compare: the handle cannot be trusted
@@ -173,7 +172,7 @@ void hd_unmap_area(pixmem_area_t *Area)
     return;
   munmap(Area->base, Area->length);
   RequestValue(PixmemUnmap, Area->id);
-  Area->data = nullptr;
+  Area->data = NULL;
 }
 
 void hd_free_area(pixmem_area_t *Area)

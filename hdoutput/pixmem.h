@@ -5,18 +5,22 @@
 #define VURAZIVARU_HDOUTPUT_PIXMEM_H
 
 #include <cstddef>
-#include <cstdint>
+#include <stdint.h>
+
+// A check at compile time: a declaration of an array of -1 elements, which
+// does not compile, when Condition does not hold. Name says what is checked.
+#define PIXMEM_CHECK(Condition, Name) typedef char Name[(Condition) ? 1 : -1]
 
 // The device node of the shared-memory driver.
-inline constexpr const char *PixmemDevice = "/dev/pixmem";
+const char *const PixmemDevice = "/dev/pixmem";
 
 // Size of one page of the driver's mappings.
-inline constexpr uint32_t PixmemPageSize = 4096;
+const uint32_t PixmemPageSize = 4096;
 
 // Direction field of a control request number.
-enum ePixmemDirection : uint32_t {
+enum ePixmemDirection {
   ePixmemRead = 2,      // the driver writes to the caller
-  ePixmemReadWrite = 3, // both ways
+  ePixmemReadWrite = 3  // both ways
 };
 
 // A control request number in the kernel's generic layout: direction in
@@ -24,30 +28,28 @@ enum ePixmemDirection : uint32_t {
 // bits 0-7. Built here and not with the system's _IOR/_IOWR macros, because
 // those use a different layout on some architectures (MIPS) while the
 // driver expects these exact numbers everywhere.
-constexpr uint32_t PixmemRequest(ePixmemDirection Dir, uint32_t Nr)
-{
-  return (uint32_t(Dir) << 30) | (uint32_t(4) << 16) | (uint32_t('d') << 8) | Nr;
-}
+#define PIXMEM_REQUEST(Dir, Nr) \
+  ((uint32_t(Dir) << 30) | (uint32_t(4) << 16) | (uint32_t('d') << 8) | uint32_t(Nr))
 
 // The eight requests of the driver. The size field is 4 for all of them,
 // also for the two whose argument points to a tPixmemInfo.
-inline constexpr uint32_t PixmemInfo = PixmemRequest(ePixmemReadWrite, 1);    // fill a record by id
-inline constexpr uint32_t PixmemSelect = PixmemRequest(ePixmemReadWrite, 2);  // id for the next mapping
-inline constexpr uint32_t PixmemCreate = PixmemRequest(ePixmemReadWrite, 3);  // make an area
-inline constexpr uint32_t PixmemDestroy = PixmemRequest(ePixmemReadWrite, 4); // remove an area
-inline constexpr uint32_t PixmemStatus = PixmemRequest(ePixmemRead, 5);       // driver status
-inline constexpr uint32_t PixmemReset = PixmemRequest(ePixmemRead, 6);        // reset the driver
-inline constexpr uint32_t PixmemUnmap = PixmemRequest(ePixmemReadWrite, 7);   // mapping of an id removed
-inline constexpr uint32_t PixmemRoot = PixmemRequest(ePixmemRead, 8);         // driver root
+const uint32_t PixmemInfo = PIXMEM_REQUEST(ePixmemReadWrite, 1);    // fill a record by id
+const uint32_t PixmemSelect = PIXMEM_REQUEST(ePixmemReadWrite, 2);  // id for the next mapping
+const uint32_t PixmemCreate = PIXMEM_REQUEST(ePixmemReadWrite, 3);  // make an area
+const uint32_t PixmemDestroy = PIXMEM_REQUEST(ePixmemReadWrite, 4); // remove an area
+const uint32_t PixmemStatus = PIXMEM_REQUEST(ePixmemRead, 5);       // driver status
+const uint32_t PixmemReset = PIXMEM_REQUEST(ePixmemRead, 6);        // reset the driver
+const uint32_t PixmemUnmap = PIXMEM_REQUEST(ePixmemReadWrite, 7);   // mapping of an id removed
+const uint32_t PixmemRoot = PIXMEM_REQUEST(ePixmemRead, 8);         // driver root
 
-static_assert(PixmemInfo == 0xC0046401u);
-static_assert(PixmemSelect == 0xC0046402u);
-static_assert(PixmemCreate == 0xC0046403u);
-static_assert(PixmemDestroy == 0xC0046404u);
-static_assert(PixmemStatus == 0x80046405u);
-static_assert(PixmemReset == 0x80046406u);
-static_assert(PixmemUnmap == 0xC0046407u);
-static_assert(PixmemRoot == 0x80046408u);
+PIXMEM_CHECK(PixmemInfo == 0xC0046401u, PixmemInfoNumber);
+PIXMEM_CHECK(PixmemSelect == 0xC0046402u, PixmemSelectNumber);
+PIXMEM_CHECK(PixmemCreate == 0xC0046403u, PixmemCreateNumber);
+PIXMEM_CHECK(PixmemDestroy == 0xC0046404u, PixmemDestroyNumber);
+PIXMEM_CHECK(PixmemStatus == 0x80046405u, PixmemStatusNumber);
+PIXMEM_CHECK(PixmemReset == 0x80046406u, PixmemResetNumber);
+PIXMEM_CHECK(PixmemUnmap == 0xC0046407u, PixmemUnmapNumber);
+PIXMEM_CHECK(PixmemRoot == 0x80046408u, PixmemRootNumber);
 
 // Area information record exchanged with the driver by the info and create
 // requests: nine 32-bit words. The words without a name are the driver's.
@@ -63,11 +65,11 @@ struct tPixmemInfo {
   uint32_t kernel_mem; // kernel address of the area
 };
 
-static_assert(sizeof(tPixmemInfo) == 36);
-static_assert(offsetof(tPixmemInfo, phys) == 4);
-static_assert(offsetof(tPixmemInfo, size) == 16);
-static_assert(offsetof(tPixmemInfo, flags) == 24);
-static_assert(offsetof(tPixmemInfo, kernel_mem) == 32);
+PIXMEM_CHECK(sizeof(tPixmemInfo) == 36, PixmemInfoSize);
+PIXMEM_CHECK(offsetof(tPixmemInfo, phys) == 4, PixmemInfoPhys);
+PIXMEM_CHECK(offsetof(tPixmemInfo, size) == 16, PixmemInfoSizeField);
+PIXMEM_CHECK(offsetof(tPixmemInfo, flags) == 24, PixmemInfoFlags);
+PIXMEM_CHECK(offsetof(tPixmemInfo, kernel_mem) == 32, PixmemInfoKernelMem);
 
 // Handle of one mapped area, made by hd_get_area and released with
 // hd_free_area. The driver's values stand where they are in tPixmemInfo.

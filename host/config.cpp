@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,9 +147,9 @@ bool cSetup::Load(const char *FileName)
 cSetupLine *cSetup::Get(const char *Name, const char *Section)
 {
   for (cSetupLine *l = First(); l; l = Next(l)) {
-    if (!l->Name() || strcmp(l->Name(), Name))
+    if (!l->Name() || strcasecmp(l->Name(), Name))
       continue;
-    if ((!Section && !l->Plugin()) || (Section && l->Plugin() && !strcmp(l->Plugin(), Section)))
+    if ((!Section && !l->Plugin()) || (Section && l->Plugin() && !strcasecmp(l->Plugin(), Section)))
       return l;
   }
   return NULL;

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#ifdef VURAZIVARU_PHRASE_TABLE
+
 // English, German, then 13 empty texts; the last six languages have none.
 #define VZ_ROW(en, de) { en, de, "", "", "", "", "", "", "", "", "", "", "", "", "", NULL, NULL, NULL, NULL, NULL, NULL }
 
@@ -26,3 +28,5 @@ const tI18nPhrase Phrases[] = {
   { NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
     NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL },
 };
+
+#endif

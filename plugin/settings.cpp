@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstring>
+#include <stdint.h>
 #include <strings.h>
 
 const char *const DefaultStartURL = "http://localhost/";
@@ -32,8 +33,8 @@ int ParseSettingInt(const char *Value)
   bool negative = false;
   if (*p == '-' || *p == '+')
     negative = *p++ == '-';
-  long long n = 0;
-  const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+  int64_t n = 0;
+  const int64_t limit = negative ? -static_cast<int64_t>(INT_MIN) : INT_MAX;
   for (; *p >= '0' && *p <= '9'; p++) {
     n = n * 10 + (*p - '0');
     if (n > limit)
@@ -77,9 +78,9 @@ bool cVurazivaruSetup::Parse(const char *Name, const char *Value)
       { "mode", &cVurazivaruSetup::mode },
       { "center_full", &cVurazivaruSetup::center_full },
     };
-    for (const auto &i : ints) {
-      if (!strcasecmp(Name, i.key)) {
-        this->*i.field = ParseSettingInt(Value);
+    for (size_t i = 0; i < sizeof(ints) / sizeof(ints[0]); i++) {
+      if (!strcasecmp(Name, ints[i].key)) {
+        this->*ints[i].field = ParseSettingInt(Value);
         return true;
       }
     }

@@ -36,7 +36,9 @@ bool cPluginVurazivaru::Initialize() { return true; }
 
 bool cPluginVurazivaru::Start()
 {
+#ifdef VURAZIVARU_PHRASE_TABLE
   RegisterI18n(Phrases);
+#endif
   return true;
 }
 

@@ -28,7 +28,7 @@ bool ResolutionWord(const char *Setting, const char *&Word)
 
 namespace {
 
-std::string TextModeCommand(const cProxySettings &Proxy)
+cCommandText TextModeCommand(const cProxySettings &Proxy)
 {
   const cVurazivaruSetup &s = VurazivaruSetup;
   char options[400];
@@ -36,27 +36,45 @@ std::string TextModeCommand(const cProxySettings &Proxy)
            " -html-user-font-size %i -html-image-scale %i -menu-font-size %i -transparency %i"
            " -margin_x %i -margin_y %i -display-optimize %i ",
            s.fontSize, s.scalepics, s.menuFontSize, s.transparency, s.margin_x, s.margin_y, s.optimize);
-  return std::string("vidmuxd -X 1 ;") + "/usr/sbin/links2 " + ProxyOptions(Proxy) +
-         " --dfb:bg-color=00000000 -driver directfb --dfb:system=fbdev " +
-         "--dfb:disable-module=keyboard --dfb:disable-module=x11 --dfb:disable-module=i810 " +
-         "--dfb:disable-module=i830 --dfb:disable-module=ps2mouse --dfb:disable-module=keyboard -g -enable-javascript 1 " +
-         options + ShellWord(s.startURL) + " &";
+  cCommandText command("vidmuxd -X 1 ;/usr/sbin/links2 ");
+  command += ProxyOptions(Proxy);
+  command += " --dfb:bg-color=00000000 -driver directfb --dfb:system=fbdev "
+             "--dfb:disable-module=keyboard --dfb:disable-module=x11 --dfb:disable-module=i810 "
+             "--dfb:disable-module=i830 --dfb:disable-module=ps2mouse --dfb:disable-module=keyboard -g -enable-javascript 1 ";
+  command += options;
+  command += ShellWord(s.startURL);
+  command += " &";
+  return command;
+}
+
+// "deskrun RESOLUTION PROGRAM", the start of every X session.
+cCommandText DeskrunCommand(const char *Resolution, const char *Program)
+{
+  cCommandText command("deskrun ");
+  command += Resolution;
+  command += " ";
+  command += Program;
+  return command;
 }
 
 } // namespace
 
-std::string StartCommand(int Mode, const char *Resolution, const cProxySettings &Proxy)
+cCommandText StartCommand(int Mode, const char *Resolution, const cProxySettings &Proxy)
 {
   switch (Mode) {
-    case 0: return std::string("deskrun") + " " + Resolution + " firefox " + ShellWord(VurazivaruSetup.FFstartURL);
-    case 1: return std::string("deskrun") + " " + Resolution + " kde";
+    case 0: {
+      cCommandText command = DeskrunCommand(Resolution, "firefox ");
+      command += ShellWord(VurazivaruSetup.FFstartURL);
+      return command;
+    }
+    case 1: return DeskrunCommand(Resolution, "kde");
     case 2: return TextModeCommand(Proxy);
-    case 3: return std::string("deskrun") + " " + Resolution + " snes";
-    default: return "";
+    case 3: return DeskrunCommand(Resolution, "snes");
+    default: return cCommandText("");
   }
 }
 
-std::string StopCommand(int Mode)
+cCommandText StopCommand(int Mode)
 {
-  return Mode == 2 ? "killall links2; vidmuxd -X 0" : "chvt 7";
+  return cCommandText(Mode == 2 ? "killall links2; vidmuxd -X 0" : "chvt 7");
 }

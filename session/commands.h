@@ -3,9 +3,8 @@
 #ifndef VURAZIVARU_SESSION_COMMANDS_H
 #define VURAZIVARU_SESSION_COMMANDS_H
 
-#include <string>
-
 #include "session/proxy.h"
+#include "session/text.h"
 
 // Whether Mode is one that starts anything (0 to 3).
 bool IsSessionMode(int Mode);
@@ -15,8 +14,8 @@ bool IsFramebufferMode(int Mode);
 // false when the setting is missing or not 0 to 3 (Word is then "1080").
 bool ResolutionWord(const char *Setting, const char *&Word);
 // The start command of Mode (0 to 3) from the settings record.
-std::string StartCommand(int Mode, const char *Resolution, const cProxySettings &Proxy);
+cCommandText StartCommand(int Mode, const char *Resolution, const cProxySettings &Proxy);
 // The stop command of a session started in Mode.
-std::string StopCommand(int Mode);
+cCommandText StopCommand(int Mode);
 
 #endif

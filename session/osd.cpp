@@ -2,12 +2,12 @@
 #include "session/osd.h"
 
 #include <cstdio>
-#include <string>
 
 #include <vdr/config.h>
 #include <vdr/thread.h>
 
 #include "hdoutput/hdstate.h"
+#include "plugin/hostsetting.h"
 #include "plugin/settings.h"
 #include "session/commands.h"
 #include "session/proxy.h"
@@ -15,11 +15,11 @@
 namespace {
 
 // Logs Command as the box's log shows it, then runs it.
-void Execute(const std::string &Command)
+void Execute(const char *Command)
 {
-  printf("executing: %s\n", Command.c_str());
+  printf("executing: %s\n", Command);
   fflush(stdout);
-  SystemExec(Command.c_str());
+  SystemExec(Command);
 }
 
 } // namespace
@@ -27,9 +27,8 @@ void Execute(const std::string &Command)
 cVurazivaruOsd::cVurazivaruOsd()
 : cOsdMenu("", 0, 0, 0, 0, 0), startMode(-1)
 {
-  cSetupLine *resolution = Setup.Get("HDresolution", "kalvero");
   const char *word;
-  if (!ResolutionWord(resolution ? resolution->Value() : NULL, word)) {
+  if (!ResolutionWord(HostSetting("HDresolution", "kalvero"), word)) {
     printf("ERROR\n");
     fflush(stdout);
   }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/proxy.h"
 
+#include <cstring>
+
 #include "session/shellword.h"
 #include "sysconfig/sysconfig.h"
 
@@ -8,10 +10,10 @@ Sysconfig *sysconfig = NULL;
 
 namespace {
 
-std::optional<std::string> Value(const char *Name)
+// A copy of the value of Name; no text when the name is absent.
+cCommandText Value(const char *Name)
 {
-  const char *v = Sysconfig::GetVariable(Name);
-  return v ? std::optional<std::string>(v) : std::nullopt;
+  return cCommandText(Sysconfig::GetVariable(Name));
 }
 
 } // namespace
@@ -35,10 +37,16 @@ void ReleaseSysconfig()
   sysconfig = NULL;
 }
 
-std::string ProxyOptions(const cProxySettings &Proxy)
+cCommandText ProxyOptions(const cProxySettings &Proxy)
 {
-  if (!Proxy.host || !Proxy.port || !Proxy.use || *Proxy.use != "yes")
-    return "";
-  std::string address = ShellWord(Proxy.host->c_str()) + ":" + ShellWord(Proxy.port->c_str());
-  return " -http-proxy " + address + " -ftp-proxy " + address;
+  if (!Proxy.host || !Proxy.port || !Proxy.use || strcmp(Proxy.use, "yes") != 0)
+    return cCommandText("");
+  cCommandText address = ShellWord(Proxy.host);
+  address += ":";
+  address += ShellWord(Proxy.port);
+  cCommandText options(" -http-proxy ");
+  options += address;
+  options += " -ftp-proxy ";
+  options += address;
+  return options;
 }

@@ -3,19 +3,18 @@
 #ifndef VURAZIVARU_SESSION_PROXY_H
 #define VURAZIVARU_SESSION_PROXY_H
 
-#include <optional>
-#include <string>
+#include "session/text.h"
 
 class Sysconfig;
 
 // The system configuration of the latest session start.
 extern Sysconfig *sysconfig;
 
-// The three proxy values as read; an absent name has no value.
+// The three proxy values as read; an absent name has no text.
 struct cProxySettings {
-  std::optional<std::string> host;  // PROXY_IP
-  std::optional<std::string> port;  // PROXY_PORT
-  std::optional<std::string> use;   // USE_PROXY
+  cCommandText host;  // PROXY_IP
+  cCommandText port;  // PROXY_PORT
+  cCommandText use;   // USE_PROXY
 };
 
 // Reads the system configuration file afresh and takes the proxy values.
@@ -23,6 +22,6 @@ cProxySettings ReadProxySettings(const char *FileName = "/etc/default/sysconfig"
 // Releases the system configuration table when the plugin is unloaded.
 void ReleaseSysconfig();
 // The browser's proxy options (with a leading blank), or "" when the proxy is not enabled.
-std::string ProxyOptions(const cProxySettings &Proxy);
+cCommandText ProxyOptions(const cProxySettings &Proxy);
 
 #endif

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/shellword.h"
 
-std::string ShellWord(const char *Text)
+cCommandText ShellWord(const char *Text)
 {
-  std::string word = "'";
+  cCommandText word("'");
   for (const char *p = Text ? Text : ""; *p; p++) {
     if (*p == '\'')
       word += "'\\''";

@@ -3,10 +3,10 @@
 #ifndef VURAZIVARU_SESSION_SHELLWORD_H
 #define VURAZIVARU_SESSION_SHELLWORD_H
 
-#include <string>
+#include "session/text.h"
 
 // Text as one single-quoted shell word that the shell passes on unchanged:
 // each ' inside becomes '\''. A null text gives an empty word ('').
-std::string ShellWord(const char *Text);
+cCommandText ShellWord(const char *Text);
 
 #endif

@@ -3,6 +3,26 @@
 
 #include <climits>
 #include <cstdio>
+#include <stdint.h>
+
+namespace {
+
+// Writes Value in decimal, followed by a percent sign, into Buffer. The
+// value may need more than 32 bits, and the language of the box's compilers
+// has no printf length for a 64-bit number; so it is written in two parts
+// of at most nine digits when it is that large.
+void FormatPercent(char *Buffer, size_t Size, int64_t Value)
+{
+  const int64_t Billion = 1000000000;
+  if (Value > -Billion && Value < Billion) {
+    snprintf(Buffer, Size, "%d%%", static_cast<int>(Value));
+    return;
+  }
+  int64_t low = Value % Billion;
+  snprintf(Buffer, Size, "%d%09d%%", static_cast<int>(Value / Billion), static_cast<int>(low < 0 ? -low : low));
+}
+
+} // namespace
 
 cMenuEditIntPercItem::cMenuEditIntPercItem(const char *Name, int *Value, int Min, int Max,
                                            const char *MinString, const char *MaxString, int Step)
@@ -33,10 +53,10 @@ void cMenuEditIntPercItem::Set()
   }
   // Worked out in 64 bits: the same result as in 32 wherever that does not
   // overflow, and no overflow at the far ends of the int range.
-  long long p = 100 - static_cast<long long>(*value) * 100 / max;
+  int64_t p = 100 - static_cast<int64_t>(*value) * 100 / max;
   printf("val: %i\n", *value);
   char buffer[24];
-  snprintf(buffer, sizeof(buffer), "%lld%%", p);
+  FormatPercent(buffer, sizeof(buffer), p);
   SetValue(buffer);
 }
 
@@ -46,15 +66,15 @@ eOSState cMenuEditIntPercItem::ProcessKey(eKeys Key)
   if (handled != osUnknown)
     return handled;
   bool repeat = (Key & k_Repeat) != 0;
-  long long candidate;
+  int64_t candidate;
   switch (eKeys(Key & ~k_Repeat)) {
     case kRight:
-      candidate = static_cast<long long>(*value) - step;
+      candidate = static_cast<int64_t>(*value) - step;
       if (!repeat && candidate < min && max != INT_MAX)
         candidate = max;
       break;
     case kLeft:
-      candidate = static_cast<long long>(*value) + step;
+      candidate = static_cast<int64_t>(*value) + step;
       if (!repeat && candidate > max && min != INT_MIN)
         candidate = min;
       break;

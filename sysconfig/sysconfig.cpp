@@ -6,8 +6,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,53 +25,73 @@ const char NoName[] = "NULL";
 // Smallest number of slots the table allocates.
 const int32_t MinTableSize = 8;
 
-// The path that saving FileName replaces: where a symbolic link leads, so
-// that the link itself is kept; FileName itself otherwise.
-std::string TargetOf(const char *FileName)
+// Largest number of entries (and of slots): the largest 32-bit int.
+const int32_t MaxTableSize = 0x7fffffff;
+
+// The first Length characters of Text as a new[] text.
+char *CopyOf(const char *Text, size_t Length)
+{
+  char *Copy = new char[Length + 1];
+  memcpy(Copy, Text, Length);
+  Copy[Length] = 0;
+  return Copy;
+}
+
+// The path that saving FileName replaces, as a new[] text: where a symbolic
+// link leads, so that the link itself is kept; FileName itself otherwise.
+char *TargetOf(const char *FileName)
 {
   struct stat St;
   if (lstat(FileName, &St) == 0 && S_ISLNK(St.st_mode)) {
-     if (char *Real = realpath(FileName, nullptr)) {
-        std::string Target(Real);
+     if (char *Real = realpath(FileName, NULL)) {
+        char *Target = Util::Strdupnew(Real);
         free(Real);
         return Target;
         }
      }
-  return FileName;
+  return Util::Strdupnew(FileName);
 }
 
-// Directory that holds Path.
-std::string DirectoryOf(const std::string &Path)
+// Directory that holds Path, as a new[] text.
+char *DirectoryOf(const char *Path)
 {
-  size_t Slash = Path.rfind('/');
-  if (Slash == std::string::npos)
-     return ".";
-  return Slash == 0 ? "/" : Path.substr(0, Slash);
+  const char *Slash = strrchr(Path, '/');
+  if (!Slash)
+     return Util::Strdupnew(".");
+  return Slash == Path ? Util::Strdupnew("/") : CopyOf(Path, size_t(Slash - Path));
 }
 
 // Creates a new, empty file beside Target and opens it for writing; its
-// name goes to TempName.  -1 (and errno) on failure.
-int CreateTemporary(const std::string &Target, std::string &TempName)
+// name goes to TempName, a new[] text (null on failure).  -1 (and errno) on
+// failure.
+int CreateTemporary(const char *Target, char *&TempName)
 {
   static unsigned int Counter = 0;
+  TempName = NULL;
   for (int Try = 0; Try < 100; Try++) {
       char Suffix[48];
       snprintf(Suffix, sizeof(Suffix), ".tmp%ld.%u", long(getpid()), Counter++);
-      TempName = Target + Suffix;
-      int Fd = open(TempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (Fd >= 0 || errno != EEXIST)
+      delete[] TempName;
+      TempName = Util::Strdupnew(Target, Suffix);
+      int Fd = open(TempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (Fd >= 0)
          return Fd;
+      if (errno != EEXIST)
+         break;
       }
-  errno = EEXIST;
+  int Error = errno;
+  delete[] TempName;
+  TempName = NULL;
+  errno = Error;
   return -1;
 }
 
 // Gives the open file Fd the owner and permission bits of Target, if there
 // is such a file.  False (and errno) on failure.
-bool KeepMode(int Fd, const std::string &Target)
+bool KeepMode(int Fd, const char *Target)
 {
   struct stat St;
-  if (stat(Target.c_str(), &St) != 0)
+  if (stat(Target, &St) != 0)
      return errno == ENOENT; // a new file keeps the default mode
   if (fchown(Fd, St.st_uid, St.st_gid) != 0) {
      // only the super-user may give a file away; the new file stays ours
@@ -97,9 +115,9 @@ bool WriteTable(FILE *File, const Variable *Table, int32_t Count)
 
 // Writes the table into the new file Fd and closes it.  False (and errno)
 // on failure.
-bool FillTemporary(int Fd, const std::string &Target, const Variable *Table, int32_t Count)
+bool FillTemporary(int Fd, const char *Target, const Variable *Table, int32_t Count)
 {
-  FILE *File = KeepMode(Fd, Target) ? fdopen(Fd, "w") : nullptr;
+  FILE *File = KeepMode(Fd, Target) ? fdopen(Fd, "w") : NULL;
   if (!File) {
      int Error = errno;
      close(Fd);
@@ -117,9 +135,11 @@ bool FillTemporary(int Fd, const std::string &Target, const Variable *Table, int
 }
 
 // Makes a finished rename durable; a failure here changes nothing any more.
-void SyncDirectory(const std::string &Target)
+void SyncDirectory(const char *Target)
 {
-  int Fd = open(DirectoryOf(Target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  char *Directory = DirectoryOf(Target);
+  int Fd = open(Directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  delete[] Directory;
   if (Fd >= 0) {
      fsync(Fd);
      close(Fd);
@@ -131,19 +151,23 @@ void SyncDirectory(const std::string &Target)
 // the old file is untouched, and the result is false (and errno).
 bool ReplaceFile(const char *FileName, const Variable *Table, int32_t Count)
 {
-  std::string Target = TargetOf(FileName);
-  std::string TempName;
+  char *Target = TargetOf(FileName);
+  char *TempName = NULL;
   int Fd = CreateTemporary(Target, TempName);
-  if (Fd < 0)
-     return false;
-  if (!FillTemporary(Fd, Target, Table, Count) || rename(TempName.c_str(), Target.c_str()) != 0) {
+  bool Ok = Fd >= 0;
+  if (Ok && (!FillTemporary(Fd, Target, Table, Count) || rename(TempName, Target) != 0)) {
      int Error = errno;
-     unlink(TempName.c_str());
+     unlink(TempName);
      errno = Error;
-     return false;
+     Ok = false;
      }
-  SyncDirectory(Target);
-  return true;
+  if (Ok)
+     SyncDirectory(Target);
+  int Error = errno;
+  delete[] TempName;
+  delete[] Target;
+  errno = Error;
+  return Ok;
 }
 
 // Whether a name/value pair, written as a line of the file, reads back as
@@ -157,8 +181,8 @@ bool Storable(const char *Name, const char *Value)
 
 } // namespace
 
-Variable *Sysconfig::_variables = nullptr;
-char *Sysconfig::_filename = nullptr;
+Variable *Sysconfig::_variables = NULL;
+char *Sysconfig::_filename = NULL;
 int32_t Sysconfig::_nr = 0;
 int32_t Sysconfig::_size = 0;
 
@@ -176,8 +200,8 @@ void Sysconfig::destroy()
 {
   delete[] _variables; // destroys the entries from the last to the first
   delete[] _filename;
-  _variables = nullptr;
-  _filename = nullptr;
+  _variables = NULL;
+  _filename = NULL;
   _nr = 0;
   _size = 0;
 }
@@ -187,7 +211,7 @@ bool Sysconfig::LoadFile(const char *FileName)
   char *Name = Util::Strdupnew(FileName); // FileName may be _filename itself
   destroy();
   _filename = Name;
-  FILE *File = _filename ? fopen(_filename, "r") : nullptr;
+  FILE *File = _filename ? fopen(_filename, "r") : NULL;
   if (!File) {
      int Error = _filename ? errno : EINVAL;
      printf("Could not read file: %s, errno=%d\n", _filename ? _filename : NoName, Error);
@@ -227,7 +251,7 @@ const char *Sysconfig::GetFileName()
 const char *Sysconfig::GetVariable(const char *Name)
 {
   int32_t i = find(Name);
-  return i >= 0 ? _variables[i].GetValue() : nullptr;
+  return i >= 0 ? _variables[i].GetValue() : NULL;
 }
 
 void Sysconfig::SetVariable(const char *Name, const char *Value)
@@ -241,7 +265,7 @@ void Sysconfig::SetVariable(const char *Name, const char *Value)
 
 void Sysconfig::addVariable(const char *Name, const char *Value)
 {
-  if (_nr == INT32_MAX)
+  if (_nr == MaxTableSize)
      return; // the count cannot grow any further
   grow(); // moves entries, so texts of the table given here stay valid
   _variables[_nr].SetName(Name);
@@ -251,7 +275,9 @@ void Sysconfig::addVariable(const char *Name, const char *Value)
 
 char *Sysconfig::readLine(FILE *File)
 {
-  std::string Line;
+  size_t Size = 128;  // characters the buffer holds, terminator included
+  size_t Length = 0;  // characters of the text so far
+  char *Line = new char[Size];
   bool Any = false;   // anything read for this line, even a NUL byte
   bool Ended = false; // a NUL byte has ended the text
   flockfile(File);
@@ -260,13 +286,24 @@ char *Sysconfig::readLine(FILE *File)
         Any = true;
         if (c == '\0')
            Ended = true;
-        else if (!Ended)
-           Line += char(c);
+        else if (!Ended) {
+           if (Length + 1 == Size) {
+              char *Larger = new char[Size * 2];
+              memcpy(Larger, Line, Length);
+              delete[] Line;
+              Line = Larger;
+              Size *= 2;
+              }
+           Line[Length++] = char(c);
+           }
         }
   funlockfile(File);
-  if (c == EOF && !Any)
-     return nullptr;
-  return Util::Strdupnew(Line.c_str());
+  if (c == EOF && !Any) {
+     delete[] Line;
+     return NULL;
+     }
+  Line[Length] = 0;
+  return Line;
 }
 
 void Sysconfig::addLine(const char *Line)
@@ -276,13 +313,17 @@ void Sysconfig::addLine(const char *Line)
   const char *Equal = strchr(Line, '=');
   if (!Equal)
      return;
-  std::string Name(Line, size_t(Equal - Line));
+  char *Name = CopyOf(Line, size_t(Equal - Line));
   const char *Value = Equal + 1;
   size_t Length = strlen(Value);
-  if (Length >= 2 && Value[0] == '"' && Value[Length - 1] == '"')
-     addVariable(Name.c_str(), std::string(Value + 1, Length - 2).c_str());
+  if (Length >= 2 && Value[0] == '"' && Value[Length - 1] == '"') {
+     char *Unquoted = CopyOf(Value + 1, Length - 2);
+     addVariable(Name, Unquoted);
+     delete[] Unquoted;
+     }
   else
-     addVariable(Name.c_str(), Value);
+     addVariable(Name, Value);
+  delete[] Name;
 }
 
 void Sysconfig::Print()
@@ -295,10 +336,10 @@ void Sysconfig::grow()
 {
   if (_nr < _size)
      return;
-  int32_t NewSize = _size < MinTableSize ? MinTableSize : _size > INT32_MAX / 2 ? INT32_MAX : _size * 2;
+  int32_t NewSize = _size < MinTableSize ? MinTableSize : _size > MaxTableSize / 2 ? MaxTableSize : _size * 2;
   Variable *NewTable = new Variable[NewSize];
   for (int32_t i = 0; i < _nr; i++)
-      NewTable[i] = std::move(_variables[i]);
+      NewTable[i].TakeFrom(_variables[i]);
   delete[] _variables;
   _variables = NewTable;
   _size = NewSize;

@@ -6,8 +6,8 @@
 #ifndef VURAZIVARU_SYSCONFIG_SYSCONFIG_H
 #define VURAZIVARU_SYSCONFIG_SYSCONFIG_H
 
-#include <cstdint>
 #include <cstdio>
+#include <stdint.h>
 
 #include "variable.h"
 
@@ -28,13 +28,14 @@ private:
   // Index of the first entry that would not read back unchanged from the
   // file, -1 if all of them would.
   static int32_t firstUnstorable();
+  // Not copied: every instance is the same table.
+  Sysconfig(const Sysconfig &);
+  Sysconfig &operator=(const Sysconfig &);
 public:
   // Releases any earlier table; the table is empty afterwards.
   Sysconfig();
   // Releases the table (destroy()).
   ~Sysconfig();
-  Sysconfig(const Sysconfig &) = delete;
-  Sysconfig &operator=(const Sysconfig &) = delete;
   // Releases every entry and the file name.
   void destroy();
   // Replaces the table with the entries of the file FileName and remembers

@@ -25,7 +25,7 @@ const char *Shown(const char *Text)
 char *Util::Strdupnew(const char *Text)
 {
   if (!Text)
-     return nullptr;
+     return NULL;
   size_t Length = strlen(Text);
   char *Copy = new char[Length + 1];
   memcpy(Copy, Text, Length + 1);
@@ -35,7 +35,7 @@ char *Util::Strdupnew(const char *Text)
 char *Util::Strdupnew(const char *Text, int Count)
 {
   if (!Text)
-     return nullptr;
+     return NULL;
   size_t Size = Count > 0 ? size_t(Count) : 0;
   char *Copy = new char[Size + 1];
   size_t Length = strnlen(Text, Size);
@@ -47,7 +47,7 @@ char *Util::Strdupnew(const char *Text, int Count)
 char *Util::Strdupnew(const char *Text1, const char *Text2)
 {
   if (!Text1 || !Text2)
-     return nullptr;
+     return NULL;
   size_t Length1 = strlen(Text1);
   size_t Length2 = strlen(Text2);
   char *Copy = new char[Length1 + Length2 + 1];

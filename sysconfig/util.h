@@ -7,13 +7,11 @@
 #ifndef VURAZIVARU_SYSCONFIG_UTIL_H
 #define VURAZIVARU_SYSCONFIG_UTIL_H
 
-#include <cstdint>
-
 // Static helpers only; the class holds no data.
 class Util {
 public:
   // Type of a configuration value, stored as a 32-bit int.
-  enum Type : int32_t {
+  enum Type {
     eUndefined = 0, // no type; never accepted by isType()
     eText      = 1,
     eNumText   = 2,
@@ -22,6 +20,11 @@ public:
     eBool      = 5,
     eNumber    = 6,
     eSelection = 7,
+    // Not types: the bounds give Type the range of a 32-bit int, so that
+    // any stored value is a value of the type (the language of the box's
+    // compilers has no enumerations of a given size).
+    eTypeLowest = -0x7fffffff - 1,
+    eTypeHighest = 0x7fffffff
     };
   // Does nothing.
   Util() {}

@@ -2,6 +2,7 @@
 
 #include "variable.h"
 
+#include <cstddef>
 #include <cstdio>
 
 #include "util.h"
@@ -25,8 +26,8 @@ void PutText(const char *Text)
 } // namespace
 
 Variable::Variable()
-: name(nullptr)
-, value(nullptr)
+: name(NULL)
+, value(NULL)
 {
 }
 
@@ -36,25 +37,16 @@ Variable::~Variable()
   delete[] value;
 }
 
-Variable::Variable(Variable &&From) noexcept
-: name(From.name)
-, value(From.value)
-{
-  From.name = nullptr;
-  From.value = nullptr;
-}
-
-Variable &Variable::operator=(Variable &&From) noexcept
+void Variable::TakeFrom(Variable &From)
 {
   if (this != &From) {
      delete[] name;
      delete[] value;
      name = From.name;
      value = From.value;
-     From.name = nullptr;
-     From.value = nullptr;
+     From.name = NULL;
+     From.value = NULL;
      }
-  return *this;
 }
 
 void Variable::SetName(const char *Name)

@@ -11,17 +11,22 @@ class Variable {
 private:
   char *name;
   char *value;
+  // Not copied as a whole (see above).
+  Variable(const Variable &);
+  Variable &operator=(const Variable &);
 public:
   // Name and value null.
   Variable();
   // Releases both texts.
   ~Variable();
-  Variable(const Variable &) = delete;
-  Variable &operator=(const Variable &) = delete;
-  // Takes over the texts of From, which is left with none.
-  Variable(Variable &&From) noexcept;
-  // Releases this pair's texts and takes over those of From.
-  Variable &operator=(Variable &&From) noexcept;
+  // Releases this pair's texts and takes over those of From, which is left
+  // with none; From may be this pair.
+  void TakeFrom(Variable &From);
+#if __cplusplus >= 201103L
+  // Where the language has moves, a pair moves as TakeFrom hands it on.
+  Variable(Variable &&From) noexcept : name(0), value(0) { TakeFrom(From); }
+  Variable &operator=(Variable &&From) noexcept { TakeFrom(From); return *this; }
+#endif
   // The name, still owned by the pair (null if none).
   const char *GetName() const { return name; }
   // The value, still owned by the pair (null if none).

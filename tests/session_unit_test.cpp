@@ -92,8 +92,8 @@ TEST_F(Session, WebBrowserStartPageIsOneUnchangedArgument)
   for (const auto &text : NastyTexts()) {
     SCOPED_TRACE(text);
     SetUrl(VurazivaruSetup.FFstartURL, text);
-    std::string command = StartCommand(0, "576", cProxySettings());
-    EXPECT_EQ(command, "deskrun 576 firefox " + ShellWord(VurazivaruSetup.FFstartURL));
+    std::string command(StartCommand(0, "576", cProxySettings()));
+    EXPECT_EQ(command, "deskrun 576 firefox " + std::string(ShellWord(VurazivaruSetup.FFstartURL)));
     SystemExec(command.c_str());
     EXPECT_THAT(TakeCalls("deskrun"), ElementsAre(tCall{ "deskrun", "576", "firefox", text }));
   }

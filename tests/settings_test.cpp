@@ -99,8 +99,8 @@ TEST(ShellWord, Quoting)
     { "a b;c&d$(e)`f`", "'a b;c&d$(e)`f`'" }, { "\\", "'\\'" }, { "a\nb", "'a\nb'" },
   };
   for (const auto &c : cases)
-    EXPECT_EQ(ShellWord(c.text), c.word) << c.text;
-  EXPECT_EQ(ShellWord(nullptr), "''");
+    EXPECT_STREQ(ShellWord(c.text), c.word) << c.text;
+  EXPECT_STREQ(ShellWord(nullptr), "''");
 }
 
 } // namespace

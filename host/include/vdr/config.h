@@ -6,9 +6,12 @@
 #include "tools.h"
 
 #define VDRVERSION "1.4.7-vdrhost"
+#define VDRVERSNUM 10407  // Version * 10000 + Major * 100 + Minor
 #ifndef APIVERSION
 #define APIVERSION "1.4.7"
 #endif
+// The plugin interface the headers offer; plugins choose by it at compile time.
+#define APIVERSNUM 10407
 
 // One line of setup.conf: a setting SECTION.NAME = VALUE, or a line kept as it is.
 class cSetupLine : public cListObject {

@@ -17,7 +17,7 @@ enum eKeys {
   kNone = 67,
   k_Release = 0x4000,
   k_Repeat = 0x8000,
-  k_Flags = k_Repeat | k_Release,
+  k_Flags = k_Repeat | k_Release
 };
 
 // The key without its flags.

@@ -4,6 +4,7 @@
 #define VDRHOST_MENUITEMS_H
 
 #include <climits>
+#include <stdint.h>
 #include "osdbase.h"
 
 // An item shown as "label:<TAB>value".
@@ -25,7 +26,7 @@ public:
 class cMenuEditIntItem : public cMenuEditItem {
 private:
   bool typing;      // digits are being typed; the next one extends the number
-  long long typed;  // the number typed so far
+  int64_t typed;    // the number typed so far
   // Steps one down (Left) or up (Right); a held key stops at the bound.
   void Step(bool Up, bool Repeat);
   // Adds Digit to the number being typed; stores it once it is in range.

@@ -14,7 +14,7 @@ enum eOSState {
   osPause, osRecord, osReplay, osStopRecord, osStopReplay, osCancelEdit,
   osSwitchDvb, osUser1, osUser2, osUser3, osUser4,
   osBack = 22,     // leave this menu (a setup page is closed)
-  osEnd = 23,      // close the object: the host deletes it
+  osEnd = 23       // close the object: the host deletes it
 };
 
 // Anything the host can show full screen and pass keys to.

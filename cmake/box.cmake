@@ -1,0 +1,75 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Toolchain template for building the plugin for a box: the box's own cross
+# toolchain, the box's system (its sysroot) and the headers of the box's
+# host. Only the plugin library is built; the tests need the stand-in host
+# and run on the build machine.
+#
+#   cmake -S . -B build-box -DCMAKE_TOOLCHAIN_FILE=cmake/box.cmake \
+#         -DBOX_TRIPLET=mipsel-linux -DBOX_TOOLCHAIN=/opt/box/toolchain \
+#         -DBOX_SYSROOT=/opt/box/sysroot \
+#         -DVDRDIR=/opt/box/vdr-1.4.7 -DVDR_APIVERSION=1.4.7
+#   cmake --build build-box
+#
+# BOX_TRIPLET     prefix of the toolchain's programs: BOX_TRIPLET-gcc,
+#                 BOX_TRIPLET-g++, BOX_TRIPLET-nm... (required)
+# BOX_TOOLCHAIN   directory whose bin/ holds those programs (default: they
+#                 are found on PATH)
+# BOX_SYSROOT     the box's system as the toolchain sees it: the C library,
+#                 the C++ runtime and their headers, as on the box (given to
+#                 the compiler as --sysroot). Leave it out for a toolchain
+#                 that has the box's libraries built in. The C library's
+#                 symbol versions the plugin needs come from here.
+# BOX_COMPILER    gcc (default), or clang: clang --target=BOX_TRIPLET with
+#                 the GNU toolchain's linker and libraries
+# VDRDIR          source tree of the box's host; its include/vdr/ holds the
+#                 headers the plugin includes (required). VDRDIR=host is the
+#                 project's stand-in host.
+# VDR_APIVERSION  APIVERSION of the box's host (its config.h); it is part of
+#                 the library's file name and must match for the host to load
+#                 the plugin.
+#
+# The plugin's own code is built as C++03 (VURAZIVARU_PLUGIN_STD), without
+# sized deallocation, so that the C++ runtime of the box's age suffices.
+
+# Handed on to the compiler checks, which read this file again.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES BOX_TRIPLET BOX_TOOLCHAIN BOX_SYSROOT BOX_COMPILER)
+
+if(NOT BOX_TRIPLET)
+  message(FATAL_ERROR "box.cmake: set BOX_TRIPLET to the prefix of the box's toolchain, e.g. -DBOX_TRIPLET=arm-linux-gnueabihf")
+endif()
+# The project then asks for VDRDIR.
+set(VZ_BOX_BUILD ON)
+
+set(CMAKE_SYSTEM_NAME Linux)
+string(REGEX REPLACE "-.*" "" CMAKE_SYSTEM_PROCESSOR "${BOX_TRIPLET}")
+
+set(VZ_BOX_BIN "")
+if(BOX_TOOLCHAIN)
+  set(VZ_BOX_BIN "${BOX_TOOLCHAIN}/bin/")
+endif()
+
+if(NOT BOX_COMPILER OR BOX_COMPILER STREQUAL "gcc")
+  set(CMAKE_C_COMPILER ${VZ_BOX_BIN}${BOX_TRIPLET}-gcc)
+  set(CMAKE_CXX_COMPILER ${VZ_BOX_BIN}${BOX_TRIPLET}-g++)
+elseif(BOX_COMPILER STREQUAL "clang")
+  set(CMAKE_C_COMPILER clang)
+  set(CMAKE_CXX_COMPILER clang++)
+  set(CMAKE_C_COMPILER_TARGET ${BOX_TRIPLET})
+  set(CMAKE_CXX_COMPILER_TARGET ${BOX_TRIPLET})
+  if(BOX_TOOLCHAIN)
+    set(CMAKE_C_COMPILER_EXTERNAL_TOOLCHAIN ${BOX_TOOLCHAIN})
+    set(CMAKE_CXX_COMPILER_EXTERNAL_TOOLCHAIN ${BOX_TOOLCHAIN})
+  endif()
+else()
+  message(FATAL_ERROR "box.cmake: BOX_COMPILER is gcc or clang, not ${BOX_COMPILER}")
+endif()
+
+if(BOX_SYSROOT)
+  set(CMAKE_SYSROOT ${BOX_SYSROOT})
+  set(CMAKE_FIND_ROOT_PATH ${BOX_SYSROOT})
+endif()
+# Libraries and headers of the box only; programs of the build machine.
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

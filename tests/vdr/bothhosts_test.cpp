@@ -1,0 +1,371 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The same cases in both hosts: the stand-in vdrhost, driven by a script,
+// and Debian's real VDR, driven over SVDRP. Each case states what a user
+// sees and what runs; both hosts must give exactly that.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e/harness.h"
+#include "vdr/realvdr.h"
+
+namespace {
+
+enum eHost { hVdrhost, hVdr };
+
+std::string HostName(const ::testing::TestParamInfo<eHost> &Info)
+{
+  return Info.param == hVdrhost ? "vdrhost" : "vdr";
+}
+
+// A menu as both hosts show it: item texts and the current one.
+struct cPage {
+  std::vector<std::string> items;
+  int current = -1;
+  std::string Current() const { return current >= 0 && current < int(items.size()) ? items[current] : ""; }
+};
+
+// VDR numbers the items of its own menus ("  5 Vurazivaru"); the number goes.
+std::string WithoutHotkey(const std::string &Text)
+{
+  size_t i = Text.find_first_not_of(' ');
+  if (i == std::string::npos || !isdigit(static_cast<unsigned char>(Text[i])))
+    return Text;
+  size_t j = Text.find_first_not_of("0123456789", i);
+  return j != std::string::npos && Text[j] == ' ' ? Text.substr(j + 1) : Text;
+}
+
+// The hotkey number of the item whose text (number removed) begins with Text.
+std::string HotkeyOf(const cVdrOsd &Osd, const std::string &Text)
+{
+  for (const auto &item : Osd.items) {
+    if (WithoutHotkey(item).compare(0, Text.size(), Text) == 0) {
+      size_t i = item.find_first_not_of(' ');
+      return item.substr(i, item.find(' ', i) - i);
+    }
+  }
+  return "";
+}
+
+cPage PageOf(const cVdrOsd &Osd)
+{
+  cPage p;
+  for (const auto &i : Osd.items)
+    p.items.push_back(WithoutHotkey(i));
+  p.current = Osd.current;
+  return p;
+}
+
+// vdrhost's "show" lines: the title, then "  TEXT" or "> TEXT".
+cPage PageOf(const std::vector<std::string> &Show)
+{
+  cPage p;
+  for (size_t i = 1; i < Show.size(); i++) {
+    if (Show[i].compare(0, 2, "> ") == 0)
+      p.current = int(p.items.size());
+    p.items.push_back(Show[i].substr(2));
+  }
+  return p;
+}
+
+bool SameOsd(const cVdrOsd &a, const cVdrOsd &b)
+{
+  return a.open == b.open && a.title == b.title && a.items == b.items && a.current == b.current;
+}
+
+// The test's setup.conf lines for the plugin and the other parts of the box,
+// and the language: each host spells German its own way.
+struct cConf {
+  std::string lines;
+  bool german = false;
+};
+
+class cBothHosts : public cHostTest, public ::testing::WithParamInterface<eHost> {
+protected:
+  std::unique_ptr<cRealVdr> vdr;
+
+  bool Real() const { return GetParam() == hVdr; }
+
+  // Writes setup.conf for the host.
+  void Conf(const cConf &C)
+  {
+    std::string lang = C.german ? (Real() ? "OSDLanguage = de_DE\n" : "OSDLanguage = 1\n") : "";
+    if (Real()) {
+      vdr.reset(new cRealVdr);
+      vdr->simDir = simDir;
+      WriteFile(vdr->configDir + "/setup.conf", lang + C.lines);
+    }
+    else
+      SetupConf(lang + C.lines);
+  }
+
+  std::string SetupConfText()
+  {
+    return Real() ? ReadFile(vdr->configDir + "/setup.conf") : ReadSetupConf();
+  }
+
+  // Presses a key in the real VDR and waits until the OSD shows its effect:
+  // it has changed, and stays the same over one more poll (VDR draws a menu
+  // item by item).
+  cVdrOsd Press(const std::string &Key)
+  {
+    cVdrOsd before = vdr->Osd();
+    EXPECT_TRUE(vdr->Key(Key)) << Key;
+    cVdrOsd last = before;
+    vdr->WaitOsd([&](const cVdrOsd &o) {
+      bool settled = !SameOsd(o, before) && SameOsd(o, last);
+      last = o;
+      return settled;
+    }, 3000);
+    return last;
+  }
+  // Presses the hotkey of the item that begins with Text, once it is shown.
+  cVdrOsd Choose(const std::string &Text)
+  {
+    cVdrOsd osd = vdr->WaitOsd([&](const cVdrOsd &o) { return !HotkeyOf(o, Text).empty(); });
+    return Press(HotkeyOf(osd, Text));
+  }
+
+  // The items of the host's main menu.
+  cPage MainMenu()
+  {
+    if (!Real())
+      return PageOf(Run("Menu\nshow\n").Osd());
+    if (!vdr->Start(sysconfig.empty() ? "" : ReadFile(sysconfig)))
+      return cPage();
+    EXPECT_TRUE(vdr->Key("Menu"));
+    // VDR's own four items, the plugin's entry and Setup.
+    cPage p = PageOf(vdr->WaitOsd([](const cVdrOsd &o) { return o.items.size() > 5; }));
+    vdr->Stop();
+    return p;
+  }
+
+  // Opens the plugin's setup page from the main menu's Setup and its Plugins
+  // list, presses Keys, and gives the page as it then stands.
+  cPage SetupPage(const std::vector<std::string> &Keys)
+  {
+    if (!Real()) {
+      std::string script = "setup\n";
+      for (const auto &k : Keys)
+        script += k + "\n";
+      return PageOf(Run(script + "show\n").Osd());
+    }
+    if (!vdr->Start())
+      return cPage();
+    EXPECT_TRUE(vdr->Key("Menu"));
+    cVdrOsd osd = Choose(ReadFile(vdr->configDir + "/setup.conf").find("de_DE") != std::string::npos ? "Einstellungen" : "Setup");
+    osd = Choose("Plugins");
+    osd = Choose("vurazivaru (");
+    EXPECT_NE(osd.title.find("vurazivaru"), std::string::npos) << osd.title;
+    for (const auto &k : Keys)
+      osd = Press(k);
+    return PageOf(osd);
+  }
+
+  // Runs one session: the main-menu entry, then Back. Between says what to
+  // check while it runs. The stand-ins' calls and the host's output.
+  template<class F> cHostResult Session(F Between)
+  {
+    if (!Real()) {
+      cHostResult r = Run("main\nshow\nBack\n");
+      return r;
+    }
+    cHostResult r;
+    if (!vdr->Start(sysconfig.empty() ? "" : ReadFile(sysconfig)))
+      return r;
+    // The plugin's entry follows VDR's four own items.
+    EXPECT_TRUE(vdr->Key("Menu"));
+    vdr->WaitOsd([](const cVdrOsd &o) { return o.items.size() > 5; });
+    EXPECT_TRUE(vdr->Key("5"));
+    // The start command has run once "executing: " is out and the session's
+    // empty menu is shown.
+    vdr->WaitOsd([](const cVdrOsd &o) { return o.open && o.items.empty(); });
+    Between();
+    EXPECT_TRUE(vdr->Key("Back"));
+    vdr->WaitFile(vdr->Dir() + "/stdout", "executing: " + std::string(VurazivaruMode() == 2 ? "killall" : "chvt"));
+    EXPECT_EQ(vdr->Stop(), 0);
+    r.status = 0;
+    r.out = vdr->Out();
+    r.err = vdr->Err();
+    r.callsFile = vdr->CallsFile();
+    r.calls = ReadCalls(r.callsFile);
+    return r;
+  }
+  int mode = 0;  // the mode the case's setup.conf sets
+  int VurazivaruMode() const { return mode; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Hosts, cBothHosts, ::testing::Values(hVdrhost, hVdr), HostName);
+
+// The main-menu entry by mode and language.
+TEST_P(cBothHosts, MainMenuEntryByMode)
+{
+  struct { int mode; bool german; const char *entry; } cases[] = {
+    { 0, false, "Vurazivaru" },
+    { 1, false, "KDE-Desktop" },
+    { 2, false, "Ruvozezododi" },
+    { 3, false, "Web Browser" },
+    { 7, false, "Web Browser" },
+    { 2, true, "Ruvozezododi" },
+    { 3, true, "Web Browser" },
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.german ? " German" : ""));
+    Conf({ "vurazivaru.mode = " + std::to_string(c.mode) + "\n", c.german });
+    cPage menu = MainMenu();
+    ASSERT_GE(menu.items.size(), 2u);
+    // The host's own items around it differ; the plugin's entry is there once.
+    EXPECT_EQ(std::count(menu.items.begin(), menu.items.end(), c.entry), 1);
+  }
+}
+
+// The setup page's items by mode and language.
+TEST_P(cBothHosts, SetupPageLayoutByMode)
+{
+  struct { int mode; bool german; std::vector<std::string> items; } cases[] = {
+    { 0, false, { "Mode:\tVurazivaru", "start URL:\thttp://localhost/", "transparency:\t12%", "scaling mode:\tCenter" } },
+    { 1, false, { "Mode:\tKDE-Desktop", "transparency:\t12%", "scaling mode:\tCenter" } },
+    { 2, false, { "Mode:\tSimple Browser", "start URL:\thttp://localhost/", "font size in menu:\t14", "font size:\t14",
+                  "picture scaling (%):\t75", "transparency:\t240", "margin horizontal:\t30", "margin vertical:\t30",
+                  "optimize for:\tLCD (RGB)" } },
+    { 2, true, { "Modus:\tRuvozezododi", "Start URL:\thttp://localhost/", "Schriftgr\u00f6\u00dfe im Men\u00fc:\t14",
+                 "Schriftgr\u00f6\u00dfe:\t14", "Bildskalierung (%):\t75", "Transparenz:\t240", "Rand horizontal:\t30",
+                 "Rand vertikal:\t30", "Optimieren f\u00fcr:\tLCD (RGB)" } },
+    { 0, true, { "Modus:\tVurazivaru", "Start URL:\thttp://localhost/", "Transparenz:\t12%", "Skalierung:\tBildschirmmitte" } },
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.german ? " German" : ""));
+    Conf({ "vurazivaru.mode = " + std::to_string(c.mode) + "\n", c.german });
+    cPage page = SetupPage({});
+    EXPECT_EQ(page.items, c.items);
+    EXPECT_EQ(page.current, 0);
+  }
+}
+
+// Keys on the page: the re-layout on Mode, the percentage item, the number
+// items' steps and wrap.
+TEST_P(cBothHosts, SetupPageKeys)
+{
+  struct { const char *conf; std::vector<std::string> keys; size_t count; int current; const char *shown; } cases[] = {
+    // Right on Mode from 1 to 2: the nine items at once, the cursor stays.
+    { "vurazivaru.mode = 1\n", { "Right" }, 9, 0, "Mode:\tSimple Browser" },
+    // Left from 0 wraps to the last offered mode.
+    { "vurazivaru.mode = 0\n", { "Left" }, 9, 0, "Mode:\tSimple Browser" },
+    // The percentage: Right lowers the alpha by 5, the percentage rises.
+    { "vurazivaru.mode = 1\n", { "Down", "Right" }, 3, 1, "transparency:\t14%" },
+    // A single Left at 255 wraps to 25.
+    { "vurazivaru.mode = 1\nvurazivaru.X11alpha = 255\n", { "Down", "Left" }, 3, 1, "transparency:\t91%" },
+    // A number item steps by one and wraps at its bound on a single press.
+    { "vurazivaru.mode = 2\n", { "Down", "Down", "Right" }, 9, 2, "font size in menu:\t15" },
+    { "vurazivaru.mode = 2\nvurazivaru.menuFontSize = 20\n", { "Down", "Down", "Right" }, 9, 2, "font size in menu:\t8" },
+    { "vurazivaru.mode = 2\nvurazivaru.menuFontSize = 8\n", { "Down", "Down", "Left" }, 9, 2, "font size in menu:\t20" },
+  };
+  for (const auto &c : cases) {
+    std::string keys;
+    for (const auto &k : c.keys)
+      keys += k + " ";
+    SCOPED_TRACE(std::string(c.conf) + keys);
+    Conf({ c.conf, false });
+    cPage page = SetupPage(c.keys);
+    EXPECT_EQ(page.items.size(), c.count);
+    EXPECT_EQ(page.current, c.current);
+    EXPECT_EQ(page.Current(), c.shown);
+  }
+}
+
+// Ok stores all twelve settings in the setup.conf that the host writes.
+TEST_P(cBothHosts, OkStoresTheTwelveKeys)
+{
+  Conf({ "kalvero.HDresolution = 2\nvurazivaru.mode = 1\nvurazivaru.fontSize = 9\n", false });
+  cPage page = SetupPage({ "Right", "Ok" });
+  std::string text = Real() ? vdr->WaitFile(vdr->configDir + "/setup.conf", "vurazivaru.X11alpha") : SetupConfText();
+  if (Real())
+    vdr->Stop();
+  const char *expected[] = {
+    "vurazivaru.mode = 2", "vurazivaru.startURL = http://localhost/", "vurazivaru.FFstartURL = http://localhost/",
+    "vurazivaru.fontSize = 9", "vurazivaru.scalepics = 75", "vurazivaru.menuFontSize = 14",
+    "vurazivaru.transparency = 240", "vurazivaru.margin_x = 30", "vurazivaru.margin_y = 30",
+    "vurazivaru.optimize = 1", "vurazivaru.X11alpha = 225", "vurazivaru.center_full = 0",
+  };
+  std::vector<std::string> lines = SplitLines(text);
+  for (const char *e : expected)
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), e), 1) << e << " in\n" << text;
+  // The host's other settings stay.
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "kalvero.HDresolution = 2"), 1) << text;
+}
+
+// A session in an X mode with the driver simulated: the start and stop
+// commands, the HD fields after the four passes, the auto-format restored.
+TEST_P(cBothHosts, XSessionDrivesTheHdOutput)
+{
+  UseSimulator();
+  mode = 0;
+  Conf({ "kalvero.HDresolution = 1\nvurazivaru.mode = 0\nvurazivaru.X11alpha = 200\nvurazivaru.center_full = 1\n", false });
+  long alpha = -1, autoformat = -1;
+  long counter = SimField("osd_counter");
+  cHostResult r = Session([&] {
+    // The four passes are done when the OSD counter has gone up by eight.
+    for (int t = 0; t < 10000 && SimField("osd_counter") < counter + 8; t += 50)
+      PollPause();
+    // While the real VDR runs the session (vdrhost's script runs through
+    // at once; its fields during the session are checked by its own tests).
+    alpha = SimField("osd_alpha");
+    autoformat = SimField("autoformat");
+  });
+  std::vector<std::string> exec = r.Lines("executing: ");
+  ASSERT_EQ(exec.size(), 2u) << r.out;
+  EXPECT_EQ(exec[0], "executing: deskrun 720 firefox 'http://localhost/'");
+  EXPECT_EQ(exec[1], "executing: chvt 7");
+  if (Real()) {
+    EXPECT_EQ(alpha, 200);
+    EXPECT_EQ(autoformat, 0);
+  }
+  EXPECT_EQ(SimField("osd_alpha"), 200);
+  EXPECT_EQ(SimField("autoformat"), 1);
+  std::vector<tCall> calls = r.CallsWith("chvt");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0], (tCall{ "deskrun", "720", "firefox", "http://localhost/" }));
+  EXPECT_EQ(calls[1], (tCall{ "chvt", "7" }));
+}
+
+// Mode 2 with the proxy enabled and a start page holding a quote.
+TEST_P(cBothHosts, TextModeBrowserWithProxyAndQuotedStartPage)
+{
+  Sysconfig("USE_PROXY=\"yes\"\nPROXY_IP=\"10.0.0.1\"\nPROXY_PORT=\"3128\"\n");
+  mode = 2;
+  Conf({ "vurazivaru.mode = 2\nvurazivaru.startURL = http://x/it's here\n", false });
+  cHostResult r = Session([] {});
+  std::vector<tCall> calls = r.CallsWith("links2");
+  auto links = std::find_if(calls.begin(), calls.end(), [](const tCall &c) { return c[0] == "links2"; });
+  ASSERT_NE(links, calls.end()) << r.out;
+  EXPECT_EQ(links->back(), "http://x/it's here");
+  std::vector<std::string> args(links->begin(), links->end());
+  EXPECT_NE(std::find(args.begin(), args.end(), "-http-proxy"), args.end());
+  EXPECT_NE(std::find(args.begin(), args.end(), "10.0.0.1:3128"), args.end());
+  std::vector<std::string> exec = r.Lines("executing: ");
+  ASSERT_EQ(exec.size(), 2u) << r.out;
+  EXPECT_NE(exec[0].find(" 'http://x/it'\\''s here' &"), std::string::npos) << exec[0];
+  EXPECT_EQ(exec[1], "executing: killall links2; vidmuxd -X 0");
+}
+
+// Without the system configuration file and without the driver the session
+// still runs, with the error lines.
+TEST_P(cBothHosts, NoSysconfigAndNoDriver)
+{
+  mode = 1;
+  Conf({ "vurazivaru.mode = 1\n", false });
+  cHostResult r = Session([] {});
+  EXPECT_EQ(r.Lines("Could not read file: /etc/default/sysconfig, errno=2").size(), 1u) << r.out;
+  EXPECT_NE(r.err.find("Error: pixmem driver not loaded!"), std::string::npos) << r.err;
+  std::vector<tCall> calls = r.CallsWith("chvt");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0][0], "deskrun");
+  EXPECT_EQ(calls[0][1], "1080");
+  std::vector<std::string> err = r.Lines("ERROR");
+  EXPECT_EQ(err.size(), 1u) << r.out;
+}
+
+} // namespace

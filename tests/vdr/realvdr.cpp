@@ -1,0 +1,268 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "vdr/realvdr.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "e2e/harness.h"
+
+namespace {
+
+// The build of the plugin against the real VDR: lib/, testlib/, locale/.
+std::string VdrBuild()
+{
+  const char *b = getenv("VZ_VDR_BUILD");
+  return b ? b : "";
+}
+
+// A loopback port that nothing listens on now.
+int FreePort()
+{
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a = {};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t n = sizeof(a);
+  int port = 0;
+  if (bind(s, reinterpret_cast<sockaddr *>(&a), sizeof(a)) == 0 &&
+      getsockname(s, reinterpret_cast<sockaddr *>(&a), &n) == 0)
+    port = ntohs(a.sin_port);
+  close(s);
+  return port;
+}
+
+void Link(const std::string &Target, const std::string &Name)
+{
+  EXPECT_EQ(symlink(Target.c_str(), Name.c_str()), 0) << Name << ": " << strerror(errno);
+}
+
+} // namespace
+
+void PollPause()
+{
+  usleep(50000);
+}
+
+cRealVdr::cRealVdr()
+{
+  char tmpl[] = "/tmp/vz-vdr-XXXXXX";
+  if (!mkdtemp(tmpl)) {
+    ADD_FAILURE() << "mkdtemp: " << strerror(errno);
+    return;
+  }
+  dir = tmpl;
+  configDir = dir + "/config";
+  for (const char *d : { "/config", "/video", "/cache", "/plugins", "/locale", "/locale/de_DE",
+                         "/locale/de_DE/LC_MESSAGES" })
+    mkdir((dir + d).c_str(), 0755);
+  // Only this machine may talk to it, and it looks for no peers.
+  WriteFile(configDir + "/svdrphosts.conf", "127.0.0.1\n");
+  WriteFile(configDir + "/channels.conf", "");
+  WriteFile(configDir + "/sources.conf", "");
+}
+
+cRealVdr::~cRealVdr()
+{
+  Stop();
+  if (!dir.empty())
+    (void)!system(("rm -rf '" + dir + "'").c_str());
+}
+
+bool cRealVdr::Start(const std::string &Sysconfig)
+{
+  std::string build = VdrBuild();
+  if (build.empty()) {
+    ADD_FAILURE() << "VZ_VDR_BUILD names no build of the plugin for the real VDR";
+    return false;
+  }
+  std::string api = VZ_VDR_APIVERSION;
+  Link(build + "/lib/libvdr-vurazivaru.so." + api, dir + "/plugins/libvdr-vurazivaru.so." + api);
+  Link(build + "/testlib/libvdr-nulldev.so." + api, dir + "/plugins/libvdr-nulldev.so." + api);
+  Link(std::string(VZ_VDR_LIBDIR) + "/libvdr-svdrposd.so." + api, dir + "/plugins/libvdr-svdrposd.so." + api);
+  // VDR offers the languages that have its own catalogue in the locale directory.
+  Link(std::string(VZ_VDR_LOCDIR) + "/de_DE/LC_MESSAGES/vdr.mo", dir + "/locale/de_DE/LC_MESSAGES/vdr.mo");
+  Link(build + "/locale/de_DE/LC_MESSAGES/vdr-vurazivaru.mo", dir + "/locale/de_DE/LC_MESSAGES/vdr-vurazivaru.mo");
+  // The test's setup.conf, with peering off so that VDR sends nothing out.
+  std::string setup = ReadFile(configDir + "/setup.conf");
+  WriteFile(configDir + "/setup.conf", "SVDRPPeering = 0\n" + setup);
+  std::string sysconfigFile = "-";
+  if (!Sysconfig.empty()) {
+    sysconfigFile = dir + "/sysconfig";
+    WriteFile(sysconfigFile, Sysconfig);
+  }
+  port = FreePort();
+  std::vector<std::string> argv = {
+    VZ_SANDBOX, VZ_STANDIN, dir + "/sandbox", sysconfigFile,
+    "/usr/bin/env", "-u", "LC_ALL", "-u", "LANGUAGE", "LANG=C.UTF-8",
+    "LD_PRELOAD=" + std::string(simDir.empty() ? "" : VZ_PIXMEMSIM_LIB),
+    "PIXMEMSIM_DIR=" + simDir,
+    "vdr", "-c", configDir, "-v", dir + "/video", "--cachedir=" + dir + "/cache",
+    "-L", dir + "/plugins", "--localedir=" + dir + "/locale", "--no-kbd", "-E-",
+    "-p", std::to_string(port), "-l", "2",
+    "-P", "nulldev", "-P", "svdrposd", "-P", "vurazivaru",
+  };
+  pid = fork();
+  if (pid == 0) {
+    int out = open((dir + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open((dir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int in = open("/dev/null", O_RDONLY);
+    dup2(out, 1);
+    dup2(err, 2);
+    dup2(in, 0);
+    std::vector<char *> a;
+    for (auto &s : argv)
+      a.push_back(s.data());
+    a.push_back(nullptr);
+    execv(a[0], a.data());
+    _exit(127);
+  }
+  // The sandbox execs VDR in this process: the pid is VDR's.
+  for (int t = 0; t < 20000; t += 50) {
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      pid = -1;
+      ADD_FAILURE() << "VDR ended at start, status " << status << ":\n" << Err();
+      return false;
+    }
+    if (Connect())
+      return true;
+    PollPause();
+  }
+  ADD_FAILURE() << "VDR did not answer SVDRP on port " << port << ":\n" << Err();
+  return false;
+}
+
+bool cRealVdr::Connect()
+{
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a = {};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(port);
+  if (connect(s, reinterpret_cast<sockaddr *>(&a), sizeof(a)) != 0) {
+    close(s);
+    return false;
+  }
+  sock = s;
+  buffer.clear();
+  std::string greeting;
+  if (ReadLine(greeting) && greeting.compare(0, 4, "220 ") == 0)
+    return true;
+  close(sock);
+  sock = -1;
+  return false;
+}
+
+bool cRealVdr::ReadLine(std::string &Line)
+{
+  for (;;) {
+    size_t nl = buffer.find("\r\n");
+    if (nl != std::string::npos) {
+      Line = buffer.substr(0, nl);
+      buffer.erase(0, nl + 2);
+      return true;
+    }
+    pollfd p = { sock, POLLIN, 0 };
+    if (poll(&p, 1, 10000) <= 0)
+      return false;
+    char b[4096];
+    ssize_t n = read(sock, b, sizeof(b));
+    if (n <= 0)
+      return false;
+    buffer.append(b, n);
+  }
+}
+
+std::vector<std::string> cRealVdr::Command(const std::string &Command)
+{
+  std::vector<std::string> lines;
+  if (sock < 0)
+    return lines;
+  std::string c = Command + "\r\n";
+  if (write(sock, c.data(), c.size()) != ssize_t(c.size()))
+    return lines;
+  // A reply ends with the line whose code is followed by a blank.
+  for (std::string l; ReadLine(l); ) {
+    lines.push_back(l);
+    if (l.size() < 4 || l[3] != '-')
+      break;
+  }
+  return lines;
+}
+
+bool cRealVdr::Key(const std::string &Name)
+{
+  std::vector<std::string> r = Command("HITK " + Name);
+  return !r.empty() && r.back().compare(0, 4, "250 ") == 0;
+}
+
+cVdrOsd cRealVdr::Osd()
+{
+  cVdrOsd osd;
+  for (const auto &l : Command("PLUG svdrposd LSTO")) {
+    if (l.size() < 6 || l.compare(0, 3, "920") != 0)
+      continue;
+    osd.open = true;
+    std::string kind = l.substr(4, 2), text = l.substr(6);
+    if (kind == "T:")
+      osd.title = text;
+    else if (kind == "M:")
+      osd.message = text;
+    else if (kind == "I:" || kind == "S:") {
+      if (kind == "S:")
+        osd.current = int(osd.items.size());
+      osd.items.push_back(text);
+    }
+  }
+  return osd;
+}
+
+std::string cRealVdr::WaitFile(const std::string &File, const std::string &Text, int TimeoutMs)
+{
+  std::string s;
+  for (int t = 0; t < TimeoutMs; t += 50) {
+    s = ReadFile(File);
+    if (s.find(Text) != std::string::npos)
+      break;
+    PollPause();
+  }
+  return s;
+}
+
+int cRealVdr::Stop()
+{
+  if (sock >= 0) {
+    Command("QUIT");
+    close(sock);
+    sock = -1;
+  }
+  if (pid <= 0)
+    return status;
+  kill(pid, SIGTERM);
+  for (int t = 0; t < 15000; t += 50) {
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      pid = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    PollPause();
+  }
+  ADD_FAILURE() << "VDR did not end on SIGTERM; killed";
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  pid = -1;
+  return -1;
+}
+
+std::string cRealVdr::Out() const { return ReadFile(dir + "/stdout"); }
+std::string cRealVdr::Err() const { return ReadFile(dir + "/stderr"); }
