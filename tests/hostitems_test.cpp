@@ -47,6 +47,9 @@ struct tIntCase {
   const char *shown;  // after the keys
 };
 
+// gtest prints a case by its name.
+[[maybe_unused]] void PrintTo(const tIntCase &Case, std::ostream *Out) { *Out << Case.name; }
+
 class IntItem : public ::testing::TestWithParam<tIntCase> {};
 
 TEST_P(IntItem, KeysAsAUserPressesThem)
@@ -292,9 +295,9 @@ protected:
   cSetup setup;
   void SetUp() override
   {
-    char tmpl[] = "/tmp/vz-save-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    const char *base = getenv("TMPDIR");
+    dir = std::string(base && *base ? base : "/tmp") + "/vz-save-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
     file = dir + "/setup.conf";
   }
   void TearDown() override { (void)!system(("rm -rf '" + dir + "'").c_str()); }

@@ -35,6 +35,8 @@ protected:
   void SetUp() override
   {
     cHostTest::SetUp();
+    if (IsSkipped())
+      return;
     UseSimulator();
   }
   tHdFields Fields()
@@ -150,6 +152,9 @@ struct tNoDeviceCase {
   const char *name;
   const char *fail;   // the simulator's failing step, or null for no simulator at all
 };
+
+// gtest prints a case by its name.
+[[maybe_unused]] void PrintTo(const tNoDeviceCase &Case, std::ostream *Out) { *Out << Case.name; }
 
 class NoDevice : public cHostTest, public ::testing::WithParamInterface<tNoDeviceCase> {};
 

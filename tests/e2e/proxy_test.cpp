@@ -43,6 +43,9 @@ struct tProxyCase {
   std::vector<std::string> expected;   // proxy arguments links2 gets
 };
 
+// gtest prints a case by its name.
+[[maybe_unused]] void PrintTo(const tProxyCase &Case, std::ostream *Out) { *Out << Case.name; }
+
 class Proxy : public cHostTest, public ::testing::WithParamInterface<tProxyCase> {};
 
 TEST_P(Proxy, ArgumentsOfTheTextModeBrowser)

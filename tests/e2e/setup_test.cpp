@@ -21,6 +21,7 @@ using ::testing::Not;
 namespace {
 
 const char *const Title = "Setup - Plugins - vurazivaru";
+const char *const GermanTitle = "Einstellungen - Plugins - vurazivaru";
 
 // What `show` printed, one list of lines for each `show`.
 std::vector<std::vector<std::string>> Shows(const cHostResult &r)
@@ -53,9 +54,9 @@ std::vector<int> LayoutsBeforeEachShow(const cHostResult &r)
 }
 
 // The title and the items of the page.
-std::vector<std::string> Page(std::vector<std::string> Items)
+std::vector<std::string> Page(std::vector<std::string> Items, const char *PageTitle = Title)
 {
-  Items.insert(Items.begin(), Title);
+  Items.insert(Items.begin(), PageTitle);
   return Items;
 }
 
@@ -86,6 +87,9 @@ struct tLayoutCase {
   const char *conf;                 // setup.conf
   std::vector<std::string> lines;   // what `show` prints
 };
+
+// gtest prints a case by its name.
+[[maybe_unused]] void PrintTo(const tLayoutCase &Case, std::ostream *Out) { *Out << Case.name; }
 
 class Layouts : public cHostTest, public ::testing::WithParamInterface<tLayoutCase> {};
 
@@ -127,10 +131,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, Layouts, ::testing::Values(
                Page({ "> Modus:\tRuvozezododi", "  Start URL:\thttp://localhost/",
                       "  Schriftgr\u00f6\u00dfe im Men\u00fc:\t14", "  Schriftgr\u00f6\u00dfe:\t14",
                       "  Bildskalierung (%):\t75", "  Transparenz:\t240", "  Rand horizontal:\t30",
-                      "  Rand vertikal:\t30", "  Optimieren f\u00fcr:\tLCD (BGR)" }) },
+                      "  Rand vertikal:\t30", "  Optimieren f\u00fcr:\tLCD (BGR)" }, GermanTitle) },
   tLayoutCase{ "GermanDesktop", "OSDLanguage = 1\nvurazivaru.mode = 1\nvurazivaru.center_full = 1\n",
                Page({ "> Modus:\tKDE-Desktop", "  Transparenz:\t12%",
-                      "  Skalierung:\tVolle Bildschirmgr\u00f6\u00dfe" }) }),
+                      "  Skalierung:\tVolle Bildschirmgr\u00f6\u00dfe" }, GermanTitle) }),
   [](const auto &test) { return std::string(test.param.name); });
 
 // --- Laying the page out again
@@ -298,17 +302,43 @@ TEST_F(cHostTest, AKeyThatSetupConfHoldsTwiceIsStoredSoThatTheNextStartSeesIt)
   EXPECT_EQ(ArgumentAfter(r, "links2", "-html-user-font-size"), "13");
 }
 
-TEST_F(cHostTest, TheMainMenuLeadsToThePageAndBackToThePluginsList)
+// The host's menus on the way to the page and back, in one language.
+struct tMenuPath {
+  const char *name;
+  int language;                     // OSDLanguage
+  std::vector<std::string> shows;   // what each `show` printed, in order
+};
+
+[[maybe_unused]] void PrintTo(const tMenuPath &Case, std::ostream *Out) { *Out << Case.name; }
+
+class MenuPath : public cHostTest, public ::testing::WithParamInterface<tMenuPath> {};
+
+TEST_P(MenuPath, MainMenuToThePageAndBackOneLevelAtATime)
 {
-  SetupConf("vurazivaru.mode = 1\n");
-  cHostResult r = Run("Menu\nDown\nOk\nshow\nOk\nshow\nDown\nRight\nBack\nshow\nBack\nshow\n");
+  // Setup, Plugins, the page; then Back from each goes one level up, as in
+  // VDR: the page to the Plugins list, the list to Setup, Setup to the main
+  // menu (with its cursor on Setup), and the main menu closes.
+  const std::string conf = "OSDLanguage = " + std::to_string(GetParam().language) + "\nvurazivaru.mode = 1\n";
+  SetupConf(conf);
+  cHostResult r = Run("Menu\nDown\nOk\nshow\nOk\nshow\nOk\nshow\nDown\nRight\nBack\nshow\n"
+                      "Back\nshow\nBack\nshow\nBack\nshow\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_THAT(r.Osd(), ElementsAre("Plugins", "> Web Browser",
-                                   Title, "> Mode:\tKDE-Desktop", "  transparency:\t12%", "  scaling mode:\tCenter",
-                                   "Plugins", "> Web Browser", "-"));
+  EXPECT_THAT(r.Osd(), ElementsAreArray(GetParam().shows));
   EXPECT_FALSE(access((configDir + "/setup.conf.new").c_str(), F_OK) == 0);
-  EXPECT_EQ(ReadSetupConf(), "vurazivaru.mode = 1\n");
+  EXPECT_EQ(ReadSetupConf(), conf);
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, MenuPath, ::testing::Values(
+  tMenuPath{ "English", 0, { "Setup", "> Plugins", "Plugins", "> Web Browser",
+                             Title, "> Mode:\tKDE-Desktop", "  transparency:\t12%", "  scaling mode:\tCenter",
+                             "Plugins", "> Web Browser", "Setup", "> Plugins",
+                             "VDR", "  KDE-Desktop", "> Setup", "-" } },
+  tMenuPath{ "German", 1, { "Einstellungen", "> Plugins", "Plugins", "> Web Browser",
+                            GermanTitle, "> Modus:\tKDE-Desktop", "  Transparenz:\t12%",
+                            "  Skalierung:\tBildschirmmitte",
+                            "Plugins", "> Web Browser", "Einstellungen", "> Plugins",
+                            "VDR", "  KDE-Desktop", "> Einstellungen", "-" } }),
+  [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(cHostTest, ATextIsEditedAndConfirmedBeforeThePageStoresIt)
 {
@@ -378,13 +408,35 @@ TEST_F(cHostTest, AStartPageWithCharactersTheItemDoesNotAllowIsKept)
 
 // --- A failed save
 
+// Writes Text into the file Path; false when it cannot.
+bool WriteProcFile(const std::string &Path, const std::string &Text)
+{
+  int fd = open(Path.c_str(), O_WRONLY);
+  bool ok = fd >= 0 && write(fd, Text.data(), Text.size()) == ssize_t(Text.size());
+  if (fd >= 0)
+    close(fd);
+  return ok;
+}
+
+// Makes this process root of a user namespace of its own, in which it may
+// mount; false where the system does not allow it.
+bool BecomeNamespaceRoot()
+{
+  uid_t uid = geteuid();
+  gid_t gid = getegid();
+  return unshare(CLONE_NEWUSER) == 0 && WriteProcFile("/proc/self/setgroups", "deny") &&
+         WriteProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") &&
+         WriteProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n");
+}
+
 // Makes Dir read-only for this process and its children: a read-only bind
-// mount in a mount namespace of the test's own (the superuser may write into
-// any directory), or the permission bits for anyone else.
+// mount in a mount namespace of the test's own. Permission bits would not do:
+// the host runs as root of the sandbox, who may write into any directory of
+// the user's. An ordinary user first becomes root of a user namespace.
 bool MakeReadOnly(const std::string &Dir)
 {
-  if (geteuid() != 0)
-    return chmod(Dir.c_str(), 0555) == 0;
+  if (geteuid() != 0 && !BecomeNamespaceRoot())
+    return false;
   return unshare(CLONE_NEWNS) == 0 &&
          mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
          mount(Dir.c_str(), Dir.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
@@ -393,10 +445,7 @@ bool MakeReadOnly(const std::string &Dir)
 
 void MakeWritable(const std::string &Dir)
 {
-  if (geteuid() != 0)
-    chmod(Dir.c_str(), 0755);
-  else
-    umount2(Dir.c_str(), MNT_DETACH);
+  umount2(Dir.c_str(), MNT_DETACH);
 }
 
 TEST_F(cHostTest, AFailedSaveIsReportedAndLeavesTheOldFileWhole)
