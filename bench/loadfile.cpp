@@ -1,14 +1,23 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 //
-// Loading the system configuration file: time for files of 100, 1,000 and
-// 10,000 entries.  The counter "per_entry" is the time per entry; it should
-// stay about the same as the file grows.
+// Loading the system configuration file: time for files of 100, 200, 1,000
+// and 10,000 entries.  The counter "per_entry" is the time per entry; it
+// should stay about the same as the file grows.  BM_Floor reads the same
+// files the least way that still gives every entry's name and value: one
+// read into one block, the texts cut in place, their addresses in a vector.
+// It is the floor that LoadFile is measured against.
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -44,10 +53,20 @@ void BM_LoadFile(benchmark::State &State)
      return;
      }
   std::string Last = "SETTING_" + std::to_string(Count - 1);
+  {
+    Sysconfig Config;
+    Config.LoadFile(Path.c_str());
+    if (!Sysconfig::GetVariable(Last.c_str())) {
+       State.SkipWithError("the last entry was not loaded");
+       unlink(Path.c_str());
+       return;
+       }
+  }
+  // The load alone, as the floor reads: no lookup.
   for (auto _ : State) {
       Sysconfig Config;
       Config.LoadFile(Path.c_str());
-      benchmark::DoNotOptimize(Sysconfig::GetVariable(Last.c_str()));
+      benchmark::ClobberMemory();
       }
   unlink(Path.c_str());
   State.SetItemsProcessed(State.iterations() * Count);
@@ -55,7 +74,72 @@ void BM_LoadFile(benchmark::State &State)
     benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_LoadFile)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// The entries of the file Path, read the least way: name and value of each
+// line that holds an '=', one pair of double quotes removed, as texts in
+// Block.  The caller releases Block.
+std::vector<std::pair<const char *, const char *>> FloorRead(const char *Path, char *&Block)
+{
+  std::vector<std::pair<const char *, const char *>> Entries;
+  Block = nullptr;
+  int Fd = open(Path, O_RDONLY | O_CLOEXEC);
+  struct stat St;
+  if (Fd < 0 || fstat(Fd, &St) != 0) {
+     if (Fd >= 0)
+        close(Fd);
+     return Entries;
+     }
+  size_t Size = size_t(St.st_size);
+  Block = new char[Size + 1];
+  ssize_t n = read(Fd, Block, Size);
+  close(Fd);
+  size_t Length = n > 0 ? size_t(n) : 0;
+  Block[Length] = '\0';
+  size_t Lines = 1;
+  for (const char *p = Block; (p = static_cast<const char *>(memchr(p, '\n', size_t(Block + Length - p)))); p++)
+      Lines++;
+  Entries.reserve(Lines);
+  for (char *Line = Block, *End = Block + Length; Line < End; ) {
+      char *Feed = static_cast<char *>(memchr(Line, '\n', size_t(End - Line)));
+      char *LineEnd = Feed ? Feed : End;
+      char *Equal = *Line != '#' ? static_cast<char *>(memchr(Line, '=', size_t(LineEnd - Line))) : nullptr;
+      if (Equal) {
+         char *Value = Equal + 1;
+         char *ValueEnd = LineEnd;
+         if (ValueEnd - Value >= 2 && *Value == '"' && ValueEnd[-1] == '"') {
+            Value++;
+            ValueEnd--;
+            }
+         *Equal = '\0';
+         *ValueEnd = '\0';
+         Entries.emplace_back(Line, Value);
+         }
+      Line = LineEnd + 1;
+      }
+  return Entries;
+}
+
+void BM_Floor(benchmark::State &State)
+{
+  int Count = int(State.range(0));
+  std::string Path = MakeFile(Count);
+  if (Path.empty()) {
+     State.SkipWithError("cannot write the file");
+     return;
+     }
+  for (auto _ : State) {
+      char *Block;
+      auto Entries = FloorRead(Path.c_str(), Block);
+      benchmark::DoNotOptimize(Entries.data());
+      delete[] Block;
+      }
+  unlink(Path.c_str());
+  State.SetItemsProcessed(State.iterations() * Count);
+  State.counters["per_entry"] = benchmark::Counter(double(Count),
+    benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_LoadFile)->Arg(100)->Arg(200)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Floor)->Arg(100)->Arg(200)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

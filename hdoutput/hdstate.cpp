@@ -138,6 +138,12 @@ bool Preamble()
   }
   if (!HsaHandle) {
     HsaHandle = hd_get_area(HsaAreaId);
+    if (HsaHandle && HsaHandle->size < HsaMinSize) {
+      // The fields would lie beyond the mapping, or beside the area: give
+      // it back and try again at the next call, as for a failed lookup.
+      hd_free_area(HsaHandle);
+      HsaHandle = NULL;
+    }
     if (!HsaHandle) {
       Line(stderr, "Error: hd_get_area failed!");
       return false;

@@ -22,6 +22,10 @@ enum eHsaOffset {
   eHsaPlacement2 = 0x7f8     // 0 for full screen
 };
 
+// The least size of an area that holds every field: up to the end of the
+// last one. A smaller area 1 is refused.
+const int32_t HsaMinSize = eHsaPlacement2 + 4;
+
 // The id of the HD shared area in the driver.
 const int HsaAreaId = 1;
 

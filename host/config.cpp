@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <vdr/config.h>
 
+#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +38,63 @@ void MakeDirs(const std::string &Dir)
     if (p == Dir.size() || Dir[p] == '/')
       mkdir(Dir.substr(0, p).c_str(), 0755);
   }
+}
+
+// Longest part of a line that a message quotes.
+const size_t ExcerptLength = 40;
+
+// A short, printable excerpt of a line for a message: at most ExcerptLength
+// bytes of it, each byte that is not printable ASCII written as \xNN, and
+// "..." when the line is longer.
+std::string Excerpt(const char *Line, size_t Length)
+{
+  std::string text;
+  size_t n = Length < ExcerptLength ? Length : ExcerptLength;
+  for (size_t i = 0; i < n; i++) {
+    unsigned char c = (unsigned char)Line[i];
+    if (c >= 0x20 && c < 0x7f && c != '\\')
+      text += char(c);
+    else {
+      char hex[5];
+      snprintf(hex, sizeof(hex), "\\x%02x", c);
+      text += hex;
+    }
+  }
+  if (Length > n)
+    text += "...";
+  return text;
+}
+
+// Writes all of Text to Fd: 0, or the error number.
+int WriteAll(int Fd, const std::string &Text)
+{
+  for (size_t done = 0; done < Text.size(); ) {
+    ssize_t w = write(Fd, Text.data() + done, Text.size() - done);
+    if (w < 0 && errno == EINTR)
+      continue;
+    if (w <= 0)
+      return w < 0 ? errno : EIO;
+    done += size_t(w);
+  }
+  return 0;
+}
+
+// Makes a finished rename in Dir durable.
+void SyncDirectory(const std::string &Dir)
+{
+  int fd = open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
+}
+
+// The permission bits a new file gets: 0644 less the process's umask.
+mode_t NewFileMode()
+{
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0644 & ~mask;
 }
 
 } // namespace
@@ -105,7 +164,7 @@ cString cSetupLine::ToText() const
 }
 
 cSetup::cSetup()
-: fileName(NULL), warnings(false), OSDLanguage(0)
+: fileName(NULL), warnings(false), unreadable(false), OSDLanguage(0)
 {
 }
 
@@ -119,9 +178,30 @@ bool cSetup::Load(const char *FileName)
   free(fileName);
   fileName = Dup(FileName);
   Clear();
-  FILE *f = fopen(FileName, "r");
-  if (!f)
-    return errno == ENOENT || errno == ENOTDIR;
+  unreadable = false;
+  // Without blocking: a FIFO in its place must not hang the host.
+  int fd = open(FileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
+    return true;
+  std::string reason;
+  struct stat st;
+  if (fd < 0)
+    reason = strerror(errno);
+  else if (fstat(fd, &st) != 0)
+    reason = strerror(errno);
+  else if (!S_ISREG(st.st_mode))
+    reason = S_ISDIR(st.st_mode) ? "a directory, not a file" : "not a regular file";
+  FILE *f = reason.empty() ? fdopen(fd, "r") : NULL;
+  if (!f && reason.empty())
+    reason = strerror(errno);
+  if (!f) {
+    if (fd >= 0)
+      close(fd);
+    // What is there was not read, so it must not be replaced either.
+    unreadable = true;
+    fprintf(stderr, "vdrhost: cannot read %s: %s; going on without stored settings\n", FileName, reason.c_str());
+    return false;
+  }
   char *line = NULL;
   size_t size = 0;
   ssize_t n;
@@ -129,19 +209,25 @@ bool cSetup::Load(const char *FileName)
   while ((n = getline(&line, &size, f)) >= 0) {
     lineNumber++;
     if (n > 0 && line[n - 1] == '\n')
-      line[n - 1] = 0;
+      line[--n] = 0;
     cSetupLine *l = new cSetupLine;
     if (!l->Parse(line)) {
-      fprintf(stderr, "vdrhost: %s:%d: not a setting, kept as it is: %s\n", FileName, lineNumber, line);
+      fprintf(stderr, "vdrhost: %s:%d: not a setting, kept as it is: %s\n", FileName, lineNumber,
+              Excerpt(line, size_t(n)).c_str());
       warnings = true;
     }
     Add(l);
     if (l->Name() && !l->Plugin() && !strcmp(l->Name(), "OSDLanguage"))
       OSDLanguage = atoi(l->Value());
   }
+  if (ferror(f)) {
+    // Part of the file may be missing: never write it back.
+    unreadable = true;
+    fprintf(stderr, "vdrhost: cannot read %s to its end: %s; it will not be saved\n", FileName, strerror(errno));
+  }
   free(line);
   fclose(f);
-  return true;
+  return !unreadable;
 }
 
 cSetupLine *cSetup::Get(const char *Name, const char *Section)
@@ -157,9 +243,19 @@ cSetupLine *cSetup::Get(const char *Name, const char *Section)
 
 void cSetup::Store(const char *Name, const char *Value, const char *Section)
 {
-  if (cSetupLine *l = Get(Name, Section))
-    l->SetValue(Value);
-  else
+  // A plugin may take its keys without regard to letter case, and takes the
+  // last of repeated lines: every line of the key gets the value, so that
+  // the next start sees it whichever line wins.
+  bool found = false;
+  for (cSetupLine *l = First(); l; l = Next(l)) {
+    if (!l->Name() || strcasecmp(l->Name(), Name))
+      continue;
+    if ((!Section && !l->Plugin()) || (Section && l->Plugin() && !strcmp(l->Plugin(), Section))) {
+      l->SetValue(Value);
+      found = true;
+    }
+  }
+  if (!found)
     Add(new cSetupLine(Name, Value ? Value : "", Section));
 }
 
@@ -169,42 +265,48 @@ bool cSetup::Save()
     fprintf(stderr, "vdrhost: no setup.conf to save to\n");
     return false;
   }
+  if (unreadable) {
+    fprintf(stderr, "vdrhost: not saving %s: it could not be read at the start; the settings stay in memory only\n",
+            fileName);
+    return false;
+  }
   std::string target = fileName;
   // A link is followed, so that the file it points to is the one replaced.
   if (char *real = realpath(fileName, NULL)) {
     target = real;
     free(real);
   }
+  struct stat st;
+  bool exists = lstat(target.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
+    fprintf(stderr, "vdrhost: cannot save %s: not a regular file; the old file stays\n", fileName);
+    return false;
+  }
   size_t slash = target.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
   if (slash != std::string::npos && slash > 0)
-    MakeDirs(target.substr(0, slash));
-  std::string temp = target + ".new";
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
+    MakeDirs(dir);
+  // A new name of its own, made here and nowhere else: nothing that already
+  // stands at some fixed name beside the file is ever written.
+  std::string temp = target + ".XXXXXX";
+  if (temp.size() - dir.size() - 1 > NAME_MAX)
+    temp = dir + "/.setup.XXXXXX";
+  int fd = mkostemp(&temp[0], O_CLOEXEC);
   if (fd < 0) {
     fprintf(stderr, "vdrhost: cannot save %s: %s; the old file stays\n", fileName, strerror(errno));
     return false;
   }
   // The new file keeps the old one's permissions and, where allowed, its owner.
-  struct stat st;
-  if (stat(target.c_str(), &st) == 0) {
+  if (exists)
     (void)!fchown(fd, st.st_uid, st.st_gid);  // may be refused; the permissions still hold
-    (void)!fchmod(fd, st.st_mode & 07777);
-  }
+  int err = fchmod(fd, exists ? st.st_mode & 07777 : NewFileMode()) < 0 ? errno : 0;
   std::string text;
   for (cSetupLine *l = First(); l; l = Next(l)) {
     text += (const char *)l->ToText();
     text += '\n';
   }
-  int err = 0;
-  for (size_t done = 0; !err && done < text.size(); ) {
-    ssize_t w = write(fd, text.data() + done, text.size() - done);
-    if (w < 0 && errno == EINTR)
-      continue;
-    if (w <= 0)
-      err = w < 0 ? errno : EIO;
-    else
-      done += w;
-  }
+  if (!err)
+    err = WriteAll(fd, text);
   if (!err && fsync(fd) < 0)
     err = errno;
   if (close(fd) < 0 && !err)
@@ -216,5 +318,6 @@ bool cSetup::Save()
     fprintf(stderr, "vdrhost: cannot save %s: %s; the old file stays\n", fileName, strerror(err));
     return false;
   }
+  SyncDirectory(dir);
   return true;
 }

@@ -13,9 +13,17 @@ struct tPhraseTable {
   const char *plugin;
 };
 
+// The host's own texts (its menus), in English and German (ISO-8859-1).
+const tI18nPhrase HostPhrases[] = {
+  { "Setup", "Einstellungen" },
+  { "Plugins", "Plugins" },
+  { NULL },
+};
+
+// The host's table first, then the plugins' in the order they registered.
 std::vector<tPhraseTable> &Tables()
 {
-  static std::vector<tPhraseTable> tables;
+  static std::vector<tPhraseTable> tables = { { HostPhrases, NULL } };
   return tables;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <vdr/config.h>
+#include <vdr/i18n.h>
 #include <vdr/plugin.h>
 
 cMenuEditItem::cMenuEditItem(const char *Name)
@@ -285,14 +286,14 @@ eOSState cMenuEditStraItem::ProcessKey(eKeys Key)
 // --- cMenuSetupPage
 
 cMenuSetupPage::cMenuSetupPage()
-: cOsdMenu("Setup"), plugin(NULL)
+: cOsdMenu(I18nTranslate("Setup")), plugin(NULL)
 {
 }
 
 void cMenuSetupPage::SetPlugin(cPlugin *Plugin)
 {
   plugin = Plugin;
-  SetTitle(cString::sprintf("Setup - Plugins - %s", Plugin->Name()));
+  SetTitle(cString::sprintf("%s - %s - %s", I18nTranslate("Setup"), I18nTranslate("Plugins"), Plugin->Name()));
 }
 
 void cMenuSetupPage::SetupStore(const char *Name, const char *Value)

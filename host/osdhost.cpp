@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/osdhost.h"
 
+#include <vdr/i18n.h>
 #include <vdr/menuitems.h>
 #include <vdr/plugin.h>
 
@@ -29,7 +30,7 @@ public:
         entries.push_back(plugins.Plugin(i));
       }
     }
-    Add(new cOsdItem("Setup", osSetup));
+    Add(new cOsdItem(I18nTranslate("Setup"), osSetup));
     entries.push_back(NULL);
     SetCurrent(Get(c < 0 ? 0 : c));
   }
@@ -45,13 +46,27 @@ public:
   }
 };
 
+// The Setup menu: of VDR's setup sections the host has only Plugins.
+class cHostSetupMenu : public cOsdMenu {
+public:
+  bool pluginsChosen = false;
+  cHostSetupMenu() : cOsdMenu(I18nTranslate("Setup")) { Add(new cOsdItem(I18nTranslate("Plugins"), osPlugin)); }
+  virtual eOSState ProcessKey(eKeys Key)
+  {
+    eOSState state = cOsdMenu::ProcessKey(Key);
+    if (state == osPlugin)
+      pluginsChosen = true;
+    return state;
+  }
+};
+
 // The Plugins list under Setup: one entry for each plugin with a setup page.
 class cHostPluginsList : public cOsdMenu {
 private:
   std::vector<cPlugin *> entries;
 public:
   cPlugin *chosen = NULL;
-  explicit cHostPluginsList(cPluginManager &Plugins) : cOsdMenu("Plugins")
+  explicit cHostPluginsList(cPluginManager &Plugins) : cOsdMenu(I18nTranslate("Plugins"))
   {
     for (int i = 0; i < Plugins.Count(); i++) {
       cPlugin *p = Plugins.Plugin(i);
@@ -88,7 +103,7 @@ std::string Latin1ToUtf8(const char *Text)
 }
 
 cOsdHost::cOsdHost(cPluginManager &Plugins)
-: plugins(Plugins), osd(NULL), kind(okNone), setupFromList(false)
+: plugins(Plugins), osd(NULL), kind(okNone), setupFromList(false), listCurrent(0)
 {
 }
 
@@ -131,20 +146,30 @@ bool cOsdHost::OpenSetup(cPlugin *Plugin, bool FromList)
   return true;
 }
 
-void cOsdHost::OpenMainMenu()
+void cOsdHost::OpenMenu(cOsdMenu *Menu, eOsdKind Kind, int Current)
 {
   CloseObject();
-  osd = new cHostMainMenu(plugins);
-  kind = okMainMenu;
-  static_cast<cOsdMenu *>(osd)->Display();
+  osd = Menu;
+  kind = Kind;
+  if (Current >= 0 && Current < Menu->Count())
+    Menu->SetCurrent(Menu->Get(Current));
+  Menu->Display();
+}
+
+void cOsdHost::OpenMainMenu(bool OnSetup)
+{
+  cHostMainMenu *menu = new cHostMainMenu(plugins);
+  OpenMenu(menu, okMainMenu, OnSetup ? menu->Count() - 1 : 0);
+}
+
+void cOsdHost::OpenSetupMenu()
+{
+  OpenMenu(new cHostSetupMenu, okSetupMenu, 0);
 }
 
 void cOsdHost::OpenPluginsList()
 {
-  CloseObject();
-  osd = new cHostPluginsList(plugins);
-  kind = okPluginsList;
-  static_cast<cOsdMenu *>(osd)->Display();
+  OpenMenu(new cHostPluginsList(plugins), okPluginsList, listCurrent);
 }
 
 void cOsdHost::ProcessKey(eKeys Key)
@@ -167,16 +192,31 @@ void cOsdHost::HandleState(eOSState State)
       if (menu->chosen)
         MainMenuAction(menu->chosen);
       else if (menu->setupChosen)
-        OpenPluginsList();
+        OpenSetupMenu();
       else if (State == osBack || State == osEnd)
         CloseObject();
       break;
     }
+    // Back goes one level up, as in VDR: Plugins list, Setup, main menu.
+    case okSetupMenu:
+      if (static_cast<cHostSetupMenu *>(osd)->pluginsChosen) {
+        listCurrent = 0;
+        OpenPluginsList();
+      }
+      else if (State == osBack)
+        OpenMainMenu(true);
+      else if (State == osEnd)
+        CloseObject();
+      break;
     case okPluginsList: {
       cHostPluginsList *list = static_cast<cHostPluginsList *>(osd);
-      if (list->chosen)
+      if (list->chosen) {
+        listCurrent = list->Current();
         OpenSetup(list->chosen, true);
-      else if (State == osBack || State == osEnd)
+      }
+      else if (State == osBack)
+        OpenSetupMenu();
+      else if (State == osEnd)
         CloseObject();
       break;
     }

@@ -14,7 +14,7 @@ class cPlugin;
 class cPluginManager;
 
 // Which kind of object is open.
-enum eOsdKind { okNone, okMainMenu, okPluginsList, okPluginObject, okSetupPage };
+enum eOsdKind { okNone, okMainMenu, okSetupMenu, okPluginsList, okPluginObject, okSetupPage };
 
 // Keeps the one open OSD object and acts on the states it returns.
 class cOsdHost {
@@ -23,11 +23,18 @@ private:
   cOsdObject *osd;
   eOsdKind kind;
   bool setupFromList;  // the open setup page was opened from the Plugins list
+  int listCurrent;     // the Plugins list's current item, kept while a page is open
   // Deletes the open object, if any.
   void CloseObject();
   // Acts on the state an object returned after a key.
   void HandleState(eOSState State);
-  void OpenMainMenu();
+  // Makes Menu the open object, with the item at index Current current.
+  void OpenMenu(cOsdMenu *Menu, eOsdKind Kind, int Current);
+  // The main menu, its cursor on Setup when OnSetup (coming back from there).
+  void OpenMainMenu(bool OnSetup = false);
+  // The Setup menu, with its one section Plugins.
+  void OpenSetupMenu();
+  // The Plugins list, its cursor where it was when a page was opened from it.
   void OpenPluginsList();
 public:
   explicit cOsdHost(cPluginManager &Plugins);

@@ -45,12 +45,15 @@ int RunScript(FILE *In, const char *Name, cPluginManager &Plugins, cOsdHost &Osd
     bool bad = false;
     if (cmd == "quit" && w.size() == 1)
       break;
+    else if ((cmd == "main" || cmd == "setup") && w.size() == 1 && !Plugins.Count())
+      fprintf(stderr, "vdrhost: %s:%d: %s ignored: no plugin is loaded (give -P NAME)\n", Name, lineNumber,
+              cmd.c_str());
     else if (cmd == "main" && w.size() == 1) {
-      if (!Plugins.Count() || !Osd.MainMenuAction(Plugins.Plugin(0)))
+      if (!Osd.MainMenuAction(Plugins.Plugin(0)))
         fprintf(stderr, "vdrhost: %s:%d: the plugin has no main-menu entry\n", Name, lineNumber);
     }
     else if (cmd == "setup" && w.size() == 1) {
-      if (!Plugins.Count() || !Osd.OpenSetup(Plugins.Plugin(0)))
+      if (!Osd.OpenSetup(Plugins.Plugin(0)))
         fprintf(stderr, "vdrhost: %s:%d: the plugin has no setup page\n", Name, lineNumber);
     }
     else if (cmd == "show" && w.size() == 1)

@@ -39,8 +39,11 @@ private:
   void Size();
   // The lines of Menu (title first), each exactly Width columns wide.
   std::vector<std::string> MenuLines(const cOsdMenu *Menu, int Width, int Height) const;
-  // One item's text in the menu's columns.
-  std::string ItemText(const cOsdMenu *Menu, const cOsdItem *Item, int Width) const;
+  // The width of each tab-separated column of Menu's items: the menu's own
+  // width for it, widened so that the longest text still leaves a blank.
+  std::vector<int> ColumnWidths(const cOsdMenu *Menu) const;
+  // One item's text in the given columns.
+  std::string ItemText(const std::vector<int> &Columns, const cOsdItem *Item, int Width) const;
   // The line of keys at the top, for what the keys do now.
   std::string Help(const cOsdMenu *Menu) const;
 public:
@@ -60,9 +63,32 @@ void cTerminalView::Size()
   }
 }
 
-std::string cTerminalView::ItemText(const cOsdMenu *Menu, const cOsdItem *Item, int Width) const
+std::vector<int> cTerminalView::ColumnWidths(const cOsdMenu *Menu) const
 {
-  // The tab-separated columns, each padded to the menu's width for it.
+  // As a skin keeps each column at one position, every value lines up; a
+  // terminal has no smaller font for a long label, so its column grows.
+  std::vector<int> widths;
+  for (int i = 0; i < 5; i++)
+    widths.push_back(Menu->Col(i));
+  for (const cOsdItem *item = Menu->First(); item; item = Menu->Next(item)) {
+    std::string text = Latin1ToUtf8(item->Text());
+    size_t start = 0;
+    for (int tab = 0; tab < 5; tab++) {
+      size_t end = text.find('\t', start);
+      if (end == std::string::npos)
+        break;
+      int w = TextWidth(text.substr(start, end - start)) + 1;
+      if (widths[size_t(tab)] > 0 && w > widths[size_t(tab)])
+        widths[size_t(tab)] = w;
+      start = end + 1;
+    }
+  }
+  return widths;
+}
+
+std::string cTerminalView::ItemText(const std::vector<int> &Columns, const cOsdItem *Item, int Width) const
+{
+  // The tab-separated columns, each padded to its width.
   std::string text = Latin1ToUtf8(Item->Text());
   std::string line;
   size_t start = 0;
@@ -73,7 +99,7 @@ std::string cTerminalView::ItemText(const cOsdMenu *Menu, const cOsdItem *Item, 
       break;
     }
     std::string column = text.substr(start, end - start);
-    int w = tab < 5 ? Menu->Col(tab) : 0;
+    int w = tab < 5 ? Columns[size_t(tab)] : 0;
     int pad = w > TextWidth(column) ? w - TextWidth(column) : 1;
     line += column + std::string(size_t(pad), ' ');
     start = end + 1;
@@ -113,12 +139,13 @@ std::vector<std::string> cTerminalView::MenuLines(const cOsdMenu *Menu, int Widt
   lines.push_back(std::string(size_t(Width), '-'));
   int visible = Height - 2;
   int first = m->Current() >= visible ? m->Current() - visible + 1 : 0;
+  std::vector<int> columns = ColumnWidths(m);
   int i = 0;
   for (const cOsdItem *item = m->First(); item; item = m->Next(item), i++) {
     if (i < first || i >= first + visible)
       continue;
     bool current = i == m->Current();
-    std::string text = Fit((current ? " > " : "   ") + ItemText(m, item, Width - 3), Width);
+    std::string text = Fit((current ? " > " : "   ") + ItemText(columns, item, Width - 3), Width);
     lines.push_back(current ? "\x1b[7m" + text + "\x1b[0m" : text);
   }
   return lines;

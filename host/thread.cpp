@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <ctime>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,21 +31,45 @@ int SystemExec(const char *Command, bool Detached)
     fflush(stderr);
     return 0;
   }
-  pid_t pid = fork();
-  if (pid < 0) {
+  // The child reports a failed exec through this pipe; a successful exec
+  // closes it.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) < 0) {
     fprintf(stderr, "vdrhost: cannot start /bin/sh: %m\n");
     return -1;
   }
+  pid_t pid = fork();
+  if (pid < 0) {
+    fprintf(stderr, "vdrhost: cannot start /bin/sh: %m\n");
+    close(report[0]);
+    close(report[1]);
+    return -1;
+  }
   if (pid == 0) {
+    close(report[0]);
     if (Detached)
       setsid();
     execl("/bin/sh", "sh", "-c", Command, (char *)NULL);
+    int error = errno;
+    (void)!write(report[1], &error, sizeof(error));
     _exit(127);
   }
+  close(report[1]);
+  int error = 0;
+  ssize_t n;
+  while ((n = read(report[0], &error, sizeof(error))) < 0 && errno == EINTR)
+    ;
+  close(report[0]);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR)
       return -1;
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  int result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (n == sizeof(error)) {
+    // The shell never ran, so nothing else says why the command did not.
+    fprintf(stderr, "vdrhost: /bin/sh could not run the command: %s (status %d)\n", strerror(error), result);
+    fflush(stderr);
+  }
+  return result;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <getopt.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -44,7 +45,20 @@ void Usage()
          "  -h,       --help          this text\n"
          "  -V,       --version       the host's version and APIVERSION\n\n"
          "Without --script vdrhost shows the terminal view, or reads the script from\n"
-         "standard input when that is not a terminal.\n",
+         "standard input when that is not a terminal. A -c directory must exist;\n"
+         "setup.conf in it is made at the first save.\n\n"
+         "The remote-control script has one command a line (# begins a comment):\n"
+         "  main          choose the first -P plugin's main-menu entry\n"
+         "  setup         open the first -P plugin's setup page\n"
+         "  KEY           press a key: Up Down Left Right Ok Back Menu Red Green\n"
+         "                Yellow Blue 0 to 9 None, and the other names of VDR's keys\n"
+         "                (Info Play Pause Stop Record Power User1 ...)\n"
+         "  KEY repeat    the same key, held down\n"
+         "  show          print the open menu (osd| lines; osd| - when none is open)\n"
+         "  sleep MS      wait MS milliseconds\n"
+         "  quit          end here, as at the end of the script\n"
+         "Menu with nothing open opens the main menu; an unknown line ends vdrhost\n"
+         "with exit status 2.\n",
          VDRHOST_PLUGIN_DIR, APIVERSION, DefaultConfigDir().c_str());
 }
 
@@ -66,17 +80,18 @@ int main(int argc, char *argv[])
   std::string configDir = DefaultConfigDir();
   std::vector<std::string> names;
   const char *scriptFile = NULL;
+  bool configGiven = false, help = false, version = false;
   opterr = 0;
   int c;
   while ((c = getopt_long(argc, argv, ":L:P:c:hV", options, NULL)) != -1) {
     switch (c) {
       case 'L': libDir = optarg; break;
       case 'P': names.push_back(optarg); break;
-      case 'c': configDir = optarg; break;
+      case 'c': configDir = optarg; configGiven = true; break;
       case 's': scriptFile = optarg; break;
       case 'n': SystemExecDryRun = true; break;
-      case 'h': Usage(); return 0;
-      case 'V': printf("vdrhost %s (APIVERSION %s)\n", VDRVERSION, APIVERSION); return 0;
+      case 'h': help = true; break;
+      case 'V': version = true; break;
       case ':':
         fprintf(stderr, "vdrhost: option %s needs an argument\n", argv[optind - 1]);
         return 2;
@@ -87,6 +102,24 @@ int main(int argc, char *argv[])
   }
   if (optind < argc) {
     fprintf(stderr, "vdrhost: unexpected argument %s\n", argv[optind]);
+    return 2;
+  }
+  if (help) {
+    Usage();
+    return 0;
+  }
+  if (version) {
+    printf("vdrhost %s (APIVERSION %s)\n", VDRVERSION, APIVERSION);
+    return 0;
+  }
+  // As the video recorder, refuse a configuration directory that is not there.
+  struct stat st;
+  if (configGiven && stat(configDir.c_str(), &st) != 0) {
+    fprintf(stderr, "vdrhost: cannot use the configuration directory %s: %m\n", configDir.c_str());
+    return 2;
+  }
+  if (configGiven && !S_ISDIR(st.st_mode)) {
+    fprintf(stderr, "vdrhost: cannot use the configuration directory %s: not a directory\n", configDir.c_str());
     return 2;
   }
   FILE *script = NULL;
@@ -102,8 +135,7 @@ int main(int argc, char *argv[])
     scriptFile = "-";
   }
   std::string setupFile = configDir + "/setup.conf";
-  if (!Setup.Load(setupFile.c_str()))
-    fprintf(stderr, "vdrhost: cannot read %s: %m; going on without stored settings\n", setupFile.c_str());
+  Setup.Load(setupFile.c_str());  // reports its own failure; the host goes on without
   int result = 0;
   {
     cPluginManager plugins(libDir);

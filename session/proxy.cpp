@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/proxy.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "session/shellword.h"
@@ -41,6 +42,15 @@ cCommandText ProxyOptions(const cProxySettings &Proxy)
 {
   if (!Proxy.host || !Proxy.port || !Proxy.use || strcmp(Proxy.use, "yes") != 0)
     return cCommandText("");
+  // A longer value would be no proxy at all, and could make the command too
+  // long for the shell to be started: the browser then goes without one.
+  const char *tooLong = strlen(Proxy.host) > eMaxProxyLength ? "PROXY_IP"
+                        : strlen(Proxy.port) > eMaxProxyLength ? "PROXY_PORT" : NULL;
+  if (tooLong) {
+    fprintf(stderr, "proxy not used: %s is longer than %d characters\n", tooLong, int(eMaxProxyLength));
+    fflush(stderr);
+    return cCommandText("");
+  }
   cCommandText address = ShellWord(Proxy.host);
   address += ":";
   address += ShellWord(Proxy.port);

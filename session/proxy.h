@@ -21,7 +21,12 @@ struct cProxySettings {
 cProxySettings ReadProxySettings(const char *FileName = "/etc/default/sysconfig");
 // Releases the system configuration table when the plugin is unloaded.
 void ReleaseSysconfig();
-// The browser's proxy options (with a leading blank), or "" when the proxy is not enabled.
+// Longest proxy host or port that is used, as for the start page.
+enum { eMaxProxyLength = 255 };
+
+// The browser's proxy options (with a leading blank), or "" when the proxy is
+// not enabled, or (with a line on standard error) when its host or port is
+// longer than eMaxProxyLength.
 cCommandText ProxyOptions(const cProxySettings &Proxy);
 
 #endif

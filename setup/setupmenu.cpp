@@ -16,9 +16,19 @@ static const char *scalingTexts[2];
 static const char *const UrlChars = "abcdefghijklmnopqrstuvwxyz0123456789-_/:.";
 
 cMenuVurazivaruSetup::cMenuVurazivaruSetup()
+: opened(VurazivaruSetup)
+, stored(false)
 {
   SetCols(20, 0, 0, 0, 0);
   cMenuVurazivaruSetup::Setup();
+}
+
+cMenuVurazivaruSetup::~cMenuVurazivaruSetup()
+{
+  // The items edit the live record, so that the layout follows the mode at
+  // once; a page left without Ok must not leave its edits in effect.
+  if (!stored)
+    VurazivaruSetup = opened;
 }
 
 void cMenuVurazivaruSetup::Setup()
@@ -72,6 +82,7 @@ eOSState cMenuVurazivaruSetup::ProcessKey(eKeys Key)
 
 void cMenuVurazivaruSetup::Store()
 {
+  stored = true;
   for (int i = 0; i < eSettingCount; i++) {
     const tSettingKey &k = SettingKeys[i];
     if (k.text)

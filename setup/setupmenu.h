@@ -3,16 +3,24 @@
 #ifndef VURAZIVARU_SETUP_SETUPMENU_H
 #define VURAZIVARU_SETUP_SETUPMENU_H
 
+#include "settings/settings.h"
+
 #include <vdr/menuitems.h>
 
 // Edits the settings record in place: the mode, and below it only what that
-// mode uses; Ok stores all twelve settings.
+// mode uses; Ok stores all twelve settings. Leaving without Ok (Back) puts
+// the settings back as they were when the page opened.
 class cMenuVurazivaruSetup : public cMenuSetupPage {
+private:
+  cVurazivaruSetup opened; // the settings as the page found them
+  bool stored;             // true once Store has run
 protected:
   // Writes all twelve settings to the host's setup store.
   virtual void Store();
 public:
   cMenuVurazivaruSetup();
+  // Restores the settings as they were when the page opened, unless stored.
+  virtual ~cMenuVurazivaruSetup();
   // The host's handling, then a new layout when the mode may have changed.
   virtual eOSState ProcessKey(eKeys Key);
   // Clears the page and adds the items of the current mode.

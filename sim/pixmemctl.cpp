@@ -27,6 +27,13 @@ const char *const Usage =
   "usage: pixmemctl [-d DIR] init | show [AREA] | areas | get FIELD | set FIELD VALUE"
   " | move AREA PHYS | resize AREA SIZE | fail open|info|mmap|none | log";
 
+// The text of --help: the usage, then what the parts mean.
+const char *const Help =
+  "DIR (default: $PIXMEMSIM_DIR) holds the simulated driver's state; init makes it.\n"
+  "show, areas, get and log only look, and fail where there is no state; set,\n"
+  "move, resize and fail make a fresh state first where there is none.\n"
+  "Exit status: 0 done, 1 the state cannot be read or changed, 2 bad use.";
+
 // Writes "pixmemctl: Text" on standard error and gives Code.
 int Complain(int Code, const std::string &Text)
 {
@@ -197,7 +204,11 @@ int Run(cPixmemSim &Sim, const std::vector<std::string> &Args)
     return Complain(eCtlUsage, Usage);
   if (cmd == "init")
     return CmdInit(Sim);
-  // Any other command first makes a fresh directory, as the device does.
+  // A command that only looks makes nothing: without a state it says so.
+  bool looks = cmd == "show" || cmd == "areas" || cmd == "get" || cmd == "log";
+  if (looks && !Sim.Initialised())
+    return Complain(eCtlFailed, Sim.Dir() + ": no simulator state here (pixmemctl -d DIR init makes one)");
+  // A command that changes the state first makes a fresh one, as the device does.
   if (int error = Sim.EnsureInit())
     return Complain(eCtlFailed, Sim.Dir() + ": " + strerror(error));
   if (cmd == "show" && n <= 1) {
@@ -229,6 +240,10 @@ int main(int argc, char *argv[])
   if (const char *env = getenv("PIXMEMSIM_DIR"))
     dir = env;
   int i = 1;
+  if (i < argc && (strcmp(argv[i], "-h") == 0 || strcmp(argv[i], "--help") == 0)) {
+    printf("%s\n%s\n", Usage, Help);
+    return argc == 2 ? eCtlOk : Complain(eCtlUsage, std::string("unexpected argument ") + argv[2]);
+  }
   if (i < argc && strcmp(argv[i], "-d") == 0) {
     if (i + 1 >= argc)
       return Complain(eCtlUsage, "-d needs a directory");

@@ -1,13 +1,22 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
+// Directories are read with 64-bit offsets and inode numbers, also on 32-bit
+// systems: without them readdir fails (EOVERFLOW) on file systems that use
+// the whole range.  Nothing of this file's own types reaches its header.
+#define _FILE_OFFSET_BITS 64
+
 #include "sysconfig/sysconfig.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,19 +46,38 @@ char *CopyOf(const char *Text, size_t Length)
   return Copy;
 }
 
-// The path that saving FileName replaces, as a new[] text: where a symbolic
-// link leads, so that the link itself is kept; FileName itself otherwise.
+// Longest chain of symbolic links followed, as the system does.
+const int MaxLinks = 40;
+
+// Longest suffix of a temporary name: ".tmp", a pid, ".", a counter.
+const size_t TempSuffixLength = 4 + 10 + 1 + 10;
+
+// The path that saving FileName writes, as a new[] text: where its symbolic
+// links lead, even when the last of them points to a file that does not
+// exist yet, so that the links themselves are kept; FileName itself when it
+// is no link.
 char *TargetOf(const char *FileName)
 {
-  struct stat St;
-  if (lstat(FileName, &St) == 0 && S_ISLNK(St.st_mode)) {
-     if (char *Real = realpath(FileName, NULL)) {
-        char *Target = Util::Strdupnew(Real);
-        free(Real);
-        return Target;
-        }
-     }
-  return Util::Strdupnew(FileName);
+  char *Path = Util::Strdupnew(FileName);
+  for (int i = 0; i < MaxLinks; i++) {
+      char Link[PATH_MAX];
+      ssize_t n = readlink(Path, Link, sizeof(Link));
+      if (n < 0 || size_t(n) >= sizeof(Link))
+         break;
+      Link[n] = 0;
+      char *Next;
+      const char *Slash = strrchr(Path, '/');
+      if (Link[0] == '/' || !Slash)
+         Next = Util::Strdupnew(Link);
+      else {
+         char *Directory = CopyOf(Path, size_t(Slash - Path) + 1);
+         Next = Util::Strdupnew(Directory, Link);
+         delete[] Directory;
+         }
+      delete[] Path;
+      Path = Next;
+      }
+  return Path;
 }
 
 // Directory that holds Path, as a new[] text.
@@ -61,25 +89,112 @@ char *DirectoryOf(const char *Path)
   return Slash == Path ? Util::Strdupnew("/") : CopyOf(Path, size_t(Slash - Path));
 }
 
-// Creates a new, empty file beside Target and opens it for writing; its
-// name goes to TempName, a new[] text (null on failure).  -1 (and errno) on
-// failure.
-int CreateTemporary(const char *Target, char *&TempName)
+// Last component of Path.
+const char *BaseOf(const char *Path)
+{
+  const char *Slash = strrchr(Path, '/');
+  return Slash ? Slash + 1 : Path;
+}
+
+// The start of the names of temporary files for the file named Base, as a
+// new[] text: Base itself, or, where a suffix would take the name past
+// NAME_MAX, its start and a hash of the whole name.
+char *TempPrefix(const char *Base)
+{
+  size_t Length = strlen(Base);
+  if (Length + TempSuffixLength <= NAME_MAX)
+     return Util::Strdupnew(Base);
+  uint32_t Hash = 2166136261u; // FNV-1a
+  for (const char *p = Base; *p; p++)
+      Hash = (Hash ^ (unsigned char)*p) * 16777619u;
+  char Tail[16];
+  snprintf(Tail, sizeof(Tail), "~%08x", unsigned(Hash));
+  char *Start = CopyOf(Base, NAME_MAX - TempSuffixLength - strlen(Tail));
+  char *Prefix = Util::Strdupnew(Start, Tail);
+  delete[] Start;
+  return Prefix;
+}
+
+// True when Name is Prefix followed by ".tmp<pid>.<n>"; the pid goes to Pid.
+bool IsTempName(const char *Name, const char *Prefix, long &Pid)
+{
+  size_t Length = strlen(Prefix);
+  if (strncmp(Name, Prefix, Length) != 0 || strncmp(Name + Length, ".tmp", 4) != 0)
+     return false;
+  const char *p = Name + Length + 4;
+  if (!isdigit((unsigned char)*p))
+     return false;
+  char *End;
+  errno = 0;
+  Pid = strtol(p, &End, 10);
+  if (errno || *End != '.' || !isdigit((unsigned char)End[1]))
+     return false;
+  for (p = End + 1; isdigit((unsigned char)*p); p++)
+      ;
+  return *p == '\0' && Pid > 0;
+}
+
+// Removes the temporary files that dead saves of Target left beside it. A
+// file is taken only when the process that made it is gone and no one holds
+// the lock that every save keeps on its file while it writes.
+void RemoveLeftovers(const char *Target)
+{
+  char *Directory = DirectoryOf(Target);
+  DIR *D = opendir(Directory);
+  delete[] Directory;
+  if (!D)
+     return;
+  char *Prefix = TempPrefix(BaseOf(Target));
+  int DirFd = dirfd(D);
+  while (struct dirent *Entry = readdir(D)) {
+        long Pid;
+        if (!IsTempName(Entry->d_name, Prefix, Pid) || Pid == long(getpid()))
+           continue;
+        if (kill(pid_t(Pid), 0) == 0 || errno != ESRCH)
+           continue; // its maker is alive, or not ours to know
+        int Fd = openat(DirFd, Entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (Fd < 0)
+           continue;
+        struct stat St;
+        if (fstat(Fd, &St) == 0 && S_ISREG(St.st_mode) && flock(Fd, LOCK_EX | LOCK_NB) == 0)
+           unlinkat(DirFd, Entry->d_name, 0);
+        close(Fd);
+        }
+  delete[] Prefix;
+  closedir(D);
+}
+
+// Creates a new, empty file beside Target, locked while it is written, and
+// opens it for writing; its name goes to TempName, a new[] text (null on
+// failure).  Mode: its permission bits until the old file's are given to
+// it.  -1 (and errno) on failure.
+int CreateTemporary(const char *Target, mode_t Mode, char *&TempName)
 {
   static unsigned int Counter = 0;
   TempName = NULL;
+  char *Directory = DirectoryOf(Target);
+  char *Prefix = TempPrefix(BaseOf(Target));
+  char *Slashed = Util::Strdupnew(Directory, "/");
+  char *Start = Util::Strdupnew(Slashed, Prefix);
+  delete[] Slashed;
+  delete[] Prefix;
+  delete[] Directory;
+  int Fd = -1;
   for (int Try = 0; Try < 100; Try++) {
       char Suffix[48];
       snprintf(Suffix, sizeof(Suffix), ".tmp%ld.%u", long(getpid()), Counter++);
       delete[] TempName;
-      TempName = Util::Strdupnew(Target, Suffix);
-      int Fd = open(TempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (Fd >= 0)
-         return Fd;
-      if (errno != EEXIST)
+      TempName = Util::Strdupnew(Start, Suffix);
+      Fd = open(TempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
+      if (Fd >= 0 || errno != EEXIST)
          break;
       }
   int Error = errno;
+  delete[] Start;
+  if (Fd >= 0) {
+     flock(Fd, LOCK_EX); // released when it is closed
+     return Fd;
+     }
   delete[] TempName;
   TempName = NULL;
   errno = Error;
@@ -113,11 +228,11 @@ bool WriteTable(FILE *File, const Variable *Table, int32_t Count)
   return fflush(File) == 0 && fsync(fileno(File)) == 0;
 }
 
-// Writes the table into the new file Fd and closes it.  False (and errno)
+// Writes the table into the open file Fd and closes it.  False (and errno)
 // on failure.
-bool FillTemporary(int Fd, const char *Target, const Variable *Table, int32_t Count)
+bool WriteAndClose(int Fd, const Variable *Table, int32_t Count)
 {
-  FILE *File = KeepMode(Fd, Target) ? fdopen(Fd, "w") : NULL;
+  FILE *File = fdopen(Fd, "w");
   if (!File) {
      int Error = errno;
      close(Fd);
@@ -146,28 +261,111 @@ void SyncDirectory(const char *Target)
      }
 }
 
-// Replaces the file FileName by one holding the table, through a temporary
-// file that is renamed over it.  On failure the temporary file is removed,
-// the old file is untouched, and the result is false (and errno).
-bool ReplaceFile(const char *FileName, const Variable *Table, int32_t Count)
+// Rewrites the file FileName in place, as a plain open for writing does it.
+// False (and errno) on failure.
+bool RewriteFile(const char *FileName, const Variable *Table, int32_t Count)
 {
-  char *Target = TargetOf(FileName);
+  int Fd = open(FileName, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+  return Fd >= 0 && WriteAndClose(Fd, Table, Count);
+}
+
+// The outcome of writing the table into a new file beside the old one.
+enum eReplaced {
+  eReplacedDone,    // the new file has taken the old one's place
+  eReplacedFailed,  // writing it failed: errno; the old file is untouched
+  eReplacedNotHere  // the directory takes no new file, or the target cannot be renamed over
+};
+
+// Replaces Target by a new file holding the table, written beside it and
+// renamed over it.  On failure the new file is removed.
+eReplaced ReplaceFile(const char *Target, bool Exists, const Variable *Table, int32_t Count)
+{
+  RemoveLeftovers(Target);
   char *TempName = NULL;
-  int Fd = CreateTemporary(Target, TempName);
-  bool Ok = Fd >= 0;
-  if (Ok && (!FillTemporary(Fd, Target, Table, Count) || rename(TempName, Target) != 0)) {
+  int Fd = CreateTemporary(Target, Exists ? 0600 : 0666, TempName);
+  if (Fd < 0)
+     return eReplacedNotHere;
+  eReplaced Result = eReplacedDone;
+  if (!KeepMode(Fd, Target)) {
      int Error = errno;
-     unlink(TempName);
+     close(Fd);
      errno = Error;
-     Ok = false;
+     Result = eReplacedFailed;
      }
-  if (Ok)
-     SyncDirectory(Target);
+  else if (!WriteAndClose(Fd, Table, Count))
+     Result = eReplacedFailed;
+  else if (rename(TempName, Target) != 0)
+     Result = eReplacedNotHere;
   int Error = errno;
+  if (Result == eReplacedDone)
+     SyncDirectory(Target);
+  else
+     unlink(TempName);
   delete[] TempName;
-  delete[] Target;
   errno = Error;
-  return Ok;
+  return Result;
+}
+
+// Writes the table to FileName, atomically where the system allows it.
+// Fails exactly where opening FileName for writing fails, with that errno,
+// and where writing fails.  False (and errno) on failure.
+bool StoreTable(const char *FileName, const Variable *Table, int32_t Count)
+{
+  // Opening for writing decides, as it would for the file itself; without
+  // blocking, so that a FIFO without a reader fails instead of hanging.
+  int Probe = open(FileName, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (Probe < 0 && errno != ENOENT)
+     return false;
+  bool Regular = true;
+  if (Probe >= 0) {
+     struct stat St;
+     Regular = fstat(Probe, &St) == 0 && S_ISREG(St.st_mode);
+     close(Probe);
+     }
+  // Something else than a file (a device) is written, never replaced.
+  if (!Regular)
+     return RewriteFile(FileName, Table, Count);
+  char *Target = TargetOf(FileName);
+  eReplaced Result = ReplaceFile(Target, Probe >= 0, Table, Count);
+  delete[] Target;
+  if (Result != eReplacedNotHere)
+     return Result == eReplacedDone;
+  return RewriteFile(FileName, Table, Count);
+}
+
+// Reads all of the open file Fd into a new[] block with room for one more
+// byte; its length goes to Length.  SizeHint: the expected length.
+char *ReadAll(int Fd, size_t SizeHint, size_t &Length)
+{
+  size_t Room = SizeHint + 1;
+  char *Block = new char[Room + 1];
+  Length = 0;
+  for (;;) {
+      if (Length == Room) {
+         char *Bigger = new char[2 * Room + 1];
+         memcpy(Bigger, Block, Length);
+         delete[] Block;
+         Block = Bigger;
+         Room *= 2;
+         }
+      ssize_t n = read(Fd, Block + Length, Room - Length);
+      if (n < 0 && errno == EINTR)
+         continue;
+      if (n <= 0)
+         break; // an error ends the file as its end does
+      Length += size_t(n);
+      }
+  return Block;
+}
+
+// The number of line feeds in Length bytes at Text.
+size_t CountLines(const char *Text, size_t Length)
+{
+  size_t Lines = 0;
+  const char *End = Text + Length;
+  for (const char *p = Text; (p = static_cast<const char *>(memchr(p, '\n', size_t(End - p)))) != NULL; p++)
+      Lines++;
+  return Lines;
 }
 
 // Whether a name/value pair, written as a line of the file, reads back as
@@ -185,6 +383,7 @@ Variable *Sysconfig::_variables = NULL;
 char *Sysconfig::_filename = NULL;
 int32_t Sysconfig::_nr = 0;
 int32_t Sysconfig::_size = 0;
+char *Sysconfig::_texts = NULL;
 
 Sysconfig::Sysconfig()
 {
@@ -199,8 +398,10 @@ Sysconfig::~Sysconfig()
 void Sysconfig::destroy()
 {
   delete[] _variables; // destroys the entries from the last to the first
+  delete[] _texts;     // after the entries that point into it
   delete[] _filename;
   _variables = NULL;
+  _texts = NULL;
   _filename = NULL;
   _nr = 0;
   _size = 0;
@@ -211,17 +412,64 @@ bool Sysconfig::LoadFile(const char *FileName)
   char *Name = Util::Strdupnew(FileName); // FileName may be _filename itself
   destroy();
   _filename = Name;
-  FILE *File = _filename ? fopen(_filename, "r") : NULL;
-  if (!File) {
-     int Error = _filename ? errno : EINVAL;
-     printf("Could not read file: %s, errno=%d\n", _filename ? _filename : NoName, Error);
+  if (!_filename) {
+     printf("Could not read file: %s, errno=%d\n", NoName, EINVAL);
      return true;
      }
-  while (char *Line = readLine(File)) {
-        addLine(Line);
-        delete[] Line;
-        }
-  fclose(File);
+  // Without blocking: a FIFO or a device in its place must not hold the
+  // session up; only a regular file is read.
+  int Fd = open(_filename, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat St;
+  int Error = Fd < 0 ? errno : fstat(Fd, &St) != 0 ? errno : S_ISREG(St.st_mode) ? 0 : S_ISDIR(St.st_mode) ? EISDIR : EINVAL;
+  if (Error) {
+     if (Fd >= 0)
+        close(Fd);
+     printf("Could not read file: %s, errno=%d\n", _filename, Error);
+     return true;
+     }
+  size_t Length;
+  char *Block = ReadAll(Fd, St.st_size > 0 ? size_t(St.st_size) : 0, Length);
+  close(Fd);
+  Block[Length] = '\0';
+  // One slot for every line, the last one without a line feed included.
+  size_t Lines = CountLines(Block, Length) + 1;
+  _size = Lines < size_t(MaxTableSize) ? int32_t(Lines) : MaxTableSize;
+  _variables = new Variable[_size];
+  // A NUL byte ends a line's text; most files have none, and are spared the
+  // search in every line.
+  bool AnyNul = memchr(Block, '\0', Length) != NULL;
+  // Every line is cut in place: its name and value end with a NUL in the
+  // block, where the '=', the closing quote or the line feed stood.
+  char *End = Block + Length;
+  for (char *Line = Block; Line < End && _nr < _size; ) {
+      char *Feed = static_cast<char *>(memchr(Line, '\n', size_t(End - Line)));
+      char *LineEnd = Feed ? Feed : End;
+      char *Next = Feed ? Feed + 1 : End;
+      char *TextEnd = AnyNul ? static_cast<char *>(memchr(Line, '\0', size_t(LineEnd - Line))) : NULL;
+      if (!TextEnd)
+         TextEnd = LineEnd;
+      char *Equal = Line < TextEnd && *Line != '#' ? static_cast<char *>(memchr(Line, '=', size_t(TextEnd - Line))) : NULL;
+      if (Equal) {
+         char *Value = Equal + 1;
+         size_t ValueLength = size_t(TextEnd - Value);
+         if (ValueLength >= 2 && Value[0] == '"' && Value[ValueLength - 1] == '"') {
+            Value++;
+            ValueLength -= 2;
+            }
+         *Equal = '\0';
+         Value[ValueLength] = '\0';
+         _variables[_nr++].Refer(Line, Value);
+         }
+      Line = Next;
+      }
+  if (_nr > 0)
+     _texts = Block;
+  else {
+     delete[] Block;
+     delete[] _variables;
+     _variables = NULL;
+     _size = 0;
+     }
   return true;
 }
 
@@ -236,7 +484,7 @@ bool Sysconfig::SaveFile()
      printf("Could not write file: %s, entry %ld would not read back\n", _filename, long(Bad) + 1);
      return false;
      }
-  if (!ReplaceFile(_filename, _variables, _nr)) {
+  if (!StoreTable(_filename, _variables, _nr)) {
      printf("Could not write file: %s, errno=%d\n", _filename, errno);
      return false;
      }

@@ -20,6 +20,7 @@ private:
   static char *_filename;      // path of the last LoadFile(); null if none
   static int32_t _nr;          // number of entries in the table
   static int32_t _size;        // number of slots allocated in _variables
+  static char *_texts;         // the loaded file's texts, which its entries point into; null if none
   // Makes room for one more entry, keeping the existing ones (and their
   // texts) as they are.
   static void grow();
@@ -39,13 +40,21 @@ public:
   // Releases every entry and the file name.
   void destroy();
   // Replaces the table with the entries of the file FileName and remembers
-  // the path.  A file that cannot be opened is reported on stdout and leaves
-  // the table empty.  Always returns true.
+  // the path.  A file that cannot be opened, or is not a regular file, is
+  // reported on stdout and leaves the table empty; nothing waits for a FIFO
+  // or a device.  Always returns true.
   bool LoadFile(const char *FileName);
-  // Replaces the remembered file with the table, atomically: on any failure
-  // the old file stays as it was, a line goes to stdout and the result is
-  // false.  Also false, with nothing written, when there is no file name or
-  // an entry would not read back unchanged.
+  // Writes the table to the remembered file.  It can be saved exactly where
+  // the file can be opened for writing (a link is followed, and a missing
+  // target of a link is created through it); the reason otherwise goes to
+  // stdout and the result is false.  The old file is replaced atomically by
+  // a new one written beside it, and rewritten in place only where that
+  // cannot be done (a directory that takes no new file, a target that
+  // cannot be renamed over).  A failed write is reported in the same way and
+  // leaves the old file as it was, unless it was being rewritten in place.
+  // Also false, with nothing written, when there is no file name or an
+  // entry would not read back unchanged.  Removes what earlier saves of the
+  // same file that were killed left beside it.
   bool SaveFile();
   // The remembered path, still owned by the table (null if none).
   const char *GetFileName();

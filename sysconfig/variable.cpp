@@ -9,12 +9,15 @@
 
 namespace {
 
-// Replaces the owned text Text by a copy of NewText; NewText may be Text.
-void Replace(char *&Text, const char *NewText)
+// Replaces the text Text by a copy of NewText; NewText may be Text.  The
+// old text is released if Owned says it is the pair's own; the copy is.
+void Replace(char *&Text, bool &Owned, const char *NewText)
 {
   char *Copy = Util::Strdupnew(NewText);
-  delete[] Text;
+  if (Owned)
+     delete[] Text;
   Text = Copy;
+  Owned = true;
 }
 
 // Writes Text as it is, or "NULL" when there is none.
@@ -28,35 +31,53 @@ void PutText(const char *Text)
 Variable::Variable()
 : name(NULL)
 , value(NULL)
+, ownsName(false)
+, ownsValue(false)
 {
 }
 
 Variable::~Variable()
 {
-  delete[] name;
-  delete[] value;
+  if (ownsName)
+     delete[] name;
+  if (ownsValue)
+     delete[] value;
 }
 
 void Variable::TakeFrom(Variable &From)
 {
   if (this != &From) {
-     delete[] name;
-     delete[] value;
+     if (ownsName)
+        delete[] name;
+     if (ownsValue)
+        delete[] value;
      name = From.name;
      value = From.value;
+     ownsName = From.ownsName;
+     ownsValue = From.ownsValue;
      From.name = NULL;
      From.value = NULL;
+     From.ownsName = false;
+     From.ownsValue = false;
      }
 }
 
 void Variable::SetName(const char *Name)
 {
-  Replace(name, Name);
+  Replace(name, ownsName, Name);
 }
 
 void Variable::SetValue(const char *Value)
 {
-  Replace(value, Value);
+  Replace(value, ownsValue, Value);
+}
+
+void Variable::Refer(char *Name, char *Value)
+{
+  name = Name;
+  value = Value;
+  ownsName = false;
+  ownsValue = false;
 }
 
 void Variable::Print() const

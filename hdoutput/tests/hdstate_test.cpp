@@ -58,8 +58,10 @@ class HdStateTest : public testing::Test {
 protected:
   cSimDir dir;
   // Every operation, twice, gives its failure code and only Line on standard
-  // error, and leaves the area as it was.
-  void ExpectAllFail(const std::string &Line)
+  // error, and leaves the area as it was. Mapped: the number of "HOST:
+  // Mapped ID" lines each call prints on standard output, which has nothing
+  // else.
+  void ExpectAllFail(const std::string &Line, int Mapped = 0)
   {
     std::vector<unsigned char> window = dir.Window();
     for (const tOperation &op : Operations) {
@@ -68,7 +70,9 @@ protected:
         tCaptured c = Captured(op.call, result);
         EXPECT_EQ(result, op.failure) << op.name;
         EXPECT_EQ(c.err, Line + "\n") << op.name;
-        EXPECT_EQ(c.out, "") << op.name;
+        int mapped = 0;
+        EXPECT_EQ(WithoutMapped(c.out, &mapped), "") << op.name;
+        EXPECT_EQ(mapped, Mapped) << op.name;
       }
     }
     EXPECT_EQ(dir.Window(), window);
@@ -113,6 +117,47 @@ TEST_F(HdStateTest, WhenAreaOneCannotBeHadEveryOperationFailsAndTriesAgain)
     std::vector<std::string> requests = dir.Requests();
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "open /dev/pixmem flags=0x2"), 1);
   });
+}
+
+// An area 1 too small for the fields: placed so that the fields would lie
+// beyond the mapping (a fault), or beside the area in the same page.
+struct tSmallArea {
+  uint32_t phys;
+  int32_t size;
+};
+
+const tSmallArea SmallAreas[] = {
+  { 0x07e00a40, 16 },              // the fields beyond the one-page window
+  { 0x07e00000, 16 },              // page offset 0: the fields beside the area
+  { 0x07e00000, HsaMinSize - 1 }, // one byte short of the last field's end
+};
+
+TEST_F(HdStateTest, AnAreaTooSmallForTheFieldsIsRefusedAndNothingWritten)
+{
+  for (const tSmallArea &small : SmallAreas) {
+    SCOPED_TRACE(testing::Message() << "phys 0x" << std::hex << small.phys << " size 0x" << small.size);
+    ASSERT_EQ(dir.Sim().Move(1, small.phys), 0);
+    ASSERT_EQ(dir.Sim().Resize(1, small.size), 0);
+    InChild([this] {
+      ExpectAllFail("Error: hd_get_area failed!", 1);
+      // Each refused mapping was given back.
+      std::vector<std::string> requests = dir.Requests();
+      EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                              [](const std::string &r) { return r.compare(0, 5, "mmap ") == 0; }),
+                10);
+      EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                              [](const std::string &r) { return r.compare(0, 7, "munmap ") == 0; }),
+                10);
+      // Once the driver has the whole area, the next call takes it.
+      ASSERT_EQ(dir.Sim().Resize(1, HsaMinSize), 0);
+      int result;
+      tCaptured c = Captured(setfull, result);
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(c.err, "");
+      EXPECT_EQ(dir.Field("placement2"), 0);
+    });
+    ASSERT_EQ(dir.Sim().Init(), 0);
+  }
 }
 
 TEST_F(HdStateTest, TheFirstOperationMapsTheAreaOnce)

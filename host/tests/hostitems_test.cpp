@@ -1,13 +1,21 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The host layer's edit items as a user drives them, and the saving of
 // setup.conf.
+#include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
+#include <strings.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -15,6 +23,7 @@
 
 #include <vdr/config.h>
 #include <vdr/menuitems.h>
+#include <vdr/thread.h>
 
 #include "testsupport/testsupport.h"
 
@@ -38,6 +47,9 @@ struct tIntCase {
   int value;          // after the keys
   const char *shown;  // after the keys
 };
+
+// gtest prints a case by its name.
+[[maybe_unused]] void PrintTo(const tIntCase &Case, std::ostream *Out) { *Out << Case.name; }
 
 class IntItem : public ::testing::TestWithParam<tIntCase> {};
 
@@ -332,14 +344,198 @@ TEST_F(SetupSave, AFailedSaveIsReportedAndLeavesTheOldFile)
 {
   WriteFile(file, "vz.mode = 1\n");
   ASSERT_TRUE(setup.Load(file.c_str()));
+  setup.Store("startURL", std::string(1000, 'u').c_str(), "vz");
+  // Writing the new file fails: no file may grow beyond 500 bytes (room
+  // enough for the captured message).
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 500;
+  void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  ::testing::internal::CaptureStderr();
+  bool saved = setup.Save();
+  std::string err = ::testing::internal::GetCapturedStderr();
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(err, "vdrhost: cannot save " + file + ": " + strerror(EFBIG) + "; the old file stays\n");
+  EXPECT_EQ(ReadFile(file), "vz.mode = 1\n");
+  EXPECT_EQ(ListDir(dir), std::vector<std::string>{ "setup.conf" }) << "the new file is removed";
+}
+
+TEST_F(SetupSave, ADirectoryThatCannotHoldTheFileIsReported)
+{
+  // A parent that is a file: neither the directory nor the file can be made.
+  WriteFile(dir + "/f", "");
+  std::string inside = dir + "/f/setup.conf";
+  ASSERT_TRUE(setup.Load(inside.c_str()));
   setup.Store("mode", "2", "vz");
-  // The file to write beside the old one cannot be made.
-  ASSERT_EQ(mkdir((file + ".new").c_str(), 0755), 0);
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(setup.Save());
   std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("vdrhost: cannot save " + file), std::string::npos) << err;
-  EXPECT_EQ(ReadFile(file), "vz.mode = 1\n");
+  EXPECT_EQ(err, "vdrhost: cannot save " + inside + ": " + strerror(ENOTDIR) + "; the old file stays\n");
+}
+
+struct tDuplicateCase {
+  const char *name;
+  const char *file;     // setup.conf before the store of vz.fontSize = 13
+  const char *expected; // after the save
+};
+
+class SetupDuplicates : public SetupSave, public ::testing::WithParamInterface<tDuplicateCase> {};
+
+TEST_P(SetupDuplicates, TheNextStartSeesTheStoredValue)
+{
+  const tDuplicateCase &c = GetParam();
+  WriteFile(file, c.file);
+  ASSERT_TRUE(setup.Load(file.c_str()));
+  setup.Store("fontSize", "13", "vz");
+  ASSERT_TRUE(setup.Save());
+  EXPECT_EQ(ReadFile(file), c.expected);
+  // What a plugin that takes the last line, in any letter case, would get.
+  cSetup next;
+  ASSERT_TRUE(next.Load(file.c_str()));
+  std::string last;
+  for (cSetupLine *l = next.First(); l; l = next.Next(l)) {
+    if (l->Plugin() && !strcmp(l->Plugin(), "vz") && l->Name() && !strcasecmp(l->Name(), "fontSize"))
+      last = l->Value();
+  }
+  EXPECT_EQ(last, "13");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SetupDuplicates, ::testing::Values(
+  tDuplicateCase{ "Twice", "vz.fontSize = 10\n# x\nvz.fontSize = 12\n",
+                  "vz.fontSize = 13\n# x\nvz.fontSize = 13\n" },
+  tDuplicateCase{ "OtherCase", "vz.fontSize = 10\nvz.FONTSIZE = 12\nother.fontSize = 9\n",
+                  "vz.fontSize = 13\nvz.FONTSIZE = 13\nother.fontSize = 9\n" },
+  tDuplicateCase{ "OnceAppended", "other.fontSize = 9\nfontSize = 8\n",
+                  "other.fontSize = 9\nfontSize = 8\nvz.fontSize = 13\n" }),
+  [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SetupSave, TheNewFileHasANameOfItsOwnAndLeavesOtherFilesAlone)
+{
+  // A hard link at the name an earlier version wrote first.
+  std::string other = dir + "/other";
+  WriteFile(other, "unrelated\n");
+  ASSERT_EQ(link(other.c_str(), (file + ".new").c_str()), 0);
+  WriteFile(file, "vz.mode = 1\n");
+  ASSERT_TRUE(setup.Load(file.c_str()));
+  setup.Store("mode", "2", "vz");
+  ASSERT_TRUE(setup.Save());
+  EXPECT_EQ(ReadFile(file), "vz.mode = 2\n");
+  EXPECT_EQ(ReadFile(other), "unrelated\n");
+  EXPECT_EQ(ListDir(dir), (std::vector<std::string>{ "other", "setup.conf", "setup.conf.new" }));
+}
+
+// A path in place of setup.conf that cannot be read as a file.
+struct tUnreadableCase {
+  const char *name;
+  void (*make)(const std::string &Dir, const std::string &File);
+  const char *reason; // in the message; null: the system's text of EACCES
+  bool asUser;        // run as an ordinary user, for whom the file is unreadable
+};
+
+void MakeLoop(const std::string &, const std::string &File) { ASSERT_EQ(symlink("setup.conf", File.c_str()), 0); }
+void MakeDirectory(const std::string &, const std::string &File) { ASSERT_EQ(mkdir(File.c_str(), 0755), 0); }
+void MakeFifo(const std::string &, const std::string &File) { ASSERT_EQ(mkfifo(File.c_str(), 0644), 0); }
+void MakeZeroLink(const std::string &, const std::string &File) { ASSERT_EQ(symlink("/dev/zero", File.c_str()), 0); }
+void MakeNoPermission(const std::string &Dir, const std::string &File)
+{
+  std::ofstream(File) << "# mine\nvz.mode = 1\n";
+  ASSERT_EQ(chmod(File.c_str(), 0200), 0);
+  ASSERT_EQ(chmod(Dir.c_str(), 0777), 0);
+}
+
+// The type and content of what stands at Path, without following a link.
+std::string Describe(const std::string &Path)
+{
+  struct stat st;
+  if (lstat(Path.c_str(), &st) != 0)
+    return "missing";
+  if (S_ISLNK(st.st_mode)) {
+    char target[256] = {};
+    return std::string("link to ") + (readlink(Path.c_str(), target, sizeof(target) - 1) > 0 ? target : "?");
+  }
+  if (S_ISDIR(st.st_mode))
+    return "directory";
+  if (S_ISFIFO(st.st_mode))
+    return "fifo";
+  std::ifstream f(Path);
+  std::stringstream s;
+  s << f.rdbuf();
+  return "file " + s.str();
+}
+
+class SetupUnreadable : public SetupSave, public ::testing::WithParamInterface<tUnreadableCase> {};
+
+TEST_P(SetupUnreadable, IsReportedAndNeverReplaced)
+{
+  const tUnreadableCase &c = GetParam();
+  c.make(dir, file);
+  std::string before = Describe(file);
+  // Load, store and save in a child, as an ordinary user where asked; its
+  // standard error comes back through a file.
+  std::string errFile = dir + "/err";
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (c.asUser && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(10);
+    if (!freopen(errFile.c_str(), "w", stderr))
+      _exit(11);
+    cSetup mine;
+    bool loaded = mine.Load(file.c_str());
+    bool empty = !mine.First();
+    mine.Store("mode", "2", "vz");
+    bool saved = mine.Save();
+    fflush(stderr);
+    _exit(loaded ? 12 : saved ? 13 : !empty ? 14 : mine.First() ? 0 : 15);
+  }
+  // A FIFO or an endless device must not hang the test: the child gets 20 s.
+  int status = 0;
+  pid_t done = 0;
+  for (int i = 0; i < 2000 && (done = waitpid(pid, &status, WNOHANG)) == 0; i++)
+    usleep(10000);
+  if (done == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    unlink(errFile.c_str());
+    FAIL() << "Load or Save hangs";
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "12: loaded, 13: saved, 14: lines were read, 15: nothing stored";
+  std::string reason = c.reason ? c.reason : strerror(EACCES);
+  std::string err = ReadFile(errFile);
+  EXPECT_EQ(err, "vdrhost: cannot read " + file + ": " + reason + "; going on without stored settings\n"
+                 "vdrhost: not saving " + file + ": it could not be read at the start; the settings stay in memory only\n");
+  EXPECT_EQ(Describe(file), before);
+  unlink(errFile.c_str());
+  EXPECT_EQ(ListDir(dir), std::vector<std::string>{ "setup.conf" });
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SetupUnreadable, ::testing::Values(
+  tUnreadableCase{ "NoReadPermission", MakeNoPermission, nullptr, true },
+  tUnreadableCase{ "LinkLoop", MakeLoop, "Too many levels of symbolic links", false },
+  tUnreadableCase{ "Directory", MakeDirectory, "a directory, not a file", false },
+  tUnreadableCase{ "Fifo", MakeFifo, "not a regular file", false },
+  tUnreadableCase{ "LinkToDevZero", MakeZeroLink, "not a regular file", false }),
+  [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SetupSave, GarbageIsQuotedAsAShortPrintableExcerpt)
+{
+  std::string huge(100000, 'g');
+  std::string binary = std::string("\x01\x7f\xff\x1b[2J", 7) + "x";
+  WriteFile(file, huge + "\n" + binary + "\n");
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(setup.Load(file.c_str()));
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "vdrhost: " + file + ":1: not a setting, kept as it is: " + std::string(40, 'g') + "...\n"
+                 "vdrhost: " + file + ":2: not a setting, kept as it is: \\x01\\x7f\\xff\\x1b[2Jx\n");
+  // And kept whole.
+  setup.Store("mode", "2", "vz");
+  ASSERT_TRUE(setup.Save());
+  EXPECT_EQ(ReadFile(file), huge + "\n" + binary + "\nvz.mode = 2\n");
 }
 
 TEST_F(SetupSave, AMissingFileIsMadeAtTheFirstSave)
@@ -349,6 +545,26 @@ TEST_F(SetupSave, AMissingFileIsMadeAtTheFirstSave)
   setup.Store("mode", "2", "vz");
   ASSERT_TRUE(setup.Save());
   EXPECT_EQ(ReadFile(deep), "vz.mode = 2\n");
+}
+
+// --- Running commands
+
+TEST(SystemExec, AShellThatCannotRunTheCommandIsReportedWithItsStatus)
+{
+  // One argument beyond the kernel's limit for a single argument: /bin/sh
+  // cannot even be started with it.
+  std::string tooLong = "true " + std::string(200000, 'x');
+  ::testing::internal::CaptureStderr();
+  int result = SystemExec(tooLong.c_str());
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, 127);
+  EXPECT_EQ(err, std::string("vdrhost: /bin/sh could not run the command: ") + strerror(E2BIG) + " (status 127)\n");
+  // A shell that runs reports for itself; the host adds nothing.
+  ::testing::internal::CaptureStderr();
+  result = SystemExec("exit 3");
+  err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, 3);
+  EXPECT_EQ(err, "");
 }
 
 } // namespace

@@ -102,6 +102,9 @@ struct tBoundCase {
   const char *shown;  // after the key
 };
 
+// gtest prints a case by its name.
+[[maybe_unused]] void PrintTo(const tBoundCase &Case, std::ostream *Out) { *Out << Case.name; }
+
 class PercItemBounds : public PercItem, public ::testing::WithParamInterface<tBoundCase> {};
 
 TEST_P(PercItemBounds, SinglePressWrapsHeldKeyStops)

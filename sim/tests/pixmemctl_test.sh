@@ -13,6 +13,8 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # pixmemctl on the test's directory ($emu is a list of words on purpose).
 ctl() { $emu "$ctl" -d "$dir/sim" "$@"; }
+# ctl_in DIR ARGS...: pixmemctl on another directory.
+ctl_in() { d=$1; shift; $emu "$ctl" -d "$d" "$@"; }
 expect() { # expect WHAT GOT WANTED
   [ "$2" = "$3" ] || fail "$1: got '$2', wanted '$3'"
 }
@@ -82,8 +84,30 @@ err=$(ctl show 5 2>&1)
 expect "unknown area" "$?" 1
 expect "unknown area message" "$err" "pixmemctl: area 5: no such area"
 
-# Any command but init makes a fresh directory first; PIXMEMSIM_DIR names it.
+# A command that only looks makes nothing where there is no state.
+for cmd in show areas "get w" log; do
+  # shellcheck disable=SC2086
+  err=$(ctl_in "$dir/none" $cmd 2>&1)
+  expect "exit status of '$cmd' without a state" "$?" 1
+  expect "message of '$cmd' without a state" "$err" \
+    "pixmemctl: $dir/none: no simulator state here (pixmemctl -d DIR init makes one)"
+  [ ! -e "$dir/none" ] || fail "'$cmd' without a state made $dir/none"
+done
+# A command that changes the state makes a fresh one first; PIXMEMSIM_DIR names it.
+PIXMEMSIM_DIR="$dir/other" $emu "$ctl" set osd_alpha 7 || fail "set in a fresh directory"
 expect "fresh directory" "$(PIXMEMSIM_DIR="$dir/other" $emu "$ctl" get w)" 1920
+expect "fresh directory's changed field" "$(PIXMEMSIM_DIR="$dir/other" $emu "$ctl" get osd_alpha)" 7
+
+# --help prints the usage on standard output and succeeds.
+for opt in -h --help; do
+  out=$($emu "$ctl" $opt 2>&1)
+  expect "exit status of $opt" "$?" 0
+  case $out in
+    "usage: pixmemctl [-d DIR] init | show"*) ;;
+    *) fail "$opt does not print the usage: $out" ;;
+  esac
+done
+bad_use --help extra
 
 if [ "$failures" -ne 0 ]; then
   echo "pixmemctl test: $failures checks failed"

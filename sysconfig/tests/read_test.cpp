@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "sysconfig/sysconfig.h"
@@ -187,6 +191,55 @@ TEST(SysconfigLoad, MissingFileIsReportedAndRemembered)
   EXPECT_EQ(Sysconfig::GetVariable(""), nullptr);
   EXPECT_EQ(CurrentTable(Config), "");
 }
+
+// Something that is not a regular file in place of the file.
+struct tNotAFileCase {
+  const char *Id;
+  void (*Make)(const std::string &Path);
+  int Errno; // in the read message
+};
+
+void MakeDirectory(const std::string &Path) { ASSERT_EQ(mkdir(Path.c_str(), 0755), 0); }
+void MakeFifo(const std::string &Path) { ASSERT_EQ(mkfifo(Path.c_str(), 0644), 0); }
+void MakeZeroLink(const std::string &Path) { ASSERT_EQ(symlink("/dev/zero", Path.c_str()), 0); }
+void MakeNullLink(const std::string &Path) { ASSERT_EQ(symlink("/dev/null", Path.c_str()), 0); }
+
+class cNotAFileTest : public testing::TestWithParam<tNotAFileCase> {};
+
+TEST_P(cNotAFileTest, IsReportedAndReadAsAMissingFile)
+{
+  const tNotAFileCase &c = GetParam();
+  cTempDir Dir;
+  std::string Path = Dir.File("sysconfig");
+  c.Make(Path);
+  // In a child with 10 s to finish: a FIFO or an endless device must not
+  // hang or fill the test.
+  std::string OutFile = Dir.File("out");
+  fflush(nullptr);
+  pid_t Pid = fork();
+  ASSERT_GE(Pid, 0);
+  if (Pid == 0) {
+     alarm(10);
+     if (!freopen(OutFile.c_str(), "w", stdout))
+        _exit(3);
+     Sysconfig Config;
+     bool Result = Config.LoadFile(Path.c_str());
+     bool Empty = Sysconfig::GetVariable("") == nullptr && Config.GetFileName() && Path == Config.GetFileName();
+     fflush(stdout);
+     _exit(Result && Empty ? 0 : 4);
+     }
+  int Status = 0;
+  ASSERT_EQ(waitpid(Pid, &Status, 0), Pid);
+  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "status " << Status;
+  EXPECT_EQ(ReadFile(OutFile), "Could not read file: " + Path + ", errno=" + std::to_string(c.Errno) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, cNotAFileTest, testing::Values(
+  tNotAFileCase{ "Directory", MakeDirectory, EISDIR },
+  tNotAFileCase{ "Fifo", MakeFifo, EINVAL },
+  tNotAFileCase{ "LinkToDevZero", MakeZeroLink, EINVAL },
+  tNotAFileCase{ "LinkToDevNull", MakeNullLink, EINVAL }),
+  [](const testing::TestParamInfo<tNotAFileCase> &Info) { return std::string(Info.param.Id); });
 
 TEST(SysconfigLoad, SecondLoadReplacesTheTable)
 {

@@ -35,6 +35,8 @@ protected:
   void SetUp() override
   {
     cHostTest::SetUp();
+    if (IsSkipped())
+      return;
     UseSimulator();
   }
   tHdFields Fields()
@@ -151,6 +153,9 @@ struct tNoDeviceCase {
   const char *fail;   // the simulator's failing step, or null for no simulator at all
 };
 
+// gtest prints a case by its name.
+[[maybe_unused]] void PrintTo(const tNoDeviceCase &Case, std::ostream *Out) { *Out << Case.name; }
+
 class NoDevice : public cHostTest, public ::testing::WithParamInterface<tNoDeviceCase> {};
 
 TEST_P(NoDevice, EveryOperationReportsAndTheSessionGoesOn)
@@ -187,5 +192,29 @@ TEST_F(Display, AreaThatCannotBeMappedIsReportedAtEveryOperation)
   EXPECT_THAT(errors, ::testing::Each(std::string("Error: hd_get_area failed!")));
   EXPECT_THAT(r.Lines("executing: "), ElementsAre("executing: deskrun 1080 kde", "executing: chvt 7"));
 }
+
+// A 16-byte area 1 at a page offset: 0xa40 puts the fields beyond the
+// one-page mapping, 0 puts them beside the area.
+class SmallArea : public Display, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(SmallArea, IsRefusedAtEveryOperationAndTheSessionGoesOn)
+{
+  SimCtl(std::string("move 1 ") + GetParam());
+  SimCtl("resize 1 16");
+  std::string before = ReadFile(simDir + "/area1");
+  SetupConf("vurazivaru.mode = 0\nkalvero.HDresolution = 0\n");
+  cHostResult r = Run("main\nBack\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> errors = SplitLines(r.err);
+  EXPECT_EQ(errors.size(), 10u) << r.err;
+  EXPECT_THAT(errors, ::testing::Each(std::string("Error: hd_get_area failed!")));
+  EXPECT_THAT(r.Lines("executing: "), ElementsAre("executing: deskrun 1080 firefox 'http://localhost/'",
+                                                  "executing: chvt 7"));
+  EXPECT_TRUE(r.Lines("SetAlpha").empty());
+  EXPECT_EQ(ReadFile(simDir + "/area1"), before) << "nothing written into the window";
+}
+
+INSTANTIATE_TEST_SUITE_P(PageOffset, SmallArea, ::testing::Values("0x07e00a40", "0x07e00000"),
+  [](const auto &info) { return info.index == 0 ? std::string("Ofa40") : std::string("Of0"); });
 
 } // namespace

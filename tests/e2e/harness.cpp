@@ -81,21 +81,42 @@ std::vector<std::string> cHostResult::Osd() const
   return lines;
 }
 
+const std::string &SandboxUnavailable()
+{
+  static const std::string why = [] {
+    std::string out;
+    if (FILE *p = popen((std::string("'") + VZ_SANDBOX + "' --check 2>&1").c_str(), "r")) {
+      char buffer[512];
+      size_t n;
+      while ((n = fread(buffer, 1, sizeof(buffer), p)) > 0)
+        out.append(buffer, n);
+      if (pclose(p) == 0)
+        return std::string();
+    }
+    while (!out.empty() && out.back() == '\n')
+      out.pop_back();
+    return out.empty() ? std::string("sandbox: cannot be run") : out;
+  }();
+  return why;
+}
+
 void cHostTest::SetUp()
 {
-  char tmpl[] = "/tmp/vz-e2e-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  dir = tmpl;
+  if (!SandboxUnavailable().empty())
+    GTEST_SKIP() << SandboxUnavailable();
+  dir = MakeTempDir("vz-e2e");
+  ASSERT_NE(dir, "");
   configDir = dir + "/config";
   ASSERT_EQ(mkdir(configDir.c_str(), 0755), 0);
 }
 
 void cHostTest::TearDown()
 {
-  if (!HasFailure() && !dir.empty())
-    (void)!system(("rm -rf '" + dir + "'").c_str());
-  else if (!dir.empty())
+  // Nothing is left behind, unless asked for to look at a failure.
+  if (getenv("VZ_KEEP_TEST_FILES") && HasFailure() && !dir.empty())
     fprintf(stderr, "test files kept in %s\n", dir.c_str());
+  else
+    RemoveTree(dir);
 }
 
 void cHostTest::SetupConf(const std::string &Text)

@@ -31,7 +31,10 @@ struct cHostResult {
   std::vector<std::string> Osd() const;
 };
 
-// A fresh directory per test, with the files of one host run.
+// A fresh directory per test, with the files of one host run. A test is
+// skipped, with the reason, where the sandbox cannot be made; its directory
+// is removed at the end, pass or fail (VZ_KEEP_TEST_FILES keeps a failed
+// test's directory).
 class cHostTest : public ::testing::Test {
 protected:
   std::string dir;       // the test's own directory
@@ -63,5 +66,7 @@ std::vector<tCall> ReadCalls(const std::string &File);
 // The stand-in calls recorded in File, waiting (up to a few seconds) until
 // one of them is a call of Program; an empty Program waits for nothing.
 std::vector<tCall> ReadCallsWaiting(const std::string &File, const std::string &Program);
+// Why the sandbox cannot be made on this machine, in one line; "" when it can.
+const std::string &SandboxUnavailable();
 
 #endif

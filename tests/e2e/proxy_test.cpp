@@ -43,6 +43,9 @@ struct tProxyCase {
   std::vector<std::string> expected;   // proxy arguments links2 gets
 };
 
+// gtest prints a case by its name.
+[[maybe_unused]] void PrintTo(const tProxyCase &Case, std::ostream *Out) { *Out << Case.name; }
+
 class Proxy : public cHostTest, public ::testing::WithParamInterface<tProxyCase> {};
 
 TEST_P(Proxy, ArgumentsOfTheTextModeBrowser)
@@ -112,5 +115,45 @@ TEST_F(cHostTest, TheFileIsReadAtEverySessionStart)
   EXPECT_THAT(x.Lines("executing: "), ElementsAre("executing: deskrun 1080 kde", "executing: chvt 7"));
   EXPECT_TRUE(x.Lines("Could not read file").empty());
 }
+
+struct tLongProxyCase {
+  const char *name;
+  size_t host, port;       // lengths of PROXY_IP and PROXY_PORT
+  const char *refused;     // the name the message gives, or null when the proxy is used
+};
+
+class LongProxy : public cHostTest, public ::testing::WithParamInterface<tLongProxyCase> {};
+
+TEST_P(LongProxy, IsRefusedWithAMessageAndTheBrowserStillStarts)
+{
+  const tLongProxyCase &c = GetParam();
+  std::string host(c.host, 'h'), port(c.port, '9');
+  SetupConf("vurazivaru.mode = 2\nkalvero.HDresolution = 0\n");
+  Sysconfig("PROXY_IP=\"" + host + "\"\nPROXY_PORT=\"" + port + "\"\nUSE_PROXY=\"yes\"\n");
+  cHostResult r = Run("main\nBack\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  tCall links2 = Links2(r);
+  ASSERT_FALSE(links2.empty()) << r.err.substr(0, 200);
+  // Standard error without the HD output's line of the session's end.
+  std::string err;
+  for (const auto &l : SplitLines(r.err)) {
+    if (l != "Error: pixmem driver not loaded!")
+      err += l + "\n";
+  }
+  if (c.refused) {
+    EXPECT_TRUE(ProxyArgs(links2).empty());
+    EXPECT_EQ(err, std::string("proxy not used: ") + c.refused + " is longer than 255 characters\n");
+  } else {
+    EXPECT_THAT(ProxyArgs(links2), ElementsAre("-http-proxy", host + ":" + port, "-ftp-proxy", host + ":" + port));
+    EXPECT_EQ(err, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongProxy, ::testing::Values(
+  tLongProxyCase{ "AtTheBound", 255, 255, nullptr },
+  tLongProxyCase{ "HostOneLonger", 256, 4, "PROXY_IP" },
+  tLongProxyCase{ "PortOneLonger", 8, 256, "PROXY_PORT" },
+  tLongProxyCase{ "HostBeyondTheArgumentLimit", 70000, 4, "PROXY_IP" }),
+  [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

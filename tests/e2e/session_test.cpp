@@ -32,6 +32,9 @@ struct tModeCase {
   std::vector<tCall> calls;            // what the stand-ins were called with
 };
 
+// gtest prints a case by its mode.
+[[maybe_unused]] void PrintTo(const tModeCase &Case, std::ostream *Out) { *Out << "mode " << Case.mode; }
+
 class SessionModes : public cHostTest, public ::testing::WithParamInterface<tModeCase> {};
 
 TEST_P(SessionModes, StartAndStopCommandsRunThroughTheShell)
@@ -96,10 +99,13 @@ TEST_F(cHostTest, NoKeyAndRepeatedBackKeepTheSessionOpen)
 }
 
 struct tResolutionCase {
+  const char *name;
   const char *setting;   // "" for none
   const char *word;
   bool error;
 };
+
+[[maybe_unused]] void PrintTo(const tResolutionCase &Case, std::ostream *Out) { *Out << Case.name; }
 
 class Resolutions : public cHostTest, public ::testing::WithParamInterface<tResolutionCase> {};
 
@@ -122,10 +128,11 @@ TEST_P(Resolutions, WordAndErrorLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(HDresolution, Resolutions, ::testing::Values(
-  tResolutionCase{ "0", "1080", false }, tResolutionCase{ "1", "720", false },
-  tResolutionCase{ "2", "576", false }, tResolutionCase{ "3", "480", false },
-  tResolutionCase{ "x", "1080", false }, tResolutionCase{ "4", "1080", true },
-  tResolutionCase{ "-1", "1080", true }, tResolutionCase{ "", "1080", true }));
+  tResolutionCase{ "Setting0", "0", "1080", false }, tResolutionCase{ "Setting1", "1", "720", false },
+  tResolutionCase{ "Setting2", "2", "576", false }, tResolutionCase{ "Setting3", "3", "480", false },
+  tResolutionCase{ "NotANumber", "x", "1080", false }, tResolutionCase{ "Setting4", "4", "1080", true },
+  tResolutionCase{ "Negative", "-1", "1080", true }, tResolutionCase{ "Missing", "", "1080", true }),
+  [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(cHostTest, MissingResolutionStillStartsTheTextModeBrowser)
 {
@@ -140,10 +147,13 @@ TEST_F(cHostTest, MissingResolutionStillStartsTheTextModeBrowser)
 }
 
 struct tEntryCase {
+  const char *name;
   int mode;
   int language;
   const char *entry;
 };
+
+[[maybe_unused]] void PrintTo(const tEntryCase &Case, std::ostream *Out) { *Out << Case.name; }
 
 class MainMenuEntries : public cHostTest, public ::testing::WithParamInterface<tEntryCase> {};
 
@@ -153,15 +163,17 @@ TEST_P(MainMenuEntries, EntryByModeAndLanguage)
   SetupConf("OSDLanguage = " + std::to_string(c.language) + "\nvurazivaru.mode = " + std::to_string(c.mode) + "\n");
   cHostResult r = Run("Menu\nshow\nBack\nshow\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_THAT(r.Osd(), ElementsAre("VDR", std::string("> ") + c.entry, "  Setup", "-"));
+  // The host's own item is in the host's language too.
+  EXPECT_THAT(r.Osd(), ElementsAre("VDR", std::string("> ") + c.entry, c.language ? "  Einstellungen" : "  Setup", "-"));
   EXPECT_TRUE(r.calls.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, MainMenuEntries, ::testing::Values(
-  tEntryCase{ 0, 0, "Vurazivaru" }, tEntryCase{ 1, 0, "KDE-Desktop" },
-  tEntryCase{ 2, 0, "Ruvozezododi" }, tEntryCase{ 3, 0, "Web Browser" },
-  tEntryCase{ -1, 0, "Web Browser" }, tEntryCase{ 2, 1, "Ruvozezododi" },
-  tEntryCase{ 3, 1, "Web Browser" }, tEntryCase{ 0, 1, "Vurazivaru" }));
+  tEntryCase{ "Mode0", 0, 0, "Vurazivaru" }, tEntryCase{ "Mode1", 1, 0, "KDE-Desktop" },
+  tEntryCase{ "Mode2", 2, 0, "Ruvozezododi" }, tEntryCase{ "Mode3", 3, 0, "Web Browser" },
+  tEntryCase{ "NegativeMode", -1, 0, "Web Browser" }, tEntryCase{ "Mode2German", 2, 1, "Ruvozezododi" },
+  tEntryCase{ "Mode3German", 3, 1, "Web Browser" }, tEntryCase{ "Mode0German", 0, 1, "Vurazivaru" }),
+  [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(cHostTest, MenuEntryStartsASessionLikeMain)
 {

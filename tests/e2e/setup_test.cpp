@@ -21,6 +21,7 @@ using ::testing::Not;
 namespace {
 
 const char *const Title = "Setup - Plugins - vurazivaru";
+const char *const GermanTitle = "Einstellungen - Plugins - vurazivaru";
 
 // What `show` printed, one list of lines for each `show`.
 std::vector<std::vector<std::string>> Shows(const cHostResult &r)
@@ -53,9 +54,9 @@ std::vector<int> LayoutsBeforeEachShow(const cHostResult &r)
 }
 
 // The title and the items of the page.
-std::vector<std::string> Page(std::vector<std::string> Items)
+std::vector<std::string> Page(std::vector<std::string> Items, const char *PageTitle = Title)
 {
-  Items.insert(Items.begin(), Title);
+  Items.insert(Items.begin(), PageTitle);
   return Items;
 }
 
@@ -86,6 +87,9 @@ struct tLayoutCase {
   const char *conf;                 // setup.conf
   std::vector<std::string> lines;   // what `show` prints
 };
+
+// gtest prints a case by its name.
+[[maybe_unused]] void PrintTo(const tLayoutCase &Case, std::ostream *Out) { *Out << Case.name; }
 
 class Layouts : public cHostTest, public ::testing::WithParamInterface<tLayoutCase> {};
 
@@ -127,10 +131,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, Layouts, ::testing::Values(
                Page({ "> Modus:\tRuvozezododi", "  Start URL:\thttp://localhost/",
                       "  Schriftgr\u00f6\u00dfe im Men\u00fc:\t14", "  Schriftgr\u00f6\u00dfe:\t14",
                       "  Bildskalierung (%):\t75", "  Transparenz:\t240", "  Rand horizontal:\t30",
-                      "  Rand vertikal:\t30", "  Optimieren f\u00fcr:\tLCD (BGR)" }) },
+                      "  Rand vertikal:\t30", "  Optimieren f\u00fcr:\tLCD (BGR)" }, GermanTitle) },
   tLayoutCase{ "GermanDesktop", "OSDLanguage = 1\nvurazivaru.mode = 1\nvurazivaru.center_full = 1\n",
                Page({ "> Modus:\tKDE-Desktop", "  Transparenz:\t12%",
-                      "  Skalierung:\tVolle Bildschirmgr\u00f6\u00dfe" }) }),
+                      "  Skalierung:\tVolle Bildschirmgr\u00f6\u00dfe" }, GermanTitle) }),
   [](const auto &test) { return std::string(test.param.name); });
 
 // --- Laying the page out again
@@ -227,17 +231,31 @@ TEST_F(cHostTest, StoredSettingsAreReadBackAtTheNextStart)
   EXPECT_THAT(r.Osd(), ElementsAre("VDR", "> KDE-Desktop", "  Setup"));
   EXPECT_THAT(r.Lines("executing: "), ElementsAre("executing: deskrun 720 kde", "executing: chvt 7"));
 
-  // And the page shows what was stored; the text-mode browser gets the
-  // stored font size.
-  r = Run("setup\nshow\nRight\nBack\nmain\nBack\n");
+  // And the page shows what was stored.
+  r = Run("setup\nshow\nRight\nBack\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_THAT(Shows(r).at(0), ElementsAre(Title, "> Mode:\tKDE-Desktop", "  transparency:\t24%",
                                           "  scaling mode:\tFull"));
-  EXPECT_THAT(r.Lines("executing: vidmuxd -X 1"), ElementsAre(HasSubstr(" -html-user-font-size 15 ")));
   EXPECT_EQ(ReadSetupConf(), stored) << "Back stored something";
+
+  // The text-mode browser gets the stored font size.
+  r = Run("setup\nRight\nOk\nmain\nBack\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.Lines("executing: vidmuxd -X 1"), ElementsAre(HasSubstr(" -html-user-font-size 15 ")));
 }
 
-TEST_F(cHostTest, BackStoresNothingButTheNextSessionUsesTheNewValue)
+// The first value after the argument Flag of the stand-in call of Program.
+std::string ArgumentAfter(cHostResult &R, const std::string &Program, const std::string &Flag)
+{
+  std::vector<tCall> calls = R.CallsWith(Program);
+  auto call = std::find_if(calls.begin(), calls.end(), [&](const tCall &c) { return c[0] == Program; });
+  if (call == calls.end())
+    return "no call of " + Program;
+  auto arg = std::find(call->begin(), call->end(), Flag);
+  return arg == call->end() || arg + 1 == call->end() ? "no " + Flag : *(arg + 1);
+}
+
+TEST_F(cHostTest, BackStoresNothingAndTheNextSessionUsesTheOldValue)
 {
   const std::string conf = "vurazivaru.mode = 2\n# fonts\nvurazivaru.fontSize = 12\n";
   SetupConf(conf);
@@ -248,25 +266,79 @@ TEST_F(cHostTest, BackStoresNothingButTheNextSessionUsesTheNewValue)
   EXPECT_EQ(shows[0][4], "> font size:\t15");
   EXPECT_THAT(shows[1], ElementsAre("-"));
   EXPECT_EQ(ReadSetupConf(), conf);
-  std::vector<tCall> calls = r.CallsWith("links2");
-  auto links = std::find_if(calls.begin(), calls.end(), [](const tCall &c) { return c[0] == "links2"; });
-  ASSERT_NE(links, calls.end());
-  auto font = std::find(links->begin(), links->end(), "-html-user-font-size");
-  ASSERT_NE(font, links->end());
-  EXPECT_EQ(*(font + 1), "15");
+  EXPECT_EQ(ArgumentAfter(r, "links2", "-html-user-font-size"), "12");
 }
 
-TEST_F(cHostTest, TheMainMenuLeadsToThePageAndBackToThePluginsList)
+TEST_F(cHostTest, BackAfterAModeChangeLeavesTheEntryAndTheSessionAsTheyWere)
 {
-  SetupConf("vurazivaru.mode = 1\n");
-  cHostResult r = Run("Menu\nDown\nOk\nshow\nOk\nshow\nDown\nRight\nBack\nshow\nBack\nshow\n");
+  // The page lays itself out for mode 2 while it is open; after Back the
+  // main-menu entry, a new page and the session are those of mode 1 again,
+  // and the alpha that the percentage item pulled into range is back too.
+  UseSimulator();
+  SetupConf("vurazivaru.mode = 1\nvurazivaru.X11alpha = 400\nkalvero.HDresolution = 1\n");
+  cHostResult r = Run("setup\nRight\nshow\nBack\nMenu\nshow\nBack\nsetup\nshow\nBack\nmain\nBack\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_THAT(r.Osd(), ElementsAre("Plugins", "> Web Browser",
-                                   Title, "> Mode:\tKDE-Desktop", "  transparency:\t12%", "  scaling mode:\tCenter",
-                                   "Plugins", "> Web Browser", "-"));
-  EXPECT_FALSE(access((configDir + "/setup.conf.new").c_str(), F_OK) == 0);
-  EXPECT_EQ(ReadSetupConf(), "vurazivaru.mode = 1\n");
+  auto shows = Shows(r);
+  ASSERT_EQ(shows.size(), 3u);
+  EXPECT_EQ(shows[0].size(), 10u) << "mode 2 layout while open";
+  EXPECT_THAT(shows[1], ElementsAre("VDR", "> KDE-Desktop", "  Setup"));
+  EXPECT_EQ(shows[2].at(1), "> Mode:\tKDE-Desktop");
+  EXPECT_THAT(r.Lines("executing: "), ElementsAre("executing: deskrun 720 kde", "executing: chvt 7"));
+  EXPECT_THAT(r.Lines("SetAlpha: "), ElementsAre("SetAlpha: 400", "SetAlpha: 400", "SetAlpha: 400", "SetAlpha: 400"));
+  EXPECT_EQ(ReadSetupConf(), "vurazivaru.mode = 1\nvurazivaru.X11alpha = 400\nkalvero.HDresolution = 1\n");
 }
+
+TEST_F(cHostTest, AKeyThatSetupConfHoldsTwiceIsStoredSoThatTheNextStartSeesIt)
+{
+  // The plugin takes the last line, and keys in any letter case.
+  SetupConf("vurazivaru.mode = 2\nvurazivaru.fontSize = 10\n# mine\nvurazivaru.FONTSIZE = 12\n");
+  cHostResult r = Run("setup\nDown\nDown\nDown\nRight\nshow\nOk\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Shows(r).at(0).at(4), "> font size:\t13");
+  EXPECT_THAT(ReadSetupConf(), ::testing::StartsWith(
+    "vurazivaru.mode = 2\nvurazivaru.fontSize = 13\n# mine\nvurazivaru.FONTSIZE = 13\n"));
+  r = Run("main\nBack\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ArgumentAfter(r, "links2", "-html-user-font-size"), "13");
+}
+
+// The host's menus on the way to the page and back, in one language.
+struct tMenuPath {
+  const char *name;
+  int language;                     // OSDLanguage
+  std::vector<std::string> shows;   // what each `show` printed, in order
+};
+
+[[maybe_unused]] void PrintTo(const tMenuPath &Case, std::ostream *Out) { *Out << Case.name; }
+
+class MenuPath : public cHostTest, public ::testing::WithParamInterface<tMenuPath> {};
+
+TEST_P(MenuPath, MainMenuToThePageAndBackOneLevelAtATime)
+{
+  // Setup, Plugins, the page; then Back from each goes one level up, as in
+  // VDR: the page to the Plugins list, the list to Setup, Setup to the main
+  // menu (with its cursor on Setup), and the main menu closes.
+  const std::string conf = "OSDLanguage = " + std::to_string(GetParam().language) + "\nvurazivaru.mode = 1\n";
+  SetupConf(conf);
+  cHostResult r = Run("Menu\nDown\nOk\nshow\nOk\nshow\nOk\nshow\nDown\nRight\nBack\nshow\n"
+                      "Back\nshow\nBack\nshow\nBack\nshow\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.Osd(), ElementsAreArray(GetParam().shows));
+  EXPECT_FALSE(access((configDir + "/setup.conf.new").c_str(), F_OK) == 0);
+  EXPECT_EQ(ReadSetupConf(), conf);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MenuPath, ::testing::Values(
+  tMenuPath{ "English", 0, { "Setup", "> Plugins", "Plugins", "> Web Browser",
+                             Title, "> Mode:\tKDE-Desktop", "  transparency:\t12%", "  scaling mode:\tCenter",
+                             "Plugins", "> Web Browser", "Setup", "> Plugins",
+                             "VDR", "  KDE-Desktop", "> Setup", "-" } },
+  tMenuPath{ "German", 1, { "Einstellungen", "> Plugins", "Plugins", "> Web Browser",
+                            GermanTitle, "> Modus:\tKDE-Desktop", "  Transparenz:\t12%",
+                            "  Skalierung:\tBildschirmmitte",
+                            "Plugins", "> Web Browser", "Einstellungen", "> Plugins",
+                            "VDR", "  KDE-Desktop", "> Einstellungen", "-" } }),
+  [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(cHostTest, ATextIsEditedAndConfirmedBeforeThePageStoresIt)
 {
@@ -336,13 +408,35 @@ TEST_F(cHostTest, AStartPageWithCharactersTheItemDoesNotAllowIsKept)
 
 // --- A failed save
 
+// Writes Text into the file Path; false when it cannot.
+bool WriteProcFile(const std::string &Path, const std::string &Text)
+{
+  int fd = open(Path.c_str(), O_WRONLY);
+  bool ok = fd >= 0 && write(fd, Text.data(), Text.size()) == ssize_t(Text.size());
+  if (fd >= 0)
+    close(fd);
+  return ok;
+}
+
+// Makes this process root of a user namespace of its own, in which it may
+// mount; false where the system does not allow it.
+bool BecomeNamespaceRoot()
+{
+  uid_t uid = geteuid();
+  gid_t gid = getegid();
+  return unshare(CLONE_NEWUSER) == 0 && WriteProcFile("/proc/self/setgroups", "deny") &&
+         WriteProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") &&
+         WriteProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n");
+}
+
 // Makes Dir read-only for this process and its children: a read-only bind
-// mount in a mount namespace of the test's own (the superuser may write into
-// any directory), or the permission bits for anyone else.
+// mount in a mount namespace of the test's own. Permission bits would not do:
+// the host runs as root of the sandbox, who may write into any directory of
+// the user's. An ordinary user first becomes root of a user namespace.
 bool MakeReadOnly(const std::string &Dir)
 {
-  if (geteuid() != 0)
-    return chmod(Dir.c_str(), 0555) == 0;
+  if (geteuid() != 0 && !BecomeNamespaceRoot())
+    return false;
   return unshare(CLONE_NEWNS) == 0 &&
          mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
          mount(Dir.c_str(), Dir.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
@@ -351,10 +445,7 @@ bool MakeReadOnly(const std::string &Dir)
 
 void MakeWritable(const std::string &Dir)
 {
-  if (geteuid() != 0)
-    chmod(Dir.c_str(), 0755);
-  else
-    umount2(Dir.c_str(), MNT_DETACH);
+  umount2(Dir.c_str(), MNT_DETACH);
 }
 
 TEST_F(cHostTest, AFailedSaveIsReportedAndLeavesTheOldFileWhole)

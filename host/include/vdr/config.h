@@ -40,17 +40,22 @@ class cSetup : public cList<cSetupLine> {
 private:
   char *fileName;
   bool warnings;  // whether Load reported lines it did not understand
+  bool unreadable; // whether the file was there but could not be read; then it is never saved
 public:
   int OSDLanguage;  // 0 English, 1 German, others fall back to English
   cSetup();
   virtual ~cSetup();
-  // Reads FileName; a missing file means no settings. False on a read error.
+  // Reads FileName; a missing file means no settings. False, with a line on
+  // standard error, when it is there but cannot be read whole (also when it
+  // is not a regular file); Save then refuses to replace it.
   bool Load(const char *FileName);
-  // Writes the settings back beside the file and renames it over it.
+  // Writes the settings to a new file beside the old one and renames it
+  // over it. False, with a line on standard error, when that fails.
   bool Save();
   // The setting Name of Section (a plugin's name, or null), or null.
   cSetupLine *Get(const char *Name, const char *Section = 0);
-  // Stores Value under Section.Name: replaces the line's value or appends it.
+  // Stores Value under Section.Name: replaces the value of every line of the
+  // key (the name in any letter case) or appends one.
   void Store(const char *Name, const char *Value, const char *Section);
   const char *FileName() const { return fileName; }
 };
