@@ -8,8 +8,8 @@
 #include <vdr/thread.h>
 
 #include "host/hostcore.h"
-#include "settings/settings.h"
 #include "session/osd.h"
+#include "settings/settings.h"
 
 namespace {
 

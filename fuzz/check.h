@@ -10,12 +10,12 @@
 #include <cstdlib>
 
 // Ends the run with Message when Condition does not hold.
-#define VZ_CHECK(Condition, Message) \
-  do { \
-     if (!(Condition)) { \
-        fprintf(stderr, "%s:%d: check failed: %s (%s)\n", __FILE__, __LINE__, #Condition, Message); \
-        abort(); \
-        } \
-     } while (0)
+#define VZ_CHECK(Condition, Message)                                                                                   \
+  do {                                                                                                                 \
+    if (!(Condition)) {                                                                                                \
+      fprintf(stderr, "%s:%d: check failed: %s (%s)\n", __FILE__, __LINE__, #Condition, Message);                      \
+      abort();                                                                                                         \
+    }                                                                                                                  \
+  } while (0)
 
 #endif // VURAZIVARU_FUZZ_CHECK_H

@@ -30,17 +30,17 @@ bool EntryOf(std::string Line, tEntry &Entry)
 {
   size_t Nul = Line.find('\0');
   if (Nul != std::string::npos)
-     Line.resize(Nul);
+    Line.resize(Nul);
   if (Line.empty() || Line[0] == '#')
-     return false;
+    return false;
   size_t Equal = Line.find('=');
   if (Equal == std::string::npos)
-     return false;
+    return false;
   Entry.first = Line.substr(0, Equal);
   Entry.second = Line.substr(Equal + 1);
   std::string &v = Entry.second;
   if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
-     v = v.substr(1, v.size() - 2);
+    v = v.substr(1, v.size() - 2);
   return true;
 }
 
@@ -50,14 +50,14 @@ std::vector<tEntry> TableOf(const std::string &Bytes)
   std::vector<tEntry> Table;
   size_t Start = 0;
   while (Start < Bytes.size()) {
-        size_t End = Bytes.find('\n', Start);
-        if (End == std::string::npos)
-           End = Bytes.size();
-        tEntry Entry;
-        if (EntryOf(Bytes.substr(Start, End - Start), Entry))
-           Table.push_back(Entry);
-        Start = End + 1;
-        }
+    size_t End = Bytes.find('\n', Start);
+    if (End == std::string::npos)
+      End = Bytes.size();
+    tEntry Entry;
+    if (EntryOf(Bytes.substr(Start, End - Start), Entry))
+      Table.push_back(Entry);
+    Start = End + 1;
+  }
   return Table;
 }
 
@@ -66,7 +66,7 @@ std::string FileOf(const std::vector<tEntry> &Table)
 {
   std::string File = Header;
   for (const tEntry &e : Table)
-      File += e.first + "=\"" + e.second + "\"\n";
+    File += e.first + "=\"" + e.second + "\"\n";
   return File;
 }
 
@@ -86,7 +86,7 @@ std::string ReadBack()
   char Buffer[4096];
   size_t n;
   while ((n = fread(Buffer, 1, sizeof(Buffer), File)) > 0)
-        Bytes.append(Buffer, n);
+    Bytes.append(Buffer, n);
   fclose(File);
   return Bytes;
 }
@@ -95,9 +95,9 @@ std::string ReadBack()
 const std::string *FirstValue(const std::vector<tEntry> &Table, const std::string &Name)
 {
   for (const tEntry &e : Table) {
-      if (e.first == Name)
-         return &e.second;
-      }
+    if (e.first == Name)
+      return &e.second;
+  }
   return nullptr;
 }
 
@@ -108,14 +108,14 @@ void CheckLookups(const std::vector<tEntry> &Table)
 {
   std::set<std::string> Names;
   for (size_t i = 0; i < Table.size() && Names.size() < 32; i++)
-      Names.insert(Table[i].first);
+    Names.insert(Table[i].first);
   if (!Table.empty())
-     Names.insert(Table.back().first);
+    Names.insert(Table.back().first);
   for (const std::string &Name : Names) {
-      const std::string *Expected = FirstValue(Table, Name);
-      const char *Value = Sysconfig::GetVariable(Name.c_str());
-      VZ_CHECK(Expected && Value && *Expected == Value, "lookup differs");
-      }
+    const std::string *Expected = FirstValue(Table, Name);
+    const char *Value = Sysconfig::GetVariable(Name.c_str());
+    VZ_CHECK(Expected && Value && *Expected == Value, "lookup differs");
+  }
 }
 
 } // namespace

@@ -18,19 +18,18 @@ namespace {
 
 // The twelve keys, in the order of Fields().
 const char *const Keys[] = {
-  "startURL", "FFstartURL", "fontSize", "optimize", "scalepics", "menuFontSize",
-  "transparency", "margin_x", "margin_y", "X11alpha", "mode", "center_full",
-  };
+  "startURL",     "FFstartURL", "fontSize", "optimize", "scalepics", "menuFontSize",
+  "transparency", "margin_x",   "margin_y", "X11alpha", "mode",      "center_full",
+};
 const int KeyCount = int(sizeof(Keys) / sizeof(Keys[0]));
 
 // The ten number fields of Setup, in the order of Keys from the third on.
 int *Numbers(cVurazivaruSetup &Setup, int i)
 {
   int *Fields[] = {
-    &Setup.fontSize, &Setup.optimize, &Setup.scalepics, &Setup.menuFontSize,
-    &Setup.transparency, &Setup.margin_x, &Setup.margin_y, &Setup.X11alpha,
-    &Setup.mode, &Setup.center_full,
-    };
+    &Setup.fontSize, &Setup.optimize, &Setup.scalepics, &Setup.menuFontSize, &Setup.transparency,
+    &Setup.margin_x, &Setup.margin_y, &Setup.X11alpha,  &Setup.mode,         &Setup.center_full,
+  };
   return Fields[i];
 }
 
@@ -38,15 +37,15 @@ int *Numbers(cVurazivaruSetup &Setup, int i)
 int KeyOf(const std::string &Name)
 {
   for (int k = 0; k < KeyCount; k++) {
-      const char *Key = Keys[k];
-      if (Name.size() != strlen(Key))
-         continue;
-      bool Same = true;
-      for (size_t i = 0; i < Name.size() && Same; i++)
-          Same = tolower((unsigned char)Name[i]) == tolower((unsigned char)Key[i]);
-      if (Same)
-         return k;
-      }
+    const char *Key = Keys[k];
+    if (Name.size() != strlen(Key))
+      continue;
+    bool Same = true;
+    for (size_t i = 0; i < Name.size() && Same; i++)
+      Same = tolower((unsigned char)Name[i]) == tolower((unsigned char)Key[i]);
+    if (Same)
+      return k;
+  }
   return -1;
 }
 
@@ -55,16 +54,16 @@ int NumberOf(const std::string &Text)
 {
   size_t i = 0;
   while (i < Text.size() && Text[i] && strchr(" \t\n\v\f\r", Text[i]))
-        i++;
+    i++;
   bool Negative = false;
   if (i < Text.size() && (Text[i] == '-' || Text[i] == '+'))
-     Negative = Text[i++] == '-';
+    Negative = Text[i++] == '-';
   long long Value = 0;
   for (; i < Text.size() && Text[i] >= '0' && Text[i] <= '9'; i++) {
-      Value = Value * 10 + (Text[i] - '0');
-      if (Value > 1LL << 32)
-         Value = 1LL << 32;
-      }
+    Value = Value * 10 + (Text[i] - '0');
+    if (Value > 1LL << 32)
+      Value = 1LL << 32;
+  }
   Value = Negative ? -Value : Value;
   return int(Value < INT_MIN ? INT_MIN : Value > INT_MAX ? INT_MAX : Value);
 }
@@ -73,9 +72,9 @@ int NumberOf(const std::string &Text)
 bool Same(cVurazivaruSetup &a, cVurazivaruSetup &b, int Field)
 {
   if (Field == 0)
-     return strcmp(a.startURL, b.startURL) == 0;
+    return strcmp(a.startURL, b.startURL) == 0;
   if (Field == 1)
-     return strcmp(a.FFstartURL, b.FFstartURL) == 0;
+    return strcmp(a.FFstartURL, b.FFstartURL) == 0;
   return *Numbers(a, Field - 2) == *Numbers(b, Field - 2);
 }
 
@@ -87,23 +86,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
   std::string Name = Bytes.substr(0, Bytes.find('\0'));
   std::string Value;
   if (Name.size() < Bytes.size()) {
-     Value = Bytes.substr(Name.size() + 1);
-     Value = Value.substr(0, Value.find('\0'));
-     }
+    Value = Bytes.substr(Name.size() + 1);
+    Value = Value.substr(0, Value.find('\0'));
+  }
   cVurazivaruSetup Setup, Before;
   bool Result = Setup.Parse(Name.c_str(), Value.c_str());
   int Key = KeyOf(Name);
   VZ_CHECK(Result == (Key >= 0), "Parse result");
   for (int k = 0; k < KeyCount; k++) {
-      if (k != Key)
-         VZ_CHECK(Same(Setup, Before, k), "a field of another key changed");
-      }
-  VZ_CHECK(Setup.startURL[eMaxUrlLength] == '\0' && Setup.FFstartURL[eMaxUrlLength] == '\0', "start page not terminated");
+    if (k != Key)
+      VZ_CHECK(Same(Setup, Before, k), "a field of another key changed");
+  }
+  VZ_CHECK(Setup.startURL[eMaxUrlLength] == '\0' && Setup.FFstartURL[eMaxUrlLength] == '\0',
+           "start page not terminated");
   if (Key == 0 || Key == 1) {
-     const char *Url = Key == 0 ? Setup.startURL : Setup.FFstartURL;
-     VZ_CHECK(Value.substr(0, eMaxUrlLength) == Url, "start page");
-     }
+    const char *Url = Key == 0 ? Setup.startURL : Setup.FFstartURL;
+    VZ_CHECK(Value.substr(0, eMaxUrlLength) == Url, "start page");
+  }
   else if (Key >= 2)
-     VZ_CHECK(*Numbers(Setup, Key - 2) == NumberOf(Value), "number");
+    VZ_CHECK(*Numbers(Setup, Key - 2) == NumberOf(Value), "number");
   return 0;
 }

@@ -30,29 +30,29 @@ bool ReadWord(const std::string &Word, std::string &Text)
   bool Quoted = false; // a quoted part makes even an empty text one word
   size_t i = 0;
   while (i < Word.size()) {
-        char c = Word[i];
-        if (c == '\'') {
-           size_t End = Word.find('\'', i + 1);
-           if (End == std::string::npos)
-              return false; // unterminated
-           Text.append(Word, i + 1, End - i - 1);
-           Quoted = true;
-           i = End + 1;
-           }
-        else if (c == '\\') {
-           if (i + 1 >= Word.size())
-              return false;
-           if (Word[i + 1] != '\n') // backslash-newline joins lines
-              Text += Word[i + 1];
-           i += 2;
-           }
-        else if (Plain(c)) {
-           Text += c;
-           i++;
-           }
-        else
-           return false; // blank, operator, expansion or glob outside quotes
-        }
+    char c = Word[i];
+    if (c == '\'') {
+      size_t End = Word.find('\'', i + 1);
+      if (End == std::string::npos)
+        return false; // unterminated
+      Text.append(Word, i + 1, End - i - 1);
+      Quoted = true;
+      i = End + 1;
+    }
+    else if (c == '\\') {
+      if (i + 1 >= Word.size())
+        return false;
+      if (Word[i + 1] != '\n') // backslash-newline joins lines
+        Text += Word[i + 1];
+      i += 2;
+    }
+    else if (Plain(c)) {
+      Text += c;
+      i++;
+    }
+    else
+      return false; // blank, operator, expansion or glob outside quotes
+  }
   return Quoted || !Text.empty();
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 const char *const TypeWords[] = {
   "undefined", "text", "numtext", "hex", "ip", "bool", "number", "selection",
-  };
+};
 
 // Value of the leading decimal digits of Text, held at INT_MAX when larger;
 // Digits tells whether the whole text is digits.
@@ -26,14 +26,14 @@ int LeadingNumber(const std::string &Text, bool &Digits)
   long long Value = 0;
   Digits = true;
   for (char c : Text) {
-      if (c < '0' || c > '9') {
-         Digits = false;
-         break;
-         }
-      Value = Value * 10 + (c - '0');
-      if (Value > INT_MAX)
-         Value = INT_MAX;
-      }
+    if (c < '0' || c > '9') {
+      Digits = false;
+      break;
+    }
+    Value = Value * 10 + (c - '0');
+    if (Value > INT_MAX)
+      Value = INT_MAX;
+  }
   return int(Value);
 }
 
@@ -51,10 +51,10 @@ void CheckBool(const std::string &Text)
   bool IsTrue = Text == "true" || Text == "yes";
   bool IsFalse = Text == "false" || Text == "no";
   for (int Start = 0; Start < 2; Start++) {
-      bool b = Start != 0;
-      VZ_CHECK(Util::isBool(Text.c_str(), b) == (IsTrue || IsFalse), "isBool result");
-      VZ_CHECK(b == (IsTrue || (!IsFalse && Start != 0)), "isBool value");
-      }
+    bool b = Start != 0;
+    VZ_CHECK(Util::isBool(Text.c_str(), b) == (IsTrue || IsFalse), "isBool result");
+    VZ_CHECK(b == (IsTrue || (!IsFalse && Start != 0)), "isBool value");
+  }
   int i = 42;
   VZ_CHECK(Util::isBool(Text.c_str(), i) == (IsTrue || IsFalse), "isBool(int) result");
   VZ_CHECK(i == (IsTrue ? 1 : IsFalse ? 0 : 42), "isBool(int) value");
@@ -64,14 +64,14 @@ void CheckType(const std::string &Text)
 {
   int Expected = 0;
   for (int t = 1; t < 8; t++) {
-      if (Text == TypeWords[t])
-         Expected = t;
-      }
+    if (Text == TypeWords[t])
+      Expected = t;
+  }
   Util::Type Value = Util::eUndefined;
   VZ_CHECK(Util::isType(Text.c_str(), Value) == (Expected != 0), "isType result");
   VZ_CHECK(int(Value) == Expected, "isType value");
   if (Expected)
-     VZ_CHECK(Text == Util::typeToStr(Value), "type word does not read back");
+    VZ_CHECK(Text == Util::typeToStr(Value), "type word does not read back");
 }
 
 void CheckTypeWord(int32_t Value)
@@ -88,9 +88,9 @@ void CheckCopies(const std::string &First, const std::string &Second, int Count)
   Copy = Util::Strdupnew(First.c_str(), Count);
   VZ_CHECK(Copy, "counted copy");
   for (int i = 0; i <= Count; i++) {
-      char Expected = size_t(i) < First.size() && i < Count ? First[size_t(i)] : '\0';
-      VZ_CHECK(Copy[i] == Expected, "counted copy content");
-      }
+    char Expected = size_t(i) < First.size() && i < Count ? First[size_t(i)] : '\0';
+    VZ_CHECK(Copy[i] == Expected, "counted copy content");
+  }
   delete[] Copy;
   Copy = Util::Strdupnew(First.c_str(), Second.c_str());
   VZ_CHECK(Copy && First + Second == Copy, "joined copy");
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
   // the checks report bad texts on stdout; nobody reads that here
   if (!freopen("/dev/null", "w", stdout))
-     fprintf(stderr, "stdout stays open\n");
+    fprintf(stderr, "stdout stays open\n");
   return 0;
 }
 
@@ -113,15 +113,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
   std::string First = Bytes.substr(0, Bytes.find('\0'));
   std::string Second;
   if (First.size() < Bytes.size()) {
-     Second = Bytes.substr(First.size() + 1);
-     Second = Second.substr(0, Second.find('\0'));
-     }
+    Second = Bytes.substr(First.size() + 1);
+    Second = Second.substr(0, Second.find('\0'));
+  }
   CheckNumber(First);
   CheckBool(First);
   CheckType(First);
   uint32_t Word = 0;
   for (size_t i = 0; i < 4 && i < Size; i++)
-      Word = (Word << 8) | Data[i];
+    Word = (Word << 8) | Data[i];
   CheckTypeWord(int32_t(Word));
   CheckCopies(First, Second, Size ? Data[Size - 1] : 0);
   return 0;

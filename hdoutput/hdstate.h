@@ -10,16 +10,16 @@
 // Byte offsets of the fields of the HD shared area, from its first byte.
 // Each field is a signed 32-bit little-endian word.
 enum eHsaOffset {
-  eHsaWidth = 0x18,          // w: width kept by the HD output side
-  eHsaHeight = 0x1c,         // h: the height that goes with w
-  eHsaFormatCounter = 0x38,  // raised after each change of the next three
-  eHsaAutoformat = 0x40,     // auto-format flag, non-zero while on
-  eHsaContentWidth = 0x44,   // c_w
-  eHsaContentHeight = 0x48,  // c_h
-  eHsaOsdCounter = 0x79c,    // raised after each change of the next three
-  eHsaOsdAlpha = 0x7ec,      // alpha of the framebuffer image
-  eHsaPlacement = 0x7f4,     // -1 centred, 0 full screen
-  eHsaPlacement2 = 0x7f8     // 0 for full screen
+  eHsaWidth = 0x18,         // w: width kept by the HD output side
+  eHsaHeight = 0x1c,        // h: the height that goes with w
+  eHsaFormatCounter = 0x38, // raised after each change of the next three
+  eHsaAutoformat = 0x40,    // auto-format flag, non-zero while on
+  eHsaContentWidth = 0x44,  // c_w
+  eHsaContentHeight = 0x48, // c_h
+  eHsaOsdCounter = 0x79c,   // raised after each change of the next three
+  eHsaOsdAlpha = 0x7ec,     // alpha of the framebuffer image
+  eHsaPlacement = 0x7f4,    // -1 centred, 0 full screen
+  eHsaPlacement2 = 0x7f8    // 0 for full screen
 };
 
 // The least size of an area that holds every field: up to the end of the

@@ -110,9 +110,8 @@ pixmem_area_t *hd_get_area(int Id)
     return NULL;
   void *data = static_cast<char *>(base) + PageOffset(info.phys);
   printf("HOST: Mapped ID %x, phys %p to %p, rphys %p to virt %p, length %x, kernel_mem %p\n",
-         static_cast<unsigned>(Id), AddressArg(info.phys), base,
-         AddressArg(info.phys & ~(PixmemPageSize - 1)), data, length,
-         AddressArg(info.kernel_mem));
+         static_cast<unsigned>(Id), AddressArg(info.phys), base, AddressArg(info.phys & ~(PixmemPageSize - 1)), data,
+         length, AddressArg(info.kernel_mem));
   fflush(stdout);
   pixmem_area_t *area = new (std::nothrow) pixmem_area_t();
   if (!area) {

@@ -19,8 +19,8 @@ const uint32_t PixmemPageSize = 4096;
 
 // Direction field of a control request number.
 enum ePixmemDirection {
-  ePixmemRead = 2,      // the driver writes to the caller
-  ePixmemReadWrite = 3  // both ways
+  ePixmemRead = 2,     // the driver writes to the caller
+  ePixmemReadWrite = 3 // both ways
 };
 
 // A control request number in the kernel's generic layout: direction in
@@ -28,8 +28,7 @@ enum ePixmemDirection {
 // bits 0-7. Built here and not with the system's _IOR/_IOWR macros, because
 // those use a different layout on some architectures (MIPS) while the
 // driver expects these exact numbers everywhere.
-#define PIXMEM_REQUEST(Dir, Nr) \
-  ((uint32_t(Dir) << 30) | (uint32_t(4) << 16) | (uint32_t('d') << 8) | uint32_t(Nr))
+#define PIXMEM_REQUEST(Dir, Nr) ((uint32_t(Dir) << 30) | (uint32_t(4) << 16) | (uint32_t('d') << 8) | uint32_t(Nr))
 
 // The eight requests of the driver. The size field is 4 for all of them,
 // also for the two whose argument points to a tPixmemInfo.

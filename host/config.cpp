@@ -68,7 +68,7 @@ std::string Excerpt(const char *Line, size_t Length)
 // Writes all of Text to Fd: 0, or the error number.
 int WriteAll(int Fd, const std::string &Text)
 {
-  for (size_t done = 0; done < Text.size(); ) {
+  for (size_t done = 0; done < Text.size();) {
     ssize_t w = write(Fd, Text.data() + done, Text.size() - done);
     if (w < 0 && errno == EINTR)
       continue;
@@ -99,8 +99,7 @@ mode_t NewFileMode()
 
 } // namespace
 
-cSetupLine::cSetupLine()
-: plugin(NULL), name(NULL), value(NULL), raw(NULL)
+cSetupLine::cSetupLine() : plugin(NULL), name(NULL), value(NULL), raw(NULL)
 {
 }
 
@@ -163,8 +162,7 @@ cString cSetupLine::ToText() const
   return cString::sprintf("%s = %s", name, value ? value : "");
 }
 
-cSetup::cSetup()
-: fileName(NULL), warnings(false), unreadable(false), OSDLanguage(0)
+cSetup::cSetup() : fileName(NULL), warnings(false), unreadable(false), OSDLanguage(0)
 {
 }
 
@@ -298,7 +296,7 @@ bool cSetup::Save()
   }
   // The new file keeps the old one's permissions and, where allowed, its owner.
   if (exists)
-    (void)!fchown(fd, st.st_uid, st.st_gid);  // may be refused; the permissions still hold
+    (void)!fchown(fd, st.st_uid, st.st_gid); // may be refused; the permissions still hold
   int err = fchmod(fd, exists ? st.st_mode & 07777 : NewFileMode()) < 0 ? errno : 0;
   std::string text;
   for (cSetupLine *l = First(); l; l = Next(l)) {

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "sim/simview.h"
 #include "host/textwidth.h"
+#include "sim/simview.h"
 
 namespace {
 

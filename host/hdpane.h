@@ -11,8 +11,8 @@
 // The fields last read, and what the pane shows of them.
 class cHdPane {
 private:
-  std::string note;                                  // why no fields are shown, "" if they are
-  std::vector<std::pair<std::string, long>> fields;  // the HD area's fields by name
+  std::string note;                                 // why no fields are shown, "" if they are
+  std::vector<std::pair<std::string, long>> fields; // the HD area's fields by name
 public:
   // Whether the driver simulator is in use, so that the pane is shown.
   static bool InUse();

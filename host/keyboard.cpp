@@ -49,10 +49,13 @@ eTermKey cKeyboard::Escape(eKeys &Key)
   std::string seq = pending.substr(1, end);
   pending.erase(0, end + 1);
   char last = seq.back();
-  static const struct { const char *seq; eKeys key; } Fkeys[] = {
-    { "OP", kRed }, { "OQ", kGreen }, { "OR", kYellow }, { "OS", kBlue },
+  static const struct {
+    const char *seq;
+    eKeys key;
+  } Fkeys[] = {
+    { "OP", kRed },   { "OQ", kGreen },   { "OR", kYellow },   { "OS", kBlue },
     { "[11~", kRed }, { "[12~", kGreen }, { "[13~", kYellow }, { "[14~", kBlue },
-    { "[[A", kRed }, { "[[B", kGreen }, { "[[C", kYellow }, { "[[D", kBlue },
+    { "[[A", kRed },  { "[[B", kGreen },  { "[[C", kYellow },  { "[[D", kBlue },
   };
   for (const auto &f : Fkeys) {
     if (seq == f.seq) {
@@ -65,11 +68,11 @@ eTermKey cKeyboard::Escape(eKeys &Key)
     case 'B': Key = kDown; return tkHost;
     case 'C': Key = kRight; return tkHost;
     case 'D': Key = kLeft; return tkHost;
-    case 'P': Key = kRed; return tkHost;     // F1 to F4 with a modifier
+    case 'P': Key = kRed; return tkHost; // F1 to F4 with a modifier
     case 'Q': Key = kGreen; return tkHost;
     case 'R': Key = kYellow; return tkHost;
     case 'S': Key = kBlue; return tkHost;
-    default: return tkNone;                 // a key the host does not have
+    default: return tkNone; // a key the host does not have
   }
 }
 

@@ -14,7 +14,7 @@ enum eTermKey { tkNone, tkHost, tkQuit, tkRedraw };
 class cKeyboard {
 private:
   int fd;
-  std::string pending;  // bytes read and not yet used
+  std::string pending; // bytes read and not yet used
   // Waits up to TimeoutMs for more bytes; false when none came.
   bool Fill(int TimeoutMs);
   // The key of an escape sequence (pending begins with ESC).

@@ -10,8 +10,7 @@
 #include <vdr/i18n.h>
 #include <vdr/plugin.h>
 
-cMenuEditItem::cMenuEditItem(const char *Name)
-: name(strdup(Name ? Name : "?")), value(NULL)
+cMenuEditItem::cMenuEditItem(const char *Name) : name(strdup(Name ? Name : "?")), value(NULL)
 {
   SetText(name);
 }
@@ -33,10 +32,10 @@ void cMenuEditItem::SetValue(const char *Value)
 
 // --- cMenuEditIntItem
 
-cMenuEditIntItem::cMenuEditIntItem(const char *Name, int *Value, int Min, int Max,
-                                   const char *MinString, const char *MaxString)
-: cMenuEditItem(Name), typing(false), typed(0), value(Value), min(Min), max(Max),
-  minString(MinString), maxString(MaxString)
+cMenuEditIntItem::cMenuEditIntItem(const char *Name, int *Value, int Min, int Max, const char *MinString,
+                                   const char *MaxString)
+: cMenuEditItem(Name), typing(false), typed(0), value(Value), min(Min), max(Max), minString(MinString),
+  maxString(MaxString)
 {
   cMenuEditIntItem::Set();
 }
@@ -82,7 +81,7 @@ void cMenuEditIntItem::TypeDigit(int Digit)
 {
   long long n = typing ? typed * 10 + Digit : Digit;
   if (n > max)
-    n = Digit;  // too big: this digit begins a new number
+    n = Digit; // too big: this digit begins a new number
   typing = true;
   typed = n;
   if (n >= min && n <= max) {
@@ -116,15 +115,14 @@ eOSState cMenuEditIntItem::ProcessKey(eKeys Key)
     return osContinue;
   }
   if (wasTyping)
-    Set();  // a number typed below the range is dropped
+    Set(); // a number typed below the range is dropped
   return osUnknown;
 }
 
 // --- cMenuEditStrItem
 
 cMenuEditStrItem::cMenuEditStrItem(const char *Name, char *Value, int Length, const char *Allowed)
-: cMenuEditItem(Name), value(Value), length(Length), allowed(strdup(Allowed ? Allowed : "")),
-  edit(NULL), pos(-1)
+: cMenuEditItem(Name), value(Value), length(Length), allowed(strdup(Allowed ? Allowed : "")), edit(NULL), pos(-1)
 {
   cMenuEditStrItem::Set();
 }
@@ -194,7 +192,7 @@ void cMenuEditStrItem::Cycle(bool Up)
   const char *p = append ? NULL : strchr(allowed, edit[pos]);
   int i;
   if (!p)
-    i = Up ? 0 : n - 1;  // a character the set lacks gives way to an allowed one
+    i = Up ? 0 : n - 1; // a character the set lacks gives way to an allowed one
   else
     i = (int(p - allowed) + (Up ? 1 : n - 1)) % n;
   edit[pos] = allowed[i];
@@ -239,21 +237,12 @@ eOSState cMenuEditStrItem::ProcessKey(eKeys Key)
         pos++;
       break;
     case kUp:
-    case kDown:
-      Cycle(key == kUp);
-      break;
-    case kGreen:
-      Insert();
-      break;
-    case kYellow:
-      Delete();
-      break;
+    case kDown: Cycle(key == kUp); break;
+    case kGreen: Insert(); break;
+    case kYellow: Delete(); break;
     case kOk:
-    case kBack:
-      StopEditing(key == kOk);
-      break;
-    default:
-      break;  // every other key is swallowed while editing
+    case kBack: StopEditing(key == kOk); break;
+    default: break; // every other key is swallowed while editing
   }
   Set();
   return osContinue;
@@ -285,8 +274,7 @@ eOSState cMenuEditStraItem::ProcessKey(eKeys Key)
 
 // --- cMenuSetupPage
 
-cMenuSetupPage::cMenuSetupPage()
-: cOsdMenu(I18nTranslate("Setup")), plugin(NULL)
+cMenuSetupPage::cMenuSetupPage() : cOsdMenu(I18nTranslate("Setup")), plugin(NULL)
 {
 }
 
@@ -313,7 +301,7 @@ eOSState cMenuSetupPage::ProcessKey(eKeys Key)
   eOSState state = cOsdMenu::ProcessKey(Key);
   if (state == osUnknown && Key == kOk) {
     Store();
-    Setup.Save();  // reports its own failure; the page closes either way
+    Setup.Save(); // reports its own failure; the page closes either way
     return osBack;
   }
   return state;

@@ -18,13 +18,11 @@ void cOsdObject::Show()
 {
 }
 
-cOsdItem::cOsdItem(eOSState State)
-: text(NULL), selectable(true), state(State)
+cOsdItem::cOsdItem(eOSState State) : text(NULL), selectable(true), state(State)
 {
 }
 
-cOsdItem::cOsdItem(const char *Text, eOSState State, bool Selectable)
-: text(NULL), selectable(Selectable), state(State)
+cOsdItem::cOsdItem(const char *Text, eOSState State, bool Selectable) : text(NULL), selectable(Selectable), state(State)
 {
   SetText(Text);
 }
@@ -157,9 +155,7 @@ eOSState cOsdMenu::ProcessKey(eKeys Key)
       CursorDown();
       Display();
       return osContinue;
-    case kBack:
-      return osBack;
-    default:
-      return osUnknown;
+    case kBack: return osBack;
+    default: return osUnknown;
   }
 }

@@ -13,7 +13,7 @@ namespace {
 class cHostMainMenu : public cOsdMenu {
 private:
   cPluginManager &plugins;
-  std::vector<cPlugin *> entries;  // the plugin behind each item, null for Setup
+  std::vector<cPlugin *> entries; // the plugin behind each item, null for Setup
 public:
   cPlugin *chosen = NULL;
   bool setupChosen = false;
@@ -34,7 +34,11 @@ public:
     entries.push_back(NULL);
     SetCurrent(Get(c < 0 ? 0 : c));
   }
-  virtual void Display() { Build(); cOsdMenu::Display(); }
+  virtual void Display()
+  {
+    Build();
+    cOsdMenu::Display();
+  }
   virtual eOSState ProcessKey(eKeys Key)
   {
     eOSState state = cOsdMenu::ProcessKey(Key);
@@ -232,8 +236,7 @@ void cOsdHost::HandleState(eOSState State)
       if (State == osEnd)
         CloseObject();
       break;
-    case okNone:
-      break;
+    case okNone: break;
   }
 }
 

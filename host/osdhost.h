@@ -22,8 +22,8 @@ private:
   cPluginManager &plugins;
   cOsdObject *osd;
   eOsdKind kind;
-  bool setupFromList;  // the open setup page was opened from the Plugins list
-  int listCurrent;     // the Plugins list's current item, kept while a page is open
+  bool setupFromList; // the open setup page was opened from the Plugins list
+  int listCurrent;    // the Plugins list's current item, kept while a page is open
   // Deletes the open object, if any.
   void CloseObject();
   // Acts on the state an object returned after a key.

@@ -12,9 +12,9 @@
 class cOutputLog {
 private:
   int fd;
-  off_t offset;                   // how far the file has been read
-  std::string partial;            // a last line without its newline yet
-  std::deque<std::string> lines;  // the lines read, oldest first
+  off_t offset;                  // how far the file has been read
+  std::string partial;           // a last line without its newline yet
+  std::deque<std::string> lines; // the lines read, oldest first
   static const size_t MaxLines = 1000;
   void AddLine(const std::string &Line);
 public:

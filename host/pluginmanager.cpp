@@ -31,8 +31,7 @@ bool KeepLibraries()
 
 } // namespace
 
-cPluginManager::cPluginManager(const std::string &Directory)
-: directory(Directory)
+cPluginManager::cPluginManager(const std::string &Directory) : directory(Directory)
 {
 }
 
@@ -71,7 +70,8 @@ bool cPluginManager::StartPlugins()
   for (auto &p : plugins) {
     for (cSetupLine *l = Setup.First(); l; l = Setup.Next(l)) {
       if (l->Plugin() && l->Name() && p.name == l->Plugin() && !p.plugin->SetupParse(l->Name(), l->Value()))
-        fprintf(stderr, "vdrhost: %s: unknown setting %s.%s = %s\n", Setup.FileName(), l->Plugin(), l->Name(), l->Value());
+        fprintf(stderr, "vdrhost: %s: unknown setting %s.%s = %s\n", Setup.FileName(), l->Plugin(), l->Name(),
+                l->Value());
     }
   }
   for (auto &p : plugins) {

@@ -18,7 +18,7 @@ std::vector<std::string> Words(const std::string &Line)
 {
   std::istringstream in(Line);
   std::vector<std::string> words;
-  for (std::string w; in >> w; )
+  for (std::string w; in >> w;)
     words.push_back(w);
   return words;
 }

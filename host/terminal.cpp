@@ -92,7 +92,7 @@ std::string cTerminalView::ItemText(const std::vector<int> &Columns, const cOsdI
   std::string text = Latin1ToUtf8(Item->Text());
   std::string line;
   size_t start = 0;
-  for (int tab = 0; ; tab++) {
+  for (int tab = 0;; tab++) {
     size_t end = text.find('\t', start);
     if (end == std::string::npos) {
       line += text.substr(start);
@@ -206,7 +206,7 @@ void cTerminalView::Draw(const cOsdMenu *Menu)
   WriteAll(TermState.screen, screen.data(), screen.size());
 }
 
-cTerminalView *RunningView = NULL;  // for the display hook
+cTerminalView *RunningView = NULL; // for the display hook
 
 // Redraws at once when a menu draws itself, so that a long step shows.
 void DisplayHook(const cOsdMenu *Menu)

@@ -135,7 +135,7 @@ void Catch(int Signal, void (*Handler)(int), int Flags = 0)
   struct sigaction sa;
   memset(&sa, 0, sizeof(sa));
   sa.sa_handler = Handler;
-  sa.sa_flags = Flags;  // no SA_RESTART: a waiting poll returns at once
+  sa.sa_flags = Flags; // no SA_RESTART: a waiting poll returns at once
   sigemptyset(&sa.sa_mask);
   sigaction(Signal, &sa, NULL);
 }

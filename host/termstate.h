@@ -11,13 +11,13 @@
 
 // What the view changed, kept where a signal handler can undo it.
 struct tTerminalState {
-  int keyboard = -1;       // standard input, in raw mode while the view runs
-  int screen = -1;         // where the view draws
-  bool raw = false;        // the keyboard is in raw mode
-  bool shown = false;      // the view's screen is shown
-  struct termios modes;    // the keyboard's modes before
-  int stdoutFd = -1;       // the process's standard output before
-  int stderrFd = -1;       // the process's standard error before
+  int keyboard = -1;    // standard input, in raw mode while the view runs
+  int screen = -1;      // where the view draws
+  bool raw = false;     // the keyboard is in raw mode
+  bool shown = false;   // the view's screen is shown
+  struct termios modes; // the keyboard's modes before
+  int stdoutFd = -1;    // the process's standard output before
+  int stderrFd = -1;    // the process's standard error before
 };
 
 // The one terminal of the process.

@@ -55,7 +55,7 @@ std::string Printable(const std::string &Line)
   std::string s;
   const unsigned char *p = reinterpret_cast<const unsigned char *>(Line.data());
   size_t n = Line.size();
-  for (size_t i = 0; i < n; ) {
+  for (size_t i = 0; i < n;) {
     unsigned char c = p[i];
     if (c == '\t') {
       s += std::string(size_t(8 - TextWidth(s) % 8), ' ');

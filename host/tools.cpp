@@ -49,8 +49,7 @@ cString cString::sprintf(const char *fmt, ...)
   return cString(buffer, true);
 }
 
-cListObject::cListObject()
-: prev(NULL), next(NULL)
+cListObject::cListObject() : prev(NULL), next(NULL)
 {
 }
 
@@ -66,8 +65,7 @@ int cListObject::Index() const
   return i;
 }
 
-cListBase::cListBase()
-: objects(NULL), lastObject(NULL), count(0)
+cListBase::cListBase() : objects(NULL), lastObject(NULL), count(0)
 {
 }
 

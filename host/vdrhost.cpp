@@ -67,14 +67,10 @@ void Usage()
 int main(int argc, char *argv[])
 {
   static const struct option options[] = {
-    { "lib", required_argument, NULL, 'L' },
-    { "plugin", required_argument, NULL, 'P' },
-    { "config", required_argument, NULL, 'c' },
-    { "script", required_argument, NULL, 's' },
-    { "dry-run", no_argument, NULL, 'n' },
-    { "help", no_argument, NULL, 'h' },
-    { "version", no_argument, NULL, 'V' },
-    { NULL, 0, NULL, 0 },
+    { "lib", required_argument, NULL, 'L' },    { "plugin", required_argument, NULL, 'P' },
+    { "config", required_argument, NULL, 'c' }, { "script", required_argument, NULL, 's' },
+    { "dry-run", no_argument, NULL, 'n' },      { "help", no_argument, NULL, 'h' },
+    { "version", no_argument, NULL, 'V' },      { NULL, 0, NULL, 0 },
   };
   std::string libDir = VDRHOST_PLUGIN_DIR;
   std::string configDir = DefaultConfigDir();
@@ -87,17 +83,16 @@ int main(int argc, char *argv[])
     switch (c) {
       case 'L': libDir = optarg; break;
       case 'P': names.push_back(optarg); break;
-      case 'c': configDir = optarg; configGiven = true; break;
+      case 'c':
+        configDir = optarg;
+        configGiven = true;
+        break;
       case 's': scriptFile = optarg; break;
       case 'n': SystemExecDryRun = true; break;
       case 'h': help = true; break;
       case 'V': version = true; break;
-      case ':':
-        fprintf(stderr, "vdrhost: option %s needs an argument\n", argv[optind - 1]);
-        return 2;
-      default:
-        fprintf(stderr, "vdrhost: unknown option %s\n", argv[optind - 1]);
-        return 2;
+      case ':': fprintf(stderr, "vdrhost: option %s needs an argument\n", argv[optind - 1]); return 2;
+      default: fprintf(stderr, "vdrhost: unknown option %s\n", argv[optind - 1]); return 2;
     }
   }
   if (optind < argc) {
@@ -135,7 +130,7 @@ int main(int argc, char *argv[])
     scriptFile = "-";
   }
   std::string setupFile = configDir + "/setup.conf";
-  Setup.Load(setupFile.c_str());  // reports its own failure; the host goes on without
+  Setup.Load(setupFile.c_str()); // reports its own failure; the host goes on without
   int result = 0;
   {
     cPluginManager plugins(libDir);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "plugin/vurazivaru.h"
 
-#include "settings/phrases.h"
-#include "settings/settings.h"
 #include "session/modes.h"
 #include "session/osd.h"
 #include "session/proxy.h"
+#include "settings/phrases.h"
+#include "settings/settings.h"
 #include "setup/setupmenu.h"
 
 static const char *VERSION = "0.0.2";
@@ -22,9 +22,18 @@ cPluginVurazivaru::~cPluginVurazivaru()
   ReleaseSysconfig();
 }
 
-const char *cPluginVurazivaru::Version() { return VERSION; }
-const char *cPluginVurazivaru::Description() { return DESCRIPTION; }
-const char *cPluginVurazivaru::CommandLineHelp() { return NULL; }
+const char *cPluginVurazivaru::Version()
+{
+  return VERSION;
+}
+const char *cPluginVurazivaru::Description()
+{
+  return DESCRIPTION;
+}
+const char *cPluginVurazivaru::CommandLineHelp()
+{
+  return NULL;
+}
 
 bool cPluginVurazivaru::ProcessArgs(int argc, char *argv[])
 {
@@ -33,7 +42,10 @@ bool cPluginVurazivaru::ProcessArgs(int argc, char *argv[])
   return true;
 }
 
-bool cPluginVurazivaru::Initialize() { return true; }
+bool cPluginVurazivaru::Initialize()
+{
+  return true;
+}
 
 bool cPluginVurazivaru::Start()
 {
@@ -43,10 +55,19 @@ bool cPluginVurazivaru::Start()
   return true;
 }
 
-void cPluginVurazivaru::Stop() {}
-void cPluginVurazivaru::Housekeeping() {}
-void cPluginVurazivaru::MainThreadHook() {}
-cString cPluginVurazivaru::Active() { return cString(NULL, false); }
+void cPluginVurazivaru::Stop()
+{
+}
+void cPluginVurazivaru::Housekeeping()
+{
+}
+void cPluginVurazivaru::MainThreadHook()
+{
+}
+cString cPluginVurazivaru::Active()
+{
+  return cString(NULL, false);
+}
 
 const char *cPluginVurazivaru::MainMenuEntry()
 {
@@ -82,7 +103,10 @@ bool cPluginVurazivaru::Service(const char *Id, void *Data)
   return false;
 }
 
-const char **cPluginVurazivaru::SVDRPHelpPages() { return NULL; }
+const char **cPluginVurazivaru::SVDRPHelpPages()
+{
+  return NULL;
+}
 
 cString cPluginVurazivaru::SVDRPCommand(const char *Command, const char *Option, int &ReplyCode)
 {

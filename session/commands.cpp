@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "settings/settings.h"
 #include "session/modes.h"
 #include "session/shellword.h"
+#include "settings/settings.h"
 
 bool IsSessionMode(int Mode)
 {
@@ -68,9 +68,10 @@ cCommandText TextBrowserCommand(const char *Resolution, const cProxySettings &Pr
            s.fontSize, s.scalepics, s.menuFontSize, s.transparency, s.margin_x, s.margin_y, s.optimize);
   cCommandText command("vidmuxd -X 1 ;/usr/sbin/links2 ");
   command += ProxyOptions(Proxy);
-  command += " --dfb:bg-color=00000000 -driver directfb --dfb:system=fbdev "
-             "--dfb:disable-module=keyboard --dfb:disable-module=x11 --dfb:disable-module=i810 "
-             "--dfb:disable-module=i830 --dfb:disable-module=ps2mouse --dfb:disable-module=keyboard -g -enable-javascript 1 ";
+  command +=
+    " --dfb:bg-color=00000000 -driver directfb --dfb:system=fbdev "
+    "--dfb:disable-module=keyboard --dfb:disable-module=x11 --dfb:disable-module=i810 "
+    "--dfb:disable-module=i830 --dfb:disable-module=ps2mouse --dfb:disable-module=keyboard -g -enable-javascript 1 ";
   command += options;
   command += ShellWord(s.startURL);
   command += " &";

@@ -10,10 +10,10 @@ struct cProxySettings;
 // The values of the mode setting that start a session; any other value
 // starts nothing.
 enum eMode {
-  eModeWebBrowser,   // the web browser (firefox) in an X session
-  eModeDesktop,      // a KDE desktop in an X session
-  eModeTextBrowser,  // the text-mode browser links2 on DirectFB
-  eModeEmulator,     // the games emulator (snes) in an X session
+  eModeWebBrowser,  // the web browser (firefox) in an X session
+  eModeDesktop,     // a KDE desktop in an X session
+  eModeTextBrowser, // the text-mode browser links2 on DirectFB
+  eModeEmulator,    // the games emulator (snes) in an X session
   eModeCount
 };
 
@@ -24,12 +24,12 @@ typedef cCommandText (*tStartCommand)(const char *Resolution, const cProxySettin
 // Everything that differs between the modes. Texts are English and are
 // translated where they are shown.
 struct tModeInfo {
-  const char *entryText;       // the plugin's main-menu entry in this mode
-  const char *pageText;        // the mode's name on the setup page
-  bool xSession;               // runs in an X session on the framebuffer
-  tStartCommand startCommand;  // the command that starts the session
-  const char *stopCommand;     // the command that ends it
-  bool offered;                // offered on the setup page (the offered modes come first)
+  const char *entryText;      // the plugin's main-menu entry in this mode
+  const char *pageText;       // the mode's name on the setup page
+  bool xSession;              // runs in an X session on the framebuffer
+  tStartCommand startCommand; // the command that starts the session
+  const char *stopCommand;    // the command that ends it
+  bool offered;               // offered on the setup page (the offered modes come first)
 };
 
 // What Mode is; null for a value that starts nothing.

@@ -7,10 +7,10 @@
 #include <vdr/thread.h>
 
 #include "hdoutput/hdstate.h"
-#include "settings/hostsetting.h"
-#include "settings/settings.h"
 #include "session/commands.h"
 #include "session/proxy.h"
+#include "settings/hostsetting.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -24,8 +24,7 @@ void Execute(const char *Command)
 
 } // namespace
 
-cVurazivaruOsd::cVurazivaruOsd()
-: cOsdMenu("", 0, 0, 0, 0, 0), startMode(-1)
+cVurazivaruOsd::cVurazivaruOsd() : cOsdMenu("", 0, 0, 0, 0, 0), startMode(-1)
 {
   const char *word;
   if (!ResolutionWord(HostSetting("HDresolution", "kalvero"), word)) {

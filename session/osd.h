@@ -9,7 +9,7 @@
 // deleting it runs the stop command and gives the HD output back.
 class cVurazivaruOsd : public cOsdMenu {
 private:
-  int startMode;  // the mode the session was started in; its stop command follows it
+  int startMode; // the mode the session was started in; its stop command follows it
 public:
   cVurazivaruOsd();
   virtual ~cVurazivaruOsd();

@@ -44,8 +44,9 @@ cCommandText ProxyOptions(const cProxySettings &Proxy)
     return cCommandText("");
   // A longer value would be no proxy at all, and could make the command too
   // long for the shell to be started: the browser then goes without one.
-  const char *tooLong = strlen(Proxy.host) > eMaxProxyLength ? "PROXY_IP"
-                        : strlen(Proxy.port) > eMaxProxyLength ? "PROXY_PORT" : NULL;
+  const char *tooLong = strlen(Proxy.host) > eMaxProxyLength   ? "PROXY_IP"
+                        : strlen(Proxy.port) > eMaxProxyLength ? "PROXY_PORT"
+                                                               : NULL;
   if (tooLong) {
     fprintf(stderr, "proxy not used: %s is longer than %d characters\n", tooLong, int(eMaxProxyLength));
     fflush(stderr);

@@ -12,9 +12,9 @@ extern Sysconfig *sysconfig;
 
 // The three proxy values as read; an absent name has no text.
 struct cProxySettings {
-  cCommandText host;  // PROXY_IP
-  cCommandText port;  // PROXY_PORT
-  cCommandText use;   // USE_PROXY
+  cCommandText host; // PROXY_IP
+  cCommandText port; // PROXY_PORT
+  cCommandText use;  // USE_PROXY
 };
 
 // Reads the system configuration file afresh and takes the proxy values.

@@ -3,15 +3,13 @@
 
 #include <cstring>
 
-cCommandText::cCommandText(const char *Text)
-: text(NULL), length(0), size(0)
+cCommandText::cCommandText(const char *Text) : text(NULL), length(0), size(0)
 {
   if (Text)
     Append(Text, strlen(Text));
 }
 
-cCommandText::cCommandText(const cCommandText &Other)
-: text(NULL), length(0), size(0)
+cCommandText::cCommandText(const cCommandText &Other) : text(NULL), length(0), size(0)
 {
   if (Other.text)
     Append(Other.text, Other.length);
@@ -62,7 +60,7 @@ void cCommandText::Append(const char *Part, size_t Count)
     char *larger = new char[newSize];
     if (text)
       memcpy(larger, text, length);
-    memcpy(larger + length, Part, Count);  // Part may be in the old text, still there
+    memcpy(larger + length, Part, Count); // Part may be in the old text, still there
     delete[] text;
     text = larger;
     size = newSize;

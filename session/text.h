@@ -9,9 +9,9 @@
 // A copy of a text, or no text at all (as a null text pointer).
 class cCommandText {
 private:
-  char *text;     // new[] text, null for no text
-  size_t length;  // characters of text, without the terminator
-  size_t size;    // characters the buffer holds, terminator included
+  char *text;    // new[] text, null for no text
+  size_t length; // characters of text, without the terminator
+  size_t size;   // characters the buffer holds, terminator included
   // Appends Count characters of Part, which may lie in this text itself.
   void Append(const char *Part, size_t Count);
 public:

@@ -6,14 +6,20 @@
 #ifdef VURAZIVARU_PHRASE_TABLE
 
 // English, German, then 13 empty texts; the last six languages have none.
-#define VZ_ROW(en, de) { en, de, "", "", "", "", "", "", "", "", "", "", "", "", "", NULL, NULL, NULL, NULL, NULL, NULL }
+#define VZ_ROW(en, de)                                                                                                 \
+  {                                                                                                                    \
+    en, de, "", "", "", "", "", "", "", "", "", "", "", "", "", NULL, NULL, NULL, NULL, NULL, NULL                     \
+  }
 
 const tI18nPhrase Phrases[] = {
   VZ_ROW("Web Browser", "Web Browser"),
   VZ_ROW("start URL", "Start URL"),
-  VZ_ROW("optimize for", "Optimieren f\xfc" "r"),
-  VZ_ROW("font size in menu", "Schriftgr\xf6\xdf" "e im Men\xfc"),
-  VZ_ROW("font size", "Schriftgr\xf6\xdf" "e"),
+  VZ_ROW("optimize for", "Optimieren f\xfc"
+                         "r"),
+  VZ_ROW("font size in menu", "Schriftgr\xf6\xdf"
+                              "e im Men\xfc"),
+  VZ_ROW("font size", "Schriftgr\xf6\xdf"
+                      "e"),
   VZ_ROW("picture scaling (%)", "Bildskalierung (%)"),
   VZ_ROW("transparency", "Transparenz"),
   VZ_ROW("margin horizontal", "Rand horizontal"),
@@ -23,7 +29,8 @@ const tI18nPhrase Phrases[] = {
   VZ_ROW("Vurazivaru", "Vurazivaru"),
   VZ_ROW("scaling mode", "Skalierung"),
   VZ_ROW("Center", "Bildschirmmitte"),
-  VZ_ROW("Full", "Volle Bildschirmgr\xf6\xdf" "e"),
+  VZ_ROW("Full", "Volle Bildschirmgr\xf6\xdf"
+                 "e"),
   VZ_ROW("Mode", "Modus"),
   { NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
     NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL },

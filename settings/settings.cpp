@@ -46,18 +46,18 @@ int ParseSettingInt(const char *Value)
 
 // Start page texts take their default from DefaultStartURL.
 const tSettingKey SettingKeys[] = {
-  { "mode",         NULL, &cVurazivaruSetup::mode,         0 },
-  { "startURL",     &cVurazivaruSetup::startURL,   NULL,   0 },
-  { "FFstartURL",   &cVurazivaruSetup::FFstartURL, NULL,   0 },
-  { "fontSize",     NULL, &cVurazivaruSetup::fontSize,     14 },
-  { "scalepics",    NULL, &cVurazivaruSetup::scalepics,    75 },
+  { "mode", NULL, &cVurazivaruSetup::mode, 0 },
+  { "startURL", &cVurazivaruSetup::startURL, NULL, 0 },
+  { "FFstartURL", &cVurazivaruSetup::FFstartURL, NULL, 0 },
+  { "fontSize", NULL, &cVurazivaruSetup::fontSize, 14 },
+  { "scalepics", NULL, &cVurazivaruSetup::scalepics, 75 },
   { "menuFontSize", NULL, &cVurazivaruSetup::menuFontSize, 14 },
   { "transparency", NULL, &cVurazivaruSetup::transparency, 240 },
-  { "margin_x",     NULL, &cVurazivaruSetup::margin_x,     30 },
-  { "margin_y",     NULL, &cVurazivaruSetup::margin_y,     30 },
-  { "optimize",     NULL, &cVurazivaruSetup::optimize,     1 },
-  { "X11alpha",     NULL, &cVurazivaruSetup::X11alpha,     225 },
-  { "center_full",  NULL, &cVurazivaruSetup::center_full,  0 },
+  { "margin_x", NULL, &cVurazivaruSetup::margin_x, 30 },
+  { "margin_y", NULL, &cVurazivaruSetup::margin_y, 30 },
+  { "optimize", NULL, &cVurazivaruSetup::optimize, 1 },
+  { "X11alpha", NULL, &cVurazivaruSetup::X11alpha, 225 },
+  { "center_full", NULL, &cVurazivaruSetup::center_full, 0 },
 };
 
 // The compiler checks that the table has a row for every setting.

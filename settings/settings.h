@@ -14,16 +14,16 @@ class cVurazivaruSetup {
 public:
   char startURL[eMaxUrlLength + 1];   // start page of the text-mode browser
   char FFstartURL[eMaxUrlLength + 1]; // start page of the web browser in X
-  int fontSize;      // text-mode browser: -html-user-font-size
-  int optimize;      // text-mode browser: -display-optimize (0 CRT, 1 LCD RGB, 2 LCD BGR)
-  int scalepics;     // text-mode browser: -html-image-scale, in percent
-  int menuFontSize;  // text-mode browser: -menu-font-size
-  int transparency;  // text-mode browser: -transparency
-  int margin_x;      // text-mode browser: -margin_x
-  int margin_y;      // text-mode browser: -margin_y
-  int X11alpha;      // alpha of the framebuffer image in the X modes
-  int mode;          // 0 web browser, 1 desktop, 2 text-mode browser, 3 emulator
-  int center_full;   // X modes: 0 centred image, any other value full screen
+  int fontSize;                       // text-mode browser: -html-user-font-size
+  int optimize;                       // text-mode browser: -display-optimize (0 CRT, 1 LCD RGB, 2 LCD BGR)
+  int scalepics;                      // text-mode browser: -html-image-scale, in percent
+  int menuFontSize;                   // text-mode browser: -menu-font-size
+  int transparency;                   // text-mode browser: -transparency
+  int margin_x;                       // text-mode browser: -margin_x
+  int margin_y;                       // text-mode browser: -margin_y
+  int X11alpha;                       // alpha of the framebuffer image in the X modes
+  int mode;                           // 0 web browser, 1 desktop, 2 text-mode browser, 3 emulator
+  int center_full;                    // X modes: 0 centred image, any other value full screen
 
   // Sets every field to its default.
   cVurazivaruSetup();
@@ -34,10 +34,10 @@ public:
 // One stored setting: its key, the field that holds it, and its default.
 // Exactly one of text and number is set.
 struct tSettingKey {
-  const char *key;                                    // key in the host's setup store
-  char (cVurazivaruSetup::*text)[eMaxUrlLength + 1];  // a start page field, or null
-  int cVurazivaruSetup::*number;                      // a number field, or null
-  int numberDefault;                                  // default of a number field
+  const char *key;                                   // key in the host's setup store
+  char (cVurazivaruSetup::*text)[eMaxUrlLength + 1]; // a start page field, or null
+  int cVurazivaruSetup::*number;                     // a number field, or null
+  int numberDefault;                                 // default of a number field
 };
 
 // How many settings the plugin stores.

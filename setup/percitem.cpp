@@ -24,10 +24,9 @@ void FormatPercent(char *Buffer, size_t Size, int64_t Value)
 
 } // namespace
 
-cMenuEditIntPercItem::cMenuEditIntPercItem(const char *Name, int *Value, int Min, int Max,
-                                           const char *MinString, const char *MaxString, int Step)
-: cMenuEditItem(Name), value(Value), min(Min), max(Max), step(Step),
-  minString(MinString), maxString(MaxString)
+cMenuEditIntPercItem::cMenuEditIntPercItem(const char *Name, int *Value, int Min, int Max, const char *MinString,
+                                           const char *MaxString, int Step)
+: cMenuEditItem(Name), value(Value), min(Min), max(Max), step(Step), minString(MinString), maxString(MaxString)
 {
   if (*value < min)
     *value = min;
@@ -78,8 +77,7 @@ eOSState cMenuEditIntPercItem::ProcessKey(eKeys Key)
       if (!repeat && candidate > max && min != INT_MIN)
         candidate = min;
       break;
-    case kNone:
-      return osContinue;
+    case kNone: return osContinue;
     default:
       if (*value < min) {
         *value = min;

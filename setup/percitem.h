@@ -10,15 +10,15 @@
 // raises it, a single press past a bound wraps to the other bound.
 class cMenuEditIntPercItem : public cMenuEditItem {
 private:
-  int *value;             // the edited setting, not owned
-  int min;                // lowest allowed value
-  int max;                // highest allowed value, also the percentage's divisor
-  int step;               // amount per Left or Right
-  const char *minString;  // shown instead of the percentage at min; may be null
-  const char *maxString;  // shown instead of the percentage at max; may be null
+  int *value;            // the edited setting, not owned
+  int min;               // lowest allowed value
+  int max;               // highest allowed value, also the percentage's divisor
+  int step;              // amount per Left or Right
+  const char *minString; // shown instead of the percentage at min; may be null
+  const char *maxString; // shown instead of the percentage at max; may be null
 public:
-  cMenuEditIntPercItem(const char *Name, int *Value, int Min, int Max,
-                       const char *MinString, const char *MaxString, int Step);
+  cMenuEditIntPercItem(const char *Name, int *Value, int Min, int Max, const char *MinString, const char *MaxString,
+                       int Step);
   // Rebuilds the shown value text from *value.
   virtual void Set();
   // Left and Right step the value; other keys are left to the menu.

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "setup/setupmenu.h"
 
+#include "session/modes.h"
 #include "settings/phrases.h"
 #include "settings/settings.h"
-#include "session/modes.h"
 #include "setup/percitem.h"
 
 // The texts of the list items, translated anew at every layout. The items
@@ -15,9 +15,7 @@ static const char *scalingTexts[2];
 // What a start page may be typed with.
 static const char *const UrlChars = "abcdefghijklmnopqrstuvwxyz0123456789-_/:.";
 
-cMenuVurazivaruSetup::cMenuVurazivaruSetup()
-: opened(VurazivaruSetup)
-, stored(false)
+cMenuVurazivaruSetup::cMenuVurazivaruSetup() : opened(VurazivaruSetup), stored(false)
 {
   SetCols(20, 0, 0, 0, 0);
   cMenuVurazivaruSetup::Setup();

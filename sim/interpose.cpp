@@ -86,7 +86,8 @@ tSimTables &Tables()
 }
 
 // The C library's function Name.
-template<typename F> F Next(const char *Name)
+template <typename F>
+F Next(const char *Name)
 {
   return reinterpret_cast<F>(dlsym(RTLD_NEXT, Name));
 }
@@ -101,17 +102,61 @@ using tMunmap = int (*)(void *, size_t);
 using tClose = int (*)(int);
 
 // The functions that the calls not meant for the device go on to, looked up once.
-tOpen RealOpen() { static const tOpen f = Next<tOpen>("open"); return f; }
-tOpen RealOpen64() { static const tOpen f = Next<tOpen>("open64"); return f; }
-tOpenAt RealOpenAt() { static const tOpenAt f = Next<tOpenAt>("openat"); return f; }
-tOpenAt RealOpenAt64() { static const tOpenAt f = Next<tOpenAt>("openat64"); return f; }
-tOpen2 RealOpen2() { static const tOpen2 f = Next<tOpen2>("__open_2"); return f; }
-tOpen2 RealOpen64_2() { static const tOpen2 f = Next<tOpen2>("__open64_2"); return f; }
-tIoctl RealIoctl() { static const tIoctl f = Next<tIoctl>("ioctl"); return f; }
-tMmap RealMmap() { static const tMmap f = Next<tMmap>("mmap"); return f; }
-tMmap64 RealMmap64() { static const tMmap64 f = Next<tMmap64>("mmap64"); return f; }
-tMunmap RealMunmap() { static const tMunmap f = Next<tMunmap>("munmap"); return f; }
-tClose RealClose() { static const tClose f = Next<tClose>("close"); return f; }
+tOpen RealOpen()
+{
+  static const tOpen f = Next<tOpen>("open");
+  return f;
+}
+tOpen RealOpen64()
+{
+  static const tOpen f = Next<tOpen>("open64");
+  return f;
+}
+tOpenAt RealOpenAt()
+{
+  static const tOpenAt f = Next<tOpenAt>("openat");
+  return f;
+}
+tOpenAt RealOpenAt64()
+{
+  static const tOpenAt f = Next<tOpenAt>("openat64");
+  return f;
+}
+tOpen2 RealOpen2()
+{
+  static const tOpen2 f = Next<tOpen2>("__open_2");
+  return f;
+}
+tOpen2 RealOpen64_2()
+{
+  static const tOpen2 f = Next<tOpen2>("__open64_2");
+  return f;
+}
+tIoctl RealIoctl()
+{
+  static const tIoctl f = Next<tIoctl>("ioctl");
+  return f;
+}
+tMmap RealMmap()
+{
+  static const tMmap f = Next<tMmap>("mmap");
+  return f;
+}
+tMmap64 RealMmap64()
+{
+  static const tMmap64 f = Next<tMmap64>("mmap64");
+  return f;
+}
+tMunmap RealMunmap()
+{
+  static const tMunmap f = Next<tMunmap>("munmap");
+  return f;
+}
+tClose RealClose()
+{
+  static const tClose f = Next<tClose>("close");
+  return f;
+}
 
 constexpr const char *DevicePath = "/dev/pixmem";
 
@@ -203,7 +248,8 @@ int SimCreate(cPixmemSim &Sim, const tSimRecord *Record, char *Text, size_t Size
     return EFAULT;
   }
   snprintf(Text, Size, "create 0x%lx id=%" PRId32 " phys=0x%" PRIx32 " size=0x%" PRIx32 " flags=0x%" PRIx32,
-           static_cast<unsigned long>(eReqCreate), Record->id, Record->phys, uint32_t(Record->size), uint32_t(Record->flags));
+           static_cast<unsigned long>(eReqCreate), Record->id, Record->phys, uint32_t(Record->size),
+           uint32_t(Record->flags));
   return Sim.Create(Record->id, Record->size, Record->flags);
 }
 
@@ -241,9 +287,7 @@ long SimRequest(tSimDevice &Dev, unsigned long Request, va_list Args, char *Text
       if (!sim.Areas(areas))
         Error = EIO;
       return Error ? -1 : long(areas.size());
-    case eReqReset:
-      snprintf(Text, Size, "reset 0x%lx", Request);
-      return 0;
+    case eReqReset: snprintf(Text, Size, "reset 0x%lx", Request); return 0;
     case eReqRoot:
       snprintf(Text, Size, "root 0x%lx", Request);
       if (!sim.Areas(areas) || areas.empty()) {

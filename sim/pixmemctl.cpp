@@ -23,16 +23,14 @@ enum eCtlExit {
   eCtlUsage = 2,  // bad use
 };
 
-const char *const Usage =
-  "usage: pixmemctl [-d DIR] init | show [AREA] | areas | get FIELD | set FIELD VALUE"
-  " | move AREA PHYS | resize AREA SIZE | fail open|info|mmap|none | log";
+const char *const Usage = "usage: pixmemctl [-d DIR] init | show [AREA] | areas | get FIELD | set FIELD VALUE"
+                          " | move AREA PHYS | resize AREA SIZE | fail open|info|mmap|none | log";
 
 // The text of --help: the usage, then what the parts mean.
-const char *const Help =
-  "DIR (default: $PIXMEMSIM_DIR) holds the simulated driver's state; init makes it.\n"
-  "show, areas, get and log only look, and fail where there is no state; set,\n"
-  "move, resize and fail make a fresh state first where there is none.\n"
-  "Exit status: 0 done, 1 the state cannot be read or changed, 2 bad use.";
+const char *const Help = "DIR (default: $PIXMEMSIM_DIR) holds the simulated driver's state; init makes it.\n"
+                         "show, areas, get and log only look, and fail where there is no state; set,\n"
+                         "move, resize and fail make a fresh state first where there is none.\n"
+                         "Exit status: 0 done, 1 the state cannot be read or changed, 2 bad use.";
 
 // Writes "pixmemctl: Text" on standard error and gives Code.
 int Complain(int Code, const std::string &Text)
@@ -88,10 +86,9 @@ int CmdInit(cPixmemSim &Sim)
 // The line that describes one area.
 void PrintArea(const tSimArea &A)
 {
-  printf("area %" PRId32 ": phys 0x%08" PRIx32 " size 0x%" PRIx32 " flags 0x%" PRIx32
-         " kernel_mem 0x%08" PRIx32 " window 0x%" PRIx32 " at 0x%" PRIx32 "\n",
-         A.id, A.phys, uint32_t(A.size), uint32_t(A.flags), A.kernel_mem,
-         SimWindowLength(A), SimWindowOffset(A));
+  printf("area %" PRId32 ": phys 0x%08" PRIx32 " size 0x%" PRIx32 " flags 0x%" PRIx32 " kernel_mem 0x%08" PRIx32
+         " window 0x%" PRIx32 " at 0x%" PRIx32 "\n",
+         A.id, A.phys, uint32_t(A.size), uint32_t(A.flags), A.kernel_mem, SimWindowLength(A), SimWindowOffset(A));
 }
 
 // "show [AREA]": the area and its HD fields.
@@ -183,9 +180,12 @@ int CmdLog(cPixmemSim &Sim)
 // True for a known command with an argument count it takes.
 bool KnownCommand(const std::string &Cmd, size_t Count)
 {
-  static const struct { const char *name; size_t min, max; } commands[] = {
-    { "init", 0, 0 }, { "show", 0, 1 }, { "areas", 0, 0 }, { "get", 1, 1 }, { "set", 2, 2 },
-    { "move", 2, 2 }, { "resize", 2, 2 }, { "fail", 1, 1 }, { "log", 0, 0 },
+  static const struct {
+    const char *name;
+    size_t min, max;
+  } commands[] = {
+    { "init", 0, 0 }, { "show", 0, 1 },   { "areas", 0, 0 }, { "get", 1, 1 }, { "set", 2, 2 },
+    { "move", 2, 2 }, { "resize", 2, 2 }, { "fail", 1, 1 },  { "log", 0, 0 },
   };
   for (const auto &c : commands) {
     if (Cmd == c.name)

@@ -12,17 +12,10 @@
 #include <unistd.h>
 
 const tSimField SimFields[] = {
-  { "w",              0x018, 1920 },
-  { "h",              0x01c, 1080 },
-  { "format_counter", 0x038, 0 },
-  { "autoformat",     0x040, 1 },
-  { "c_w",            0x044, 720 },
-  { "c_h",            0x048, 576 },
-  { "osd_counter",    0x79c, 0 },
-  { "osd_alpha",      0x7ec, 255 },
-  { "placement",      0x7f4, -1 },
-  { "placement2",     0x7f8, -1 },
-  { nullptr,          0,     0 },
+  { "w", 0x018, 1920 },        { "h", 0x01c, 1080 },        { "format_counter", 0x038, 0 },
+  { "autoformat", 0x040, 1 },  { "c_w", 0x044, 720 },       { "c_h", 0x048, 576 },
+  { "osd_counter", 0x79c, 0 }, { "osd_alpha", 0x7ec, 255 }, { "placement", 0x7f4, -1 },
+  { "placement2", 0x7f8, -1 }, { nullptr, 0, 0 },
 };
 
 namespace {
@@ -93,8 +86,8 @@ void PutLittle(unsigned char *P, int32_t Value)
 std::string AreaLine(const tSimArea &A)
 {
   char line[128];
-  snprintf(line, sizeof(line), "%" PRId32 " 0x%08" PRIx32 " 0x%" PRIx32 " 0x%" PRIx32 " 0x%08" PRIx32 "\n",
-           A.id, A.phys, uint32_t(A.size), uint32_t(A.flags), A.kernel_mem);
+  snprintf(line, sizeof(line), "%" PRId32 " 0x%08" PRIx32 " 0x%" PRIx32 " 0x%" PRIx32 " 0x%08" PRIx32 "\n", A.id,
+           A.phys, uint32_t(A.size), uint32_t(A.flags), A.kernel_mem);
   return line;
 }
 
@@ -128,10 +121,12 @@ uint32_t SimWindowLength(const tSimArea &Area)
 
 std::string SimErrnoName(int Error)
 {
-  static const struct { int error; const char *name; } names[] = {
-    { EBADF, "EBADF" }, { EEXIST, "EEXIST" }, { EFAULT, "EFAULT" }, { EINVAL, "EINVAL" },
-    { EIO, "EIO" }, { ENODEV, "ENODEV" }, { ENOENT, "ENOENT" }, { ENOMEM, "ENOMEM" },
-    { ENOTTY, "ENOTTY" }, { ENXIO, "ENXIO" },
+  static const struct {
+    int error;
+    const char *name;
+  } names[] = {
+    { EBADF, "EBADF" },   { EEXIST, "EEXIST" }, { EFAULT, "EFAULT" }, { EINVAL, "EINVAL" }, { EIO, "EIO" },
+    { ENODEV, "ENODEV" }, { ENOENT, "ENOENT" }, { ENOMEM, "ENOMEM" }, { ENOTTY, "ENOTTY" }, { ENXIO, "ENXIO" },
   };
   for (const auto &n : names) {
     if (n.error == Error)
@@ -140,8 +135,7 @@ std::string SimErrnoName(int Error)
   return "errno " + std::to_string(Error);
 }
 
-cPixmemSim::cPixmemSim(const std::string &Dir)
-: dir(Dir)
+cPixmemSim::cPixmemSim(const std::string &Dir) : dir(Dir)
 {
 }
 
@@ -184,7 +178,8 @@ bool cPixmemSim::Areas(std::vector<tSimArea> &List) const
     long long id;
     unsigned long long phys, size, flags, kmem;
     if (sscanf(line.c_str(), "%lld %llx %llx %llx %llx", &id, &phys, &size, &flags, &kmem) == 5)
-      List.push_back({ int32_t(id), uint32_t(phys), int32_t(uint32_t(size)), int32_t(uint32_t(flags)), uint32_t(kmem) });
+      List.push_back(
+        { int32_t(id), uint32_t(phys), int32_t(uint32_t(size)), int32_t(uint32_t(flags)), uint32_t(kmem) });
   }
   return true;
 }
@@ -370,7 +365,8 @@ std::string cPixmemSim::Failure() const
     const char *env = getenv("PIXMEMSIM_FAIL");
     text = env ? env : "";
   }
-  text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n' || c == '\t'; }), text.end());
+  text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n' || c == '\t'; }),
+             text.end());
   return text == "none" ? "" : text;
 }
 

@@ -60,23 +60,23 @@ char *TargetOf(const char *FileName)
 {
   char *Path = Util::Strdupnew(FileName);
   for (int i = 0; i < MaxLinks; i++) {
-      char Link[PATH_MAX];
-      ssize_t n = readlink(Path, Link, sizeof(Link));
-      if (n < 0 || size_t(n) >= sizeof(Link))
-         break;
-      Link[n] = 0;
-      char *Next;
-      const char *Slash = strrchr(Path, '/');
-      if (Link[0] == '/' || !Slash)
-         Next = Util::Strdupnew(Link);
-      else {
-         char *Directory = CopyOf(Path, size_t(Slash - Path) + 1);
-         Next = Util::Strdupnew(Directory, Link);
-         delete[] Directory;
-         }
-      delete[] Path;
-      Path = Next;
-      }
+    char Link[PATH_MAX];
+    ssize_t n = readlink(Path, Link, sizeof(Link));
+    if (n < 0 || size_t(n) >= sizeof(Link))
+      break;
+    Link[n] = 0;
+    char *Next;
+    const char *Slash = strrchr(Path, '/');
+    if (Link[0] == '/' || !Slash)
+      Next = Util::Strdupnew(Link);
+    else {
+      char *Directory = CopyOf(Path, size_t(Slash - Path) + 1);
+      Next = Util::Strdupnew(Directory, Link);
+      delete[] Directory;
+    }
+    delete[] Path;
+    Path = Next;
+  }
   return Path;
 }
 
@@ -85,7 +85,7 @@ char *DirectoryOf(const char *Path)
 {
   const char *Slash = strrchr(Path, '/');
   if (!Slash)
-     return Util::Strdupnew(".");
+    return Util::Strdupnew(".");
   return Slash == Path ? Util::Strdupnew("/") : CopyOf(Path, size_t(Slash - Path));
 }
 
@@ -103,10 +103,10 @@ char *TempPrefix(const char *Base)
 {
   size_t Length = strlen(Base);
   if (Length + TempSuffixLength <= NAME_MAX)
-     return Util::Strdupnew(Base);
+    return Util::Strdupnew(Base);
   uint32_t Hash = 2166136261u; // FNV-1a
   for (const char *p = Base; *p; p++)
-      Hash = (Hash ^ (unsigned char)*p) * 16777619u;
+    Hash = (Hash ^ (unsigned char)*p) * 16777619u;
   char Tail[16];
   snprintf(Tail, sizeof(Tail), "~%08x", unsigned(Hash));
   char *Start = CopyOf(Base, NAME_MAX - TempSuffixLength - strlen(Tail));
@@ -120,17 +120,17 @@ bool IsTempName(const char *Name, const char *Prefix, long &Pid)
 {
   size_t Length = strlen(Prefix);
   if (strncmp(Name, Prefix, Length) != 0 || strncmp(Name + Length, ".tmp", 4) != 0)
-     return false;
+    return false;
   const char *p = Name + Length + 4;
   if (!isdigit((unsigned char)*p))
-     return false;
+    return false;
   char *End;
   errno = 0;
   Pid = strtol(p, &End, 10);
   if (errno || *End != '.' || !isdigit((unsigned char)End[1]))
-     return false;
+    return false;
   for (p = End + 1; isdigit((unsigned char)*p); p++)
-      ;
+    ;
   return *p == '\0' && Pid > 0;
 }
 
@@ -143,23 +143,23 @@ void RemoveLeftovers(const char *Target)
   DIR *D = opendir(Directory);
   delete[] Directory;
   if (!D)
-     return;
+    return;
   char *Prefix = TempPrefix(BaseOf(Target));
   int DirFd = dirfd(D);
   while (struct dirent *Entry = readdir(D)) {
-        long Pid;
-        if (!IsTempName(Entry->d_name, Prefix, Pid) || Pid == long(getpid()))
-           continue;
-        if (kill(pid_t(Pid), 0) == 0 || errno != ESRCH)
-           continue; // its maker is alive, or not ours to know
-        int Fd = openat(DirFd, Entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (Fd < 0)
-           continue;
-        struct stat St;
-        if (fstat(Fd, &St) == 0 && S_ISREG(St.st_mode) && flock(Fd, LOCK_EX | LOCK_NB) == 0)
-           unlinkat(DirFd, Entry->d_name, 0);
-        close(Fd);
-        }
+    long Pid;
+    if (!IsTempName(Entry->d_name, Prefix, Pid) || Pid == long(getpid()))
+      continue;
+    if (kill(pid_t(Pid), 0) == 0 || errno != ESRCH)
+      continue; // its maker is alive, or not ours to know
+    int Fd = openat(DirFd, Entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (Fd < 0)
+      continue;
+    struct stat St;
+    if (fstat(Fd, &St) == 0 && S_ISREG(St.st_mode) && flock(Fd, LOCK_EX | LOCK_NB) == 0)
+      unlinkat(DirFd, Entry->d_name, 0);
+    close(Fd);
+  }
   delete[] Prefix;
   closedir(D);
 }
@@ -181,20 +181,20 @@ int CreateTemporary(const char *Target, mode_t Mode, char *&TempName)
   delete[] Directory;
   int Fd = -1;
   for (int Try = 0; Try < 100; Try++) {
-      char Suffix[48];
-      snprintf(Suffix, sizeof(Suffix), ".tmp%ld.%u", long(getpid()), Counter++);
-      delete[] TempName;
-      TempName = Util::Strdupnew(Start, Suffix);
-      Fd = open(TempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
-      if (Fd >= 0 || errno != EEXIST)
-         break;
-      }
+    char Suffix[48];
+    snprintf(Suffix, sizeof(Suffix), ".tmp%ld.%u", long(getpid()), Counter++);
+    delete[] TempName;
+    TempName = Util::Strdupnew(Start, Suffix);
+    Fd = open(TempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
+    if (Fd >= 0 || errno != EEXIST)
+      break;
+  }
   int Error = errno;
   delete[] Start;
   if (Fd >= 0) {
-     flock(Fd, LOCK_EX); // released when it is closed
-     return Fd;
-     }
+    flock(Fd, LOCK_EX); // released when it is closed
+    return Fd;
+  }
   delete[] TempName;
   TempName = NULL;
   errno = Error;
@@ -207,10 +207,10 @@ bool KeepMode(int Fd, const char *Target)
 {
   struct stat St;
   if (stat(Target, &St) != 0)
-     return errno == ENOENT; // a new file keeps the default mode
+    return errno == ENOENT; // a new file keeps the default mode
   if (fchown(Fd, St.st_uid, St.st_gid) != 0) {
-     // only the super-user may give a file away; the new file stays ours
-     }
+    // only the super-user may give a file away; the new file stays ours
+  }
   return fchmod(Fd, St.st_mode & 07777) == 0;
 }
 
@@ -219,12 +219,12 @@ bool KeepMode(int Fd, const char *Target)
 bool WriteTable(FILE *File, const Variable *Table, int32_t Count)
 {
   if (fputs(FileHeader, File) == EOF)
-     return false;
+    return false;
   for (int32_t i = 0; i < Count; i++) {
-      const char *Value = Table[i].GetValue();
-      if (fprintf(File, "%s=\"%s\"\n", Table[i].GetName(), Value ? Value : "") < 0)
-         return false;
-      }
+    const char *Value = Table[i].GetValue();
+    if (fprintf(File, "%s=\"%s\"\n", Table[i].GetName(), Value ? Value : "") < 0)
+      return false;
+  }
   return fflush(File) == 0 && fsync(fileno(File)) == 0;
 }
 
@@ -234,17 +234,17 @@ bool WriteAndClose(int Fd, const Variable *Table, int32_t Count)
 {
   FILE *File = fdopen(Fd, "w");
   if (!File) {
-     int Error = errno;
-     close(Fd);
-     errno = Error;
-     return false;
-     }
+    int Error = errno;
+    close(Fd);
+    errno = Error;
+    return false;
+  }
   bool Ok = WriteTable(File, Table, Count);
   int Error = errno;
   if (fclose(File) != 0 && Ok) {
-     Ok = false;
-     Error = errno;
-     }
+    Ok = false;
+    Error = errno;
+  }
   errno = Error;
   return Ok;
 }
@@ -256,9 +256,9 @@ void SyncDirectory(const char *Target)
   int Fd = open(Directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   delete[] Directory;
   if (Fd >= 0) {
-     fsync(Fd);
-     close(Fd);
-     }
+    fsync(Fd);
+    close(Fd);
+  }
 }
 
 // Rewrites the file FileName in place, as a plain open for writing does it.
@@ -271,9 +271,9 @@ bool RewriteFile(const char *FileName, const Variable *Table, int32_t Count)
 
 // The outcome of writing the table into a new file beside the old one.
 enum eReplaced {
-  eReplacedDone,    // the new file has taken the old one's place
-  eReplacedFailed,  // writing it failed: errno; the old file is untouched
-  eReplacedNotHere  // the directory takes no new file, or the target cannot be renamed over
+  eReplacedDone,   // the new file has taken the old one's place
+  eReplacedFailed, // writing it failed: errno; the old file is untouched
+  eReplacedNotHere // the directory takes no new file, or the target cannot be renamed over
 };
 
 // Replaces Target by a new file holding the table, written beside it and
@@ -284,23 +284,23 @@ eReplaced ReplaceFile(const char *Target, bool Exists, const Variable *Table, in
   char *TempName = NULL;
   int Fd = CreateTemporary(Target, Exists ? 0600 : 0666, TempName);
   if (Fd < 0)
-     return eReplacedNotHere;
+    return eReplacedNotHere;
   eReplaced Result = eReplacedDone;
   if (!KeepMode(Fd, Target)) {
-     int Error = errno;
-     close(Fd);
-     errno = Error;
-     Result = eReplacedFailed;
-     }
+    int Error = errno;
+    close(Fd);
+    errno = Error;
+    Result = eReplacedFailed;
+  }
   else if (!WriteAndClose(Fd, Table, Count))
-     Result = eReplacedFailed;
+    Result = eReplacedFailed;
   else if (rename(TempName, Target) != 0)
-     Result = eReplacedNotHere;
+    Result = eReplacedNotHere;
   int Error = errno;
   if (Result == eReplacedDone)
-     SyncDirectory(Target);
+    SyncDirectory(Target);
   else
-     unlink(TempName);
+    unlink(TempName);
   delete[] TempName;
   errno = Error;
   return Result;
@@ -315,21 +315,21 @@ bool StoreTable(const char *FileName, const Variable *Table, int32_t Count)
   // blocking, so that a FIFO without a reader fails instead of hanging.
   int Probe = open(FileName, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (Probe < 0 && errno != ENOENT)
-     return false;
+    return false;
   bool Regular = true;
   if (Probe >= 0) {
-     struct stat St;
-     Regular = fstat(Probe, &St) == 0 && S_ISREG(St.st_mode);
-     close(Probe);
-     }
+    struct stat St;
+    Regular = fstat(Probe, &St) == 0 && S_ISREG(St.st_mode);
+    close(Probe);
+  }
   // Something else than a file (a device) is written, never replaced.
   if (!Regular)
-     return RewriteFile(FileName, Table, Count);
+    return RewriteFile(FileName, Table, Count);
   char *Target = TargetOf(FileName);
   eReplaced Result = ReplaceFile(Target, Probe >= 0, Table, Count);
   delete[] Target;
   if (Result != eReplacedNotHere)
-     return Result == eReplacedDone;
+    return Result == eReplacedDone;
   return RewriteFile(FileName, Table, Count);
 }
 
@@ -341,20 +341,20 @@ char *ReadAll(int Fd, size_t SizeHint, size_t &Length)
   char *Block = new char[Room + 1];
   Length = 0;
   for (;;) {
-      if (Length == Room) {
-         char *Bigger = new char[2 * Room + 1];
-         memcpy(Bigger, Block, Length);
-         delete[] Block;
-         Block = Bigger;
-         Room *= 2;
-         }
-      ssize_t n = read(Fd, Block + Length, Room - Length);
-      if (n < 0 && errno == EINTR)
-         continue;
-      if (n <= 0)
-         break; // an error ends the file as its end does
-      Length += size_t(n);
-      }
+    if (Length == Room) {
+      char *Bigger = new char[2 * Room + 1];
+      memcpy(Bigger, Block, Length);
+      delete[] Block;
+      Block = Bigger;
+      Room *= 2;
+    }
+    ssize_t n = read(Fd, Block + Length, Room - Length);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break; // an error ends the file as its end does
+    Length += size_t(n);
+  }
   return Block;
 }
 
@@ -364,7 +364,7 @@ size_t CountLines(const char *Text, size_t Length)
   size_t Lines = 0;
   const char *End = Text + Length;
   for (const char *p = Text; (p = static_cast<const char *>(memchr(p, '\n', size_t(End - p)))) != NULL; p++)
-      Lines++;
+    Lines++;
   return Lines;
 }
 
@@ -373,7 +373,7 @@ size_t CountLines(const char *Text, size_t Length)
 bool Storable(const char *Name, const char *Value)
 {
   if (!Name || *Name == '#' || strchr(Name, '=') || strchr(Name, '\n'))
-     return false;
+    return false;
   return !Value || !strchr(Value, '\n');
 }
 
@@ -413,20 +413,24 @@ bool Sysconfig::LoadFile(const char *FileName)
   destroy();
   _filename = Name;
   if (!_filename) {
-     printf("Could not read file: %s, errno=%d\n", NoName, EINVAL);
-     return true;
-     }
+    printf("Could not read file: %s, errno=%d\n", NoName, EINVAL);
+    return true;
+  }
   // Without blocking: a FIFO or a device in its place must not hold the
   // session up; only a regular file is read.
   int Fd = open(_filename, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   struct stat St;
-  int Error = Fd < 0 ? errno : fstat(Fd, &St) != 0 ? errno : S_ISREG(St.st_mode) ? 0 : S_ISDIR(St.st_mode) ? EISDIR : EINVAL;
+  int Error = Fd < 0                ? errno
+              : fstat(Fd, &St) != 0 ? errno
+              : S_ISREG(St.st_mode) ? 0
+              : S_ISDIR(St.st_mode) ? EISDIR
+                                    : EINVAL;
   if (Error) {
-     if (Fd >= 0)
-        close(Fd);
-     printf("Could not read file: %s, errno=%d\n", _filename, Error);
-     return true;
-     }
+    if (Fd >= 0)
+      close(Fd);
+    printf("Could not read file: %s, errno=%d\n", _filename, Error);
+    return true;
+  }
   size_t Length;
   char *Block = ReadAll(Fd, St.st_size > 0 ? size_t(St.st_size) : 0, Length);
   close(Fd);
@@ -441,53 +445,54 @@ bool Sysconfig::LoadFile(const char *FileName)
   // Every line is cut in place: its name and value end with a NUL in the
   // block, where the '=', the closing quote or the line feed stood.
   char *End = Block + Length;
-  for (char *Line = Block; Line < End && _nr < _size; ) {
-      char *Feed = static_cast<char *>(memchr(Line, '\n', size_t(End - Line)));
-      char *LineEnd = Feed ? Feed : End;
-      char *Next = Feed ? Feed + 1 : End;
-      char *TextEnd = AnyNul ? static_cast<char *>(memchr(Line, '\0', size_t(LineEnd - Line))) : NULL;
-      if (!TextEnd)
-         TextEnd = LineEnd;
-      char *Equal = Line < TextEnd && *Line != '#' ? static_cast<char *>(memchr(Line, '=', size_t(TextEnd - Line))) : NULL;
-      if (Equal) {
-         char *Value = Equal + 1;
-         size_t ValueLength = size_t(TextEnd - Value);
-         if (ValueLength >= 2 && Value[0] == '"' && Value[ValueLength - 1] == '"') {
-            Value++;
-            ValueLength -= 2;
-            }
-         *Equal = '\0';
-         Value[ValueLength] = '\0';
-         _variables[_nr++].Refer(Line, Value);
-         }
-      Line = Next;
+  for (char *Line = Block; Line < End && _nr < _size;) {
+    char *Feed = static_cast<char *>(memchr(Line, '\n', size_t(End - Line)));
+    char *LineEnd = Feed ? Feed : End;
+    char *Next = Feed ? Feed + 1 : End;
+    char *TextEnd = AnyNul ? static_cast<char *>(memchr(Line, '\0', size_t(LineEnd - Line))) : NULL;
+    if (!TextEnd)
+      TextEnd = LineEnd;
+    char *Equal =
+      Line < TextEnd && *Line != '#' ? static_cast<char *>(memchr(Line, '=', size_t(TextEnd - Line))) : NULL;
+    if (Equal) {
+      char *Value = Equal + 1;
+      size_t ValueLength = size_t(TextEnd - Value);
+      if (ValueLength >= 2 && Value[0] == '"' && Value[ValueLength - 1] == '"') {
+        Value++;
+        ValueLength -= 2;
       }
+      *Equal = '\0';
+      Value[ValueLength] = '\0';
+      _variables[_nr++].Refer(Line, Value);
+    }
+    Line = Next;
+  }
   if (_nr > 0)
-     _texts = Block;
+    _texts = Block;
   else {
-     delete[] Block;
-     delete[] _variables;
-     _variables = NULL;
-     _size = 0;
-     }
+    delete[] Block;
+    delete[] _variables;
+    _variables = NULL;
+    _size = 0;
+  }
   return true;
 }
 
 bool Sysconfig::SaveFile()
 {
   if (!_filename) {
-     printf("Could not write file: %s, errno=%d\n", NoName, EINVAL);
-     return false;
-     }
+    printf("Could not write file: %s, errno=%d\n", NoName, EINVAL);
+    return false;
+  }
   int32_t Bad = firstUnstorable();
   if (Bad >= 0) {
-     printf("Could not write file: %s, entry %ld would not read back\n", _filename, long(Bad) + 1);
-     return false;
-     }
+    printf("Could not write file: %s, entry %ld would not read back\n", _filename, long(Bad) + 1);
+    return false;
+  }
   if (!StoreTable(_filename, _variables, _nr)) {
-     printf("Could not write file: %s, errno=%d\n", _filename, errno);
-     return false;
-     }
+    printf("Could not write file: %s, errno=%d\n", _filename, errno);
+    return false;
+  }
   return true;
 }
 
@@ -506,16 +511,16 @@ void Sysconfig::SetVariable(const char *Name, const char *Value)
 {
   int32_t i = find(Name);
   if (i >= 0)
-     _variables[i].SetValue(Value);
+    _variables[i].SetValue(Value);
   else
-     addVariable(Name, Value);
+    addVariable(Name, Value);
 }
 
 void Sysconfig::addVariable(const char *Name, const char *Value)
 {
   if (_nr == MaxTableSize)
-     return; // the count cannot grow any further
-  grow(); // moves entries, so texts of the table given here stay valid
+    return; // the count cannot grow any further
+  grow();   // moves entries, so texts of the table given here stay valid
   _variables[_nr].SetName(Name);
   _variables[_nr].SetValue(Value);
   _nr++;
@@ -523,33 +528,33 @@ void Sysconfig::addVariable(const char *Name, const char *Value)
 
 char *Sysconfig::readLine(FILE *File)
 {
-  size_t Size = 128;  // characters the buffer holds, terminator included
-  size_t Length = 0;  // characters of the text so far
+  size_t Size = 128; // characters the buffer holds, terminator included
+  size_t Length = 0; // characters of the text so far
   char *Line = new char[Size];
   bool Any = false;   // anything read for this line, even a NUL byte
   bool Ended = false; // a NUL byte has ended the text
   flockfile(File);
   int c;
   while ((c = getc_unlocked(File)) != EOF && c != '\n') {
-        Any = true;
-        if (c == '\0')
-           Ended = true;
-        else if (!Ended) {
-           if (Length + 1 == Size) {
-              char *Larger = new char[Size * 2];
-              memcpy(Larger, Line, Length);
-              delete[] Line;
-              Line = Larger;
-              Size *= 2;
-              }
-           Line[Length++] = char(c);
-           }
-        }
+    Any = true;
+    if (c == '\0')
+      Ended = true;
+    else if (!Ended) {
+      if (Length + 1 == Size) {
+        char *Larger = new char[Size * 2];
+        memcpy(Larger, Line, Length);
+        delete[] Line;
+        Line = Larger;
+        Size *= 2;
+      }
+      Line[Length++] = char(c);
+    }
+  }
   funlockfile(File);
   if (c == EOF && !Any) {
-     delete[] Line;
-     return NULL;
-     }
+    delete[] Line;
+    return NULL;
+  }
   Line[Length] = 0;
   return Line;
 }
@@ -557,37 +562,37 @@ char *Sysconfig::readLine(FILE *File)
 void Sysconfig::addLine(const char *Line)
 {
   if (!Line || !*Line || *Line == '#')
-     return;
+    return;
   const char *Equal = strchr(Line, '=');
   if (!Equal)
-     return;
+    return;
   char *Name = CopyOf(Line, size_t(Equal - Line));
   const char *Value = Equal + 1;
   size_t Length = strlen(Value);
   if (Length >= 2 && Value[0] == '"' && Value[Length - 1] == '"') {
-     char *Unquoted = CopyOf(Value + 1, Length - 2);
-     addVariable(Name, Unquoted);
-     delete[] Unquoted;
-     }
+    char *Unquoted = CopyOf(Value + 1, Length - 2);
+    addVariable(Name, Unquoted);
+    delete[] Unquoted;
+  }
   else
-     addVariable(Name, Value);
+    addVariable(Name, Value);
   delete[] Name;
 }
 
 void Sysconfig::Print()
 {
   for (int32_t i = 0; i < _nr; i++)
-      _variables[i].Print();
+    _variables[i].Print();
 }
 
 void Sysconfig::grow()
 {
   if (_nr < _size)
-     return;
+    return;
   int32_t NewSize = _size < MinTableSize ? MinTableSize : _size > MaxTableSize / 2 ? MaxTableSize : _size * 2;
   Variable *NewTable = new Variable[NewSize];
   for (int32_t i = 0; i < _nr; i++)
-      NewTable[i].TakeFrom(_variables[i]);
+    NewTable[i].TakeFrom(_variables[i]);
   delete[] _variables;
   _variables = NewTable;
   _size = NewSize;
@@ -596,18 +601,18 @@ void Sysconfig::grow()
 int32_t Sysconfig::find(const char *Name)
 {
   for (int32_t i = 0; i < _nr; i++) {
-      const char *n = _variables[i].GetName();
-      if (n && Name && strcmp(n, Name) == 0)
-         return i;
-      }
+    const char *n = _variables[i].GetName();
+    if (n && Name && strcmp(n, Name) == 0)
+      return i;
+  }
   return -1;
 }
 
 int32_t Sysconfig::firstUnstorable()
 {
   for (int32_t i = 0; i < _nr; i++) {
-      if (!Storable(_variables[i].GetName(), _variables[i].GetValue()))
-         return i;
-      }
+    if (!Storable(_variables[i].GetName(), _variables[i].GetValue()))
+      return i;
+  }
   return -1;
 }

@@ -75,6 +75,6 @@ public:
   void addLine(const char *Line);
   // Prints every entry on stdout (Variable::Print()).
   void Print();
-  };
+};
 
 #endif // VURAZIVARU_SYSCONFIG_SYSCONFIG_H

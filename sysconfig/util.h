@@ -13,19 +13,19 @@ public:
   // Type of a configuration value, stored as a 32-bit int.
   enum Type {
     eUndefined = 0, // no type; never accepted by isType()
-    eText      = 1,
-    eNumText   = 2,
-    eHex       = 3,
-    eIp        = 4,
-    eBool      = 5,
-    eNumber    = 6,
+    eText = 1,
+    eNumText = 2,
+    eHex = 3,
+    eIp = 4,
+    eBool = 5,
+    eNumber = 6,
     eSelection = 7,
     // Not types: the bounds give Type the range of a 32-bit int, so that
     // any stored value is a value of the type (the language of the box's
     // compilers has no enumerations of a given size).
     eTypeLowest = -0x7fffffff - 1,
     eTypeHighest = 0x7fffffff
-    };
+  };
   // Does nothing.
   Util() {}
   // Does nothing.
@@ -56,6 +56,6 @@ public:
   static const char *typeToStr(Type Value);
   // "yes" or "no"; the text is a shared constant.
   static const char *boolToStr(bool Value);
-  };
+};
 
 #endif // VURAZIVARU_SYSCONFIG_UTIL_H

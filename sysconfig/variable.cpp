@@ -15,7 +15,7 @@ void Replace(char *&Text, bool &Owned, const char *NewText)
 {
   char *Copy = Util::Strdupnew(NewText);
   if (Owned)
-     delete[] Text;
+    delete[] Text;
   Text = Copy;
   Owned = true;
 }
@@ -28,38 +28,34 @@ void PutText(const char *Text)
 
 } // namespace
 
-Variable::Variable()
-: name(NULL)
-, value(NULL)
-, ownsName(false)
-, ownsValue(false)
+Variable::Variable() : name(NULL), value(NULL), ownsName(false), ownsValue(false)
 {
 }
 
 Variable::~Variable()
 {
   if (ownsName)
-     delete[] name;
+    delete[] name;
   if (ownsValue)
-     delete[] value;
+    delete[] value;
 }
 
 void Variable::TakeFrom(Variable &From)
 {
   if (this != &From) {
-     if (ownsName)
-        delete[] name;
-     if (ownsValue)
-        delete[] value;
-     name = From.name;
-     value = From.value;
-     ownsName = From.ownsName;
-     ownsValue = From.ownsValue;
-     From.name = NULL;
-     From.value = NULL;
-     From.ownsName = false;
-     From.ownsValue = false;
-     }
+    if (ownsName)
+      delete[] name;
+    if (ownsValue)
+      delete[] value;
+    name = From.name;
+    value = From.value;
+    ownsName = From.ownsName;
+    ownsValue = From.ownsValue;
+    From.name = NULL;
+    From.value = NULL;
+    From.ownsName = false;
+    From.ownsValue = false;
+  }
 }
 
 void Variable::SetName(const char *Name)

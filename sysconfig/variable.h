@@ -27,13 +27,26 @@ public:
   void TakeFrom(Variable &From);
 #if __cplusplus >= 201103L
   // Where the language has moves, a pair moves as TakeFrom hands it on.
-  Variable(Variable &&From) noexcept : name(0), value(0), ownsName(false), ownsValue(false) { TakeFrom(From); }
-  Variable &operator=(Variable &&From) noexcept { TakeFrom(From); return *this; }
+  Variable(Variable &&From) noexcept : name(0), value(0), ownsName(false), ownsValue(false)
+  {
+    TakeFrom(From);
+  }
+  Variable &operator=(Variable &&From) noexcept
+  {
+    TakeFrom(From);
+    return *this;
+  }
 #endif
   // The name, still owned by the pair (null if none).
-  const char *GetName() const { return name; }
+  const char *GetName() const
+  {
+    return name;
+  }
   // The value, still owned by the pair (null if none).
-  const char *GetValue() const { return value; }
+  const char *GetValue() const
+  {
+    return value;
+  }
   // Keeps a copy of Name (null gives null); Name may be the current name.
   void SetName(const char *Name);
   // Keeps a copy of Value (null gives null); Value may be the current value.
@@ -43,6 +56,6 @@ public:
   void Refer(char *Name, char *Value);
   // Writes "Name=<name> Value=<value>" on stdout, "NULL" for a missing text.
   void Print() const;
-  };
+};
 
 #endif // VURAZIVARU_SYSCONFIG_VARIABLE_H

@@ -44,13 +44,14 @@ struct tOperation {
   int failure; // its result when the area cannot be reached
 };
 
-int SetAlpha128() { return setalpha(128); }
+int SetAlpha128()
+{
+  return setalpha(128);
+}
 
 const tOperation Operations[] = {
-  { "setalpha", SetAlpha128, -1 },
-  { "setcenter", setcenter, -1 },
-  { "setfull", setfull, -1 },
-  { "switchToHDifAutoFormat", switchToHDifAutoFormat, 1 },
+  { "setalpha", SetAlpha128, -1 }, { "setcenter", setcenter, -1 },
+  { "setfull", setfull, -1 },      { "switchToHDifAutoFormat", switchToHDifAutoFormat, 1 },
   { "switchBack", switchBack, 1 },
 };
 
@@ -127,8 +128,8 @@ struct tSmallArea {
 };
 
 const tSmallArea SmallAreas[] = {
-  { 0x07e00a40, 16 },              // the fields beyond the one-page window
-  { 0x07e00000, 16 },              // page offset 0: the fields beside the area
+  { 0x07e00a40, 16 },             // the fields beyond the one-page window
+  { 0x07e00000, 16 },             // page offset 0: the fields beside the area
   { 0x07e00000, HsaMinSize - 1 }, // one byte short of the last field's end
 };
 
@@ -175,9 +176,8 @@ TEST_F(HdStateTest, TheFirstOperationMapsTheAreaOnce)
       mapped += n;
     }
     EXPECT_EQ(mapped, 1);
-    EXPECT_EQ(dir.Requests(), (std::vector<std::string>{
-      "open /dev/pixmem flags=0x2", "info 0xc0046401 id=1", "select 0xc0046402 id=1",
-      "mmap len=0x2000 off=0x0 id=1" }));
+    EXPECT_EQ(dir.Requests(), (std::vector<std::string>{ "open /dev/pixmem flags=0x2", "info 0xc0046401 id=1",
+                                                         "select 0xc0046402 id=1", "mmap len=0x2000 off=0x0 id=1" }));
   });
 }
 
@@ -277,9 +277,9 @@ TEST_P(SwitchTest, SwitchesAndSwitchesBack)
     tCaptured c = Captured(switchToHDifAutoFormat, result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(c.err, "");
-    std::string lines = "AutoFormat: " + std::to_string(s.autoformat) + "\n" +
-                        "w: " + std::to_string(s.w) + "h: " + std::to_string(s.h) + "\n" +
-                        "c_w: " + std::to_string(s.c_w) + "c_h: " + std::to_string(s.c_h) + "\n";
+    std::string lines = "AutoFormat: " + std::to_string(s.autoformat) + "\n" + "w: " + std::to_string(s.w) +
+                        "h: " + std::to_string(s.h) + "\n" + "c_w: " + std::to_string(s.c_w) +
+                        "c_h: " + std::to_string(s.c_h) + "\n";
     if (s.switches)
       lines += "switching off autoformat\n";
     EXPECT_EQ(WithoutMapped(c.out), lines);
@@ -320,16 +320,16 @@ TEST_P(SwitchTest, SwitchesAndSwitchesBack)
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SwitchTest, testing::Values(
-  tSwitchCase{ "FlagOff", 0, 1920, 1080, 720, 576, false },
-  tSwitchCase{ "SameSize", 1, 1280, 720, 1280, 720, false },
-  tSwitchCase{ "OnlyWidthDiffers", 1, 1920, 576, 720, 576, true },
-  tSwitchCase{ "OnlyHeightDiffers", 1, 720, 1080, 720, 576, true },
-  tSwitchCase{ "BothDiffer", 3, 1920, 1080, 720, 576, true },
-  tSwitchCase{ "NegativeFlag", -1, 1920, 1080, 720, 576, true },
-  tSwitchCase{ "NegativeWidth", 1, 1920, 1080, -720, 576, true },
-  tSwitchCase{ "NegativeHeight", 1, 1920, 1080, 720, -2, true }),
-  [](const testing::TestParamInfo<tSwitchCase> &Info) { return std::string(Info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SwitchTest,
+                         testing::Values(tSwitchCase{ "FlagOff", 0, 1920, 1080, 720, 576, false },
+                                         tSwitchCase{ "SameSize", 1, 1280, 720, 1280, 720, false },
+                                         tSwitchCase{ "OnlyWidthDiffers", 1, 1920, 576, 720, 576, true },
+                                         tSwitchCase{ "OnlyHeightDiffers", 1, 720, 1080, 720, 576, true },
+                                         tSwitchCase{ "BothDiffer", 3, 1920, 1080, 720, 576, true },
+                                         tSwitchCase{ "NegativeFlag", -1, 1920, 1080, 720, 576, true },
+                                         tSwitchCase{ "NegativeWidth", 1, 1920, 1080, -720, 576, true },
+                                         tSwitchCase{ "NegativeHeight", 1, 1920, 1080, 720, -2, true }),
+                         [](const testing::TestParamInfo<tSwitchCase> &Info) { return std::string(Info.param.name); });
 
 TEST_F(HdStateTest, TwoSwitchesInARowRestoreTheFlagWithTheSwitchedSize)
 {

@@ -10,10 +10,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <ostream>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -41,16 +41,16 @@ namespace {
 // The addresses of a "HOST: Mapped ID" line, with the fixed parts checked.
 struct tMappedLine {
   bool ok = false;
-  std::string fixed;      // the line with both process addresses replaced by "ADDR"
-  uintptr_t base = 0;     // the mapping base it names
-  uintptr_t virt = 0;     // the data address it names
+  std::string fixed;  // the line with both process addresses replaced by "ADDR"
+  uintptr_t base = 0; // the mapping base it names
+  uintptr_t virt = 0; // the data address it names
 };
 
 tMappedLine ParseMapped(const std::string &Line)
 {
   // The literal parts of the line; a value stands between each two.
-  static const char *const parts[] = { "HOST: Mapped ID ", ", phys ", " to ", ", rphys ", " to virt ",
-                                       ", length ", ", kernel_mem ", "\n" };
+  static const char *const parts[] = { "HOST: Mapped ID ", ", phys ",   " to ",          ", rphys ",
+                                       " to virt ",        ", length ", ", kernel_mem ", "\n" };
   std::vector<std::string> values;
   tMappedLine m;
   if (Line.compare(0, strlen(parts[0]), parts[0]) != 0)
@@ -93,7 +93,12 @@ TEST_F(PixmemTest, GetAreaMapsTheAreaAndFillsTheHandle)
     ASSERT_EQ(hd_init(0), 0);
     pixmem_area_t *area = nullptr;
     int unused;
-    tCaptured c = Captured([&] { area = hd_get_area(1); return 0; }, unused);
+    tCaptured c = Captured(
+      [&] {
+        area = hd_get_area(1);
+        return 0;
+      },
+      unused);
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(c.err, "");
     tMappedLine line = ParseMapped(c.out);
@@ -123,9 +128,8 @@ TEST_F(PixmemTest, GetAreaMapsTheAreaAndFillsTheHandle)
     ASSERT_TRUE(dir.Sim().ReadWord(1, 0x200, word));
     EXPECT_EQ(word, 0x7f);
 
-    EXPECT_EQ(dir.Requests(), (std::vector<std::string>{
-      "open /dev/pixmem flags=0x2", "info 0xc0046401 id=1", "select 0xc0046402 id=1",
-      "mmap len=0x2000 off=0x0 id=1" }));
+    EXPECT_EQ(dir.Requests(), (std::vector<std::string>{ "open /dev/pixmem flags=0x2", "info 0xc0046401 id=1",
+                                                         "select 0xc0046402 id=1", "mmap len=0x2000 off=0x0 id=1" }));
   });
 }
 
@@ -152,7 +156,12 @@ TEST_P(MappedLengthTest, CoversThePagesOfTheArea)
     ASSERT_EQ(hd_init(0), 0);
     int unused;
     pixmem_area_t *area = nullptr;
-    tCaptured out = Captured([&] { area = hd_get_area(1); return 0; }, unused);
+    tCaptured out = Captured(
+      [&] {
+        area = hd_get_area(1);
+        return 0;
+      },
+      unused);
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->length, c.length);
     EXPECT_EQ(uint32_t(static_cast<char *>(area->data) - static_cast<char *>(area->base)), c.phys % 4096);
@@ -165,14 +174,13 @@ TEST_P(MappedLengthTest, CoversThePagesOfTheArea)
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, MappedLengthTest, testing::Values(
-  tLengthCase{ 0x07e00000, 4096, 4096 },    // page aligned, one page
-  tLengthCase{ 0x07e00001, 4096, 8192 },    // one byte in: two pages
-  tLengthCase{ 0x07e00678, 0x1000, 0x2000 },
-  tLengthCase{ 0x07e00a40, 0x5c0, 0x1000 }, // ends right at the page's end
-  tLengthCase{ 0x07e00fff, 1, 0x1000 },
-  tLengthCase{ 0x07e00fff, 2, 0x2000 },
-  tLengthCase{ 0x07e00000, 0x3001, 0x4000 }));
+INSTANTIATE_TEST_SUITE_P(Pages, MappedLengthTest,
+                         testing::Values(tLengthCase{ 0x07e00000, 4096, 4096 }, // page aligned, one page
+                                         tLengthCase{ 0x07e00001, 4096, 8192 }, // one byte in: two pages
+                                         tLengthCase{ 0x07e00678, 0x1000, 0x2000 },
+                                         tLengthCase{ 0x07e00a40, 0x5c0, 0x1000 }, // ends right at the page's end
+                                         tLengthCase{ 0x07e00fff, 1, 0x1000 }, tLengthCase{ 0x07e00fff, 2, 0x2000 },
+                                         tLengthCase{ 0x07e00000, 0x3001, 0x4000 }));
 
 TEST_F(PixmemTest, InitOpensOnceUntilDeinit)
 {
@@ -219,8 +227,8 @@ TEST_F(PixmemTest, FailedOpenIsTriedAgainOnTheNextInit)
   InChild([this] {
     EXPECT_EQ(hd_init(0), -1);
     EXPECT_EQ(hd_init(0), -1);
-    EXPECT_EQ(dir.Log(), (std::vector<std::string>{
-      "open /dev/pixmem flags=0x2 -> -1 ENXIO", "open /dev/pixmem flags=0x2 -> -1 ENXIO" }));
+    EXPECT_EQ(dir.Log(), (std::vector<std::string>{ "open /dev/pixmem flags=0x2 -> -1 ENXIO",
+                                                    "open /dev/pixmem flags=0x2 -> -1 ENXIO" }));
     ASSERT_TRUE(dir.Sim().SetFailure("none"));
     EXPECT_EQ(hd_init(0), 0);
   });
@@ -246,7 +254,12 @@ TEST_P(GetAreaFailureTest, GivesNullSilently)
     ASSERT_EQ(hd_init(0), 0);
     int unused;
     pixmem_area_t *area = nullptr;
-    tCaptured c = Captured([&] { area = hd_get_area(1); return 0; }, unused);
+    tCaptured c = Captured(
+      [&] {
+        area = hd_get_area(1);
+        return 0;
+      },
+      unused);
     EXPECT_EQ(area, nullptr);
     EXPECT_EQ(c.out + c.err, "");
     std::vector<std::string> requests = dir.Requests();
@@ -255,10 +268,12 @@ TEST_P(GetAreaFailureTest, GivesNullSilently)
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, GetAreaFailureTest, testing::Values(
-  tFailCase{ "info", { "info 0xc0046401 id=1" } },
-  tFailCase{ "mmap", { "info 0xc0046401 id=1", "select 0xc0046402 id=1", "mmap len=0x2000 off=0x0 id=1" } }),
-  [](const testing::TestParamInfo<tFailCase> &Info) { return std::string(Info.param.step); });
+INSTANTIATE_TEST_SUITE_P(Steps, GetAreaFailureTest,
+                         testing::Values(tFailCase{ "info", { "info 0xc0046401 id=1" } },
+                                         tFailCase{ "mmap",
+                                                    { "info 0xc0046401 id=1", "select 0xc0046402 id=1",
+                                                      "mmap len=0x2000 off=0x0 id=1" } }),
+                         [](const testing::TestParamInfo<tFailCase> &Info) { return std::string(Info.param.step); });
 
 TEST_F(PixmemTest, GetAreaOfAnUnknownIdGivesNull)
 {
@@ -330,7 +345,12 @@ TEST_F(PixmemTest, CreateMakesAndMapsANewArea)
     char name[] = "ignored";
     int unused;
     pixmem_area_t *area = nullptr;
-    tCaptured c = Captured([&] { area = hd_create_area(2, name, 0x1800, 5); return 0; }, unused);
+    tCaptured c = Captured(
+      [&] {
+        area = hd_create_area(2, name, 0x1800, 5);
+        return 0;
+      },
+      unused);
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->id, 2);
     EXPECT_EQ(area->size, 0x1800);
@@ -341,9 +361,9 @@ TEST_F(PixmemTest, CreateMakesAndMapsANewArea)
     EXPECT_EQ(line.fixed.substr(0, 19), "HOST: Mapped ID 2, ");
     std::vector<std::string> requests = dir.Requests();
     requests.erase(requests.begin());
-    EXPECT_EQ(requests, (std::vector<std::string>{
-      "create 0xc0046403 id=2 phys=0x0 size=0x1800 flags=0x5", "info 0xc0046401 id=2",
-      "select 0xc0046402 id=2", "mmap len=0x2000 off=0x0 id=2" }));
+    EXPECT_EQ(requests, (std::vector<std::string>{ "create 0xc0046403 id=2 phys=0x0 size=0x1800 flags=0x5",
+                                                   "info 0xc0046401 id=2", "select 0xc0046402 id=2",
+                                                   "mmap len=0x2000 off=0x0 id=2" }));
   });
 }
 
@@ -355,8 +375,18 @@ TEST_F(PixmemTest, CreateOfAnExistingIdGivesItsHandleAsGetAreaDoes)
     int unused;
     pixmem_area_t *created = nullptr;
     pixmem_area_t *got = nullptr;
-    tCaptured c1 = Captured([&] { created = hd_create_area(1, name, 0x400, 9); return 0; }, unused);
-    tCaptured c2 = Captured([&] { got = hd_get_area(1); return 0; }, unused);
+    tCaptured c1 = Captured(
+      [&] {
+        created = hd_create_area(1, name, 0x400, 9);
+        return 0;
+      },
+      unused);
+    tCaptured c2 = Captured(
+      [&] {
+        got = hd_get_area(1);
+        return 0;
+      },
+      unused);
     ASSERT_TRUE(created && got);
     EXPECT_EQ(ParseMapped(c1.out).fixed, ParseMapped(c2.out).fixed);
     EXPECT_TRUE(ParseMapped(c1.out).ok) << c1.out;
@@ -376,7 +406,12 @@ TEST_F(PixmemTest, CreateFailingForAnotherReasonPrintsTheErrorAndGivesNull)
     char name[] = "empty";
     int unused;
     pixmem_area_t *area = reinterpret_cast<pixmem_area_t *>(1);
-    tCaptured c = Captured([&] { area = hd_create_area(3, name, 0, 0); return 0; }, unused);
+    tCaptured c = Captured(
+      [&] {
+        area = hd_create_area(3, name, 0, 0);
+        return 0;
+      },
+      unused);
     EXPECT_EQ(area, nullptr);
     EXPECT_EQ(c.out, std::string("hd_create_area: ") + strerror(EINVAL) + "\n");
     EXPECT_EQ(c.err, "");
@@ -479,9 +514,9 @@ TEST_F(PixmemTest, StatusResetAndRootHandOnTheDriversAnswer)
     EXPECT_EQ(pixmem_local_memory(), 0);
     std::vector<std::string> log = dir.Log();
     log.erase(log.begin());
-    EXPECT_EQ(log, (std::vector<std::string>{
-      "status 0x80046405 -> 1", "status 0x80046405 -> 2", "reset 0x80046406 -> 0",
-      "root 0x80046408 -> 1", "root 0x80046408 -> 5" }));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{ "status 0x80046405 -> 1", "status 0x80046405 -> 2", "reset 0x80046406 -> 0",
+                                         "root 0x80046408 -> 1", "root 0x80046408 -> 5" }));
   });
 }
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <strings.h>
 #include <sys/resource.h>
@@ -44,12 +44,15 @@ struct tIntCase {
   const char *name;
   int start, min, max;
   std::vector<int> keys;
-  int value;          // after the keys
-  const char *shown;  // after the keys
+  int value;         // after the keys
+  const char *shown; // after the keys
 };
 
 // gtest prints a case by its name.
-[[maybe_unused]] void PrintTo(const tIntCase &Case, std::ostream *Out) { *Out << Case.name; }
+[[maybe_unused]] void PrintTo(const tIntCase &Case, std::ostream *Out)
+{
+  *Out << Case.name;
+}
 
 class IntItem : public ::testing::TestWithParam<tIntCase> {};
 
@@ -66,26 +69,26 @@ TEST_P(IntItem, KeysAsAUserPressesThem)
 
 const int R = kRight, L = kLeft, Rr = kRight | k_Repeat, Lr = kLeft | k_Repeat;
 
-INSTANTIATE_TEST_SUITE_P(Keys, IntItem, ::testing::Values(
-  tIntCase{ "RightUp", 14, 8, 20, { R, R }, 16, "16" },
-  tIntCase{ "LeftDown", 14, 8, 20, { L }, 13, "13" },
-  tIntCase{ "RightWrapsAtMax", 20, 8, 20, { R }, 8, "8" },
-  tIntCase{ "LeftWrapsAtMin", 8, 8, 20, { L }, 20, "20" },
-  tIntCase{ "HeldRightStopsAtMax", 19, 8, 20, { Rr, Rr, Rr }, 20, "20" },
-  tIntCase{ "HeldLeftStopsAtMin", 9, 8, 20, { Lr, Lr }, 8, "8" },
-  tIntCase{ "NoWrapIntoTheTopOfTheIntRange", 0, 0, INT_MAX, { L }, 0, "0" },
-  tIntCase{ "NoWrapIntoTheBottomOfTheIntRange", INT_MAX, INT_MIN, INT_MAX, { R }, INT_MAX, "2147483647" },
-  tIntCase{ "TwoDigits", 14, 8, 20, { k1, k5 }, 15, "15" },
-  tIntCase{ "FirstDigitBelowMinIsShownNotStored", 14, 8, 20, { k1 }, 14, "1" },
-  tIntCase{ "DigitPastMaxStartsANewNumber", 14, 1, 100, { k5, k0, k0, k7 }, 7, "7" },
-  tIntCase{ "ThreeDigits", 75, 1, 100, { k1, k0, k0 }, 100, "100" },
-  tIntCase{ "AnotherKeyDropsATypedNumberBelowMin", 14, 8, 20, { k1, kUp }, 14, "14" },
-  tIntCase{ "LeftOrRightEndsTyping", 14, 8, 20, { k9, R, k1, k2 }, 12, "12" },
-  tIntCase{ "NoKeyDoesNotEndTyping", 14, 8, 20, { k1, kNone, k2 }, 12, "12" },
-  tIntCase{ "OutsideValueIsShownAsItIs", 99, 8, 20, {}, 99, "99" },
-  tIntCase{ "LeftBringsAValueAboveTheRangeToMax", 99, 8, 20, { L }, 20, "20" },
-  tIntCase{ "RightBringsAValueBelowTheRangeToMin", -5, 8, 20, { R }, 8, "8" },
-  tIntCase{ "HeldLeftBringsAValueBelowTheRangeToMin", -5, 8, 20, { Lr }, 8, "8" }),
+INSTANTIATE_TEST_SUITE_P(
+  Keys, IntItem,
+  ::testing::Values(
+    tIntCase{ "RightUp", 14, 8, 20, { R, R }, 16, "16" }, tIntCase{ "LeftDown", 14, 8, 20, { L }, 13, "13" },
+    tIntCase{ "RightWrapsAtMax", 20, 8, 20, { R }, 8, "8" }, tIntCase{ "LeftWrapsAtMin", 8, 8, 20, { L }, 20, "20" },
+    tIntCase{ "HeldRightStopsAtMax", 19, 8, 20, { Rr, Rr, Rr }, 20, "20" },
+    tIntCase{ "HeldLeftStopsAtMin", 9, 8, 20, { Lr, Lr }, 8, "8" },
+    tIntCase{ "NoWrapIntoTheTopOfTheIntRange", 0, 0, INT_MAX, { L }, 0, "0" },
+    tIntCase{ "NoWrapIntoTheBottomOfTheIntRange", INT_MAX, INT_MIN, INT_MAX, { R }, INT_MAX, "2147483647" },
+    tIntCase{ "TwoDigits", 14, 8, 20, { k1, k5 }, 15, "15" },
+    tIntCase{ "FirstDigitBelowMinIsShownNotStored", 14, 8, 20, { k1 }, 14, "1" },
+    tIntCase{ "DigitPastMaxStartsANewNumber", 14, 1, 100, { k5, k0, k0, k7 }, 7, "7" },
+    tIntCase{ "ThreeDigits", 75, 1, 100, { k1, k0, k0 }, 100, "100" },
+    tIntCase{ "AnotherKeyDropsATypedNumberBelowMin", 14, 8, 20, { k1, kUp }, 14, "14" },
+    tIntCase{ "LeftOrRightEndsTyping", 14, 8, 20, { k9, R, k1, k2 }, 12, "12" },
+    tIntCase{ "NoKeyDoesNotEndTyping", 14, 8, 20, { k1, kNone, k2 }, 12, "12" },
+    tIntCase{ "OutsideValueIsShownAsItIs", 99, 8, 20, {}, 99, "99" },
+    tIntCase{ "LeftBringsAValueAboveTheRangeToMax", 99, 8, 20, { L }, 20, "20" },
+    tIntCase{ "RightBringsAValueBelowTheRangeToMin", -5, 8, 20, { R }, 8, "8" },
+    tIntCase{ "HeldLeftBringsAValueBelowTheRangeToMin", -5, 8, 20, { Lr }, 8, "8" }),
   [](const auto &test) { return std::string(test.param.name); });
 
 TEST(IntItemStates, HandledKeysContinueOthersAreLeftToTheMenu)
@@ -131,9 +134,13 @@ TEST(StraItem, StepsThroughTheTextsAndWraps)
 TEST(StraItem, AValueTheListDoesNotOfferIsKeptUntilAKeyStepsIntoIt)
 {
   const char *texts[] = { "one", "two", "three" };
-  const struct { int start; int key; int value; } cases[] = {
-    { 3, L, 2 }, { 3, R, 0 }, { 7, L, 2 }, { 7, R, 0 }, { -1, R, 0 }, { -1, L, 2 },
-    { INT_MIN, L, 2 }, { INT_MAX, R, 0 }, { 7, Lr, 2 }, { 7, Rr, 2 },
+  const struct {
+    int start;
+    int key;
+    int value;
+  } cases[] = {
+    { 3, L, 2 },  { 3, R, 0 },       { 7, L, 2 },       { 7, R, 0 },  { -1, R, 0 },
+    { -1, L, 2 }, { INT_MIN, L, 2 }, { INT_MAX, R, 0 }, { 7, Lr, 2 }, { 7, Rr, 2 },
   };
   for (const auto &c : cases) {
     int value = c.start;
@@ -239,7 +246,7 @@ TEST_F(StrItem, AppendInsertAndDelete)
 
 TEST_F(StrItem, TheBufferSizeLimitsTheText)
 {
-  made = Make("abcdefghijklmn");  // 14 of 15 characters
+  made = Make("abcdefghijklmn"); // 14 of 15 characters
   cMenuEditStrItem &item = *made;
   item.ProcessKey(kRight);
   for (int i = 0; i < 20; i++)
@@ -270,7 +277,7 @@ TEST_F(StrItem, CharactersTheSetLacksStayUnlessEdited)
 TEST_F(StrItem, AnOverlongTextIsCutOnlyWhenEdited)
 {
   char small[4] = "abc";
-  cMenuEditStrItem shortItem("x", small, 3, UrlChars);  // room for two characters
+  cMenuEditStrItem shortItem("x", small, 3, UrlChars); // room for two characters
   EXPECT_STREQ(shortItem.Value(), "abc");
   Keys(shortItem, { kRight, kOk });
   EXPECT_STREQ(small, "abc");
@@ -404,14 +411,15 @@ TEST_P(SetupDuplicates, TheNextStartSeesTheStoredValue)
   EXPECT_EQ(last, "13");
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, SetupDuplicates, ::testing::Values(
-  tDuplicateCase{ "Twice", "vz.fontSize = 10\n# x\nvz.fontSize = 12\n",
-                  "vz.fontSize = 13\n# x\nvz.fontSize = 13\n" },
-  tDuplicateCase{ "OtherCase", "vz.fontSize = 10\nvz.FONTSIZE = 12\nother.fontSize = 9\n",
-                  "vz.fontSize = 13\nvz.FONTSIZE = 13\nother.fontSize = 9\n" },
-  tDuplicateCase{ "OnceAppended", "other.fontSize = 9\nfontSize = 8\n",
-                  "other.fontSize = 9\nfontSize = 8\nvz.fontSize = 13\n" }),
-  [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, SetupDuplicates,
+                         ::testing::Values(tDuplicateCase{ "Twice", "vz.fontSize = 10\n# x\nvz.fontSize = 12\n",
+                                                           "vz.fontSize = 13\n# x\nvz.fontSize = 13\n" },
+                                           tDuplicateCase{ "OtherCase",
+                                                           "vz.fontSize = 10\nvz.FONTSIZE = 12\nother.fontSize = 9\n",
+                                                           "vz.fontSize = 13\nvz.FONTSIZE = 13\nother.fontSize = 9\n" },
+                                           tDuplicateCase{ "OnceAppended", "other.fontSize = 9\nfontSize = 8\n",
+                                                           "other.fontSize = 9\nfontSize = 8\nvz.fontSize = 13\n" }),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SetupSave, TheNewFileHasANameOfItsOwnAndLeavesOtherFilesAlone)
 {
@@ -436,10 +444,22 @@ struct tUnreadableCase {
   bool asUser;        // run as an ordinary user, for whom the file is unreadable
 };
 
-void MakeLoop(const std::string &, const std::string &File) { ASSERT_EQ(symlink("setup.conf", File.c_str()), 0); }
-void MakeDirectory(const std::string &, const std::string &File) { ASSERT_EQ(mkdir(File.c_str(), 0755), 0); }
-void MakeFifo(const std::string &, const std::string &File) { ASSERT_EQ(mkfifo(File.c_str(), 0644), 0); }
-void MakeZeroLink(const std::string &, const std::string &File) { ASSERT_EQ(symlink("/dev/zero", File.c_str()), 0); }
+void MakeLoop(const std::string &, const std::string &File)
+{
+  ASSERT_EQ(symlink("setup.conf", File.c_str()), 0);
+}
+void MakeDirectory(const std::string &, const std::string &File)
+{
+  ASSERT_EQ(mkdir(File.c_str(), 0755), 0);
+}
+void MakeFifo(const std::string &, const std::string &File)
+{
+  ASSERT_EQ(mkfifo(File.c_str(), 0644), 0);
+}
+void MakeZeroLink(const std::string &, const std::string &File)
+{
+  ASSERT_EQ(symlink("/dev/zero", File.c_str()), 0);
+}
 void MakeNoPermission(const std::string &Dir, const std::string &File)
 {
   std::ofstream(File) << "# mine\nvz.mode = 1\n";
@@ -507,19 +527,22 @@ TEST_P(SetupUnreadable, IsReportedAndNeverReplaced)
   EXPECT_EQ(WEXITSTATUS(status), 0) << "12: loaded, 13: saved, 14: lines were read, 15: nothing stored";
   std::string reason = c.reason ? c.reason : strerror(EACCES);
   std::string err = ReadFile(errFile);
-  EXPECT_EQ(err, "vdrhost: cannot read " + file + ": " + reason + "; going on without stored settings\n"
-                 "vdrhost: not saving " + file + ": it could not be read at the start; the settings stay in memory only\n");
+  EXPECT_EQ(err, "vdrhost: cannot read " + file + ": " + reason +
+                   "; going on without stored settings\n"
+                   "vdrhost: not saving " +
+                   file + ": it could not be read at the start; the settings stay in memory only\n");
   EXPECT_EQ(Describe(file), before);
   unlink(errFile.c_str());
   EXPECT_EQ(ListDir(dir), std::vector<std::string>{ "setup.conf" });
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SetupUnreadable, ::testing::Values(
-  tUnreadableCase{ "NoReadPermission", MakeNoPermission, nullptr, true },
-  tUnreadableCase{ "LinkLoop", MakeLoop, "Too many levels of symbolic links", false },
-  tUnreadableCase{ "Directory", MakeDirectory, "a directory, not a file", false },
-  tUnreadableCase{ "Fifo", MakeFifo, "not a regular file", false },
-  tUnreadableCase{ "LinkToDevZero", MakeZeroLink, "not a regular file", false }),
+INSTANTIATE_TEST_SUITE_P(
+  Kinds, SetupUnreadable,
+  ::testing::Values(tUnreadableCase{ "NoReadPermission", MakeNoPermission, nullptr, true },
+                    tUnreadableCase{ "LinkLoop", MakeLoop, "Too many levels of symbolic links", false },
+                    tUnreadableCase{ "Directory", MakeDirectory, "a directory, not a file", false },
+                    tUnreadableCase{ "Fifo", MakeFifo, "not a regular file", false },
+                    tUnreadableCase{ "LinkToDevZero", MakeZeroLink, "not a regular file", false }),
   [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SetupSave, GarbageIsQuotedAsAShortPrintableExcerpt)
@@ -530,8 +553,10 @@ TEST_F(SetupSave, GarbageIsQuotedAsAShortPrintableExcerpt)
   ::testing::internal::CaptureStderr();
   EXPECT_TRUE(setup.Load(file.c_str()));
   std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "vdrhost: " + file + ":1: not a setting, kept as it is: " + std::string(40, 'g') + "...\n"
-                 "vdrhost: " + file + ":2: not a setting, kept as it is: \\x01\\x7f\\xff\\x1b[2Jx\n");
+  EXPECT_EQ(err, "vdrhost: " + file + ":1: not a setting, kept as it is: " + std::string(40, 'g') +
+                   "...\n"
+                   "vdrhost: " +
+                   file + ":2: not a setting, kept as it is: \\x01\\x7f\\xff\\x1b[2Jx\n");
   // And kept whole.
   setup.Store("mode", "2", "vz");
   ASSERT_TRUE(setup.Save());

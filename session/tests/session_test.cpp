@@ -13,11 +13,11 @@
 
 #include <vdr/thread.h>
 
-#include "tests/e2e/harness.h"
-#include "settings/settings.h"
 #include "session/commands.h"
 #include "session/osd.h"
 #include "session/shellword.h"
+#include "settings/settings.h"
+#include "tests/e2e/harness.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -58,10 +58,29 @@ protected:
 const std::vector<std::string> &NastyTexts()
 {
   static const std::vector<std::string> texts = {
-    "it's", "'", "''", "'\\''", "\"double\"", "$(touch /tmp/vz-owned)", "`touch /tmp/vz-owned`",
-    "a;b", "a && b", "a & b |c", "line\nbreak", "-leading-dash", "--dfb:system=x11", "",
-    std::string(255, 'x'), "caf\xe9 \xfc\xff", "$HOME ${PATH} ~ * ?", "back\\slash\\", "%s%n%d",
-    " spaces around ", "tab\tand\rcr", "#hash", "!bang",
+    "it's",
+    "'",
+    "''",
+    "'\\''",
+    "\"double\"",
+    "$(touch /tmp/vz-owned)",
+    "`touch /tmp/vz-owned`",
+    "a;b",
+    "a && b",
+    "a & b |c",
+    "line\nbreak",
+    "-leading-dash",
+    "--dfb:system=x11",
+    "",
+    std::string(255, 'x'),
+    "caf\xe9 \xfc\xff",
+    "$HOME ${PATH} ~ * ?",
+    "back\\slash\\",
+    "%s%n%d",
+    " spaces around ",
+    "tab\tand\rcr",
+    "#hash",
+    "!bang",
   };
   return texts;
 }
@@ -121,7 +140,7 @@ TEST_F(Session, StopCommandFollowsTheModeItStartedIn)
 
 TEST_F(Session, KeysOtherThanBackContinueAndRedraw)
 {
-  VurazivaruSetup.mode = 9;  // starts nothing
+  VurazivaruSetup.mode = 9; // starts nothing
   cVurazivaruOsd *osd = new cVurazivaruOsd;
   for (int key : { int(kNone), int(kOk), int(kUp), int(k5), int(kBack | k_Repeat), int(kLeft | k_Repeat) }) {
     int before = osd->Displays();

@@ -8,9 +8,16 @@ namespace {
 
 TEST(ShellWord, Quoting)
 {
-  const struct { const char *text, *word; } cases[] = {
-    { "", "''" }, { "abc", "'abc'" }, { "it's", "'it'\\''s'" }, { "'", "''\\'''" },
-    { "a b;c&d$(e)`f`", "'a b;c&d$(e)`f`'" }, { "\\", "'\\'" }, { "a\nb", "'a\nb'" },
+  const struct {
+    const char *text, *word;
+  } cases[] = {
+    { "", "''" },
+    { "abc", "'abc'" },
+    { "it's", "'it'\\''s'" },
+    { "'", "''\\'''" },
+    { "a b;c&d$(e)`f`", "'a b;c&d$(e)`f`'" },
+    { "\\", "'\\'" },
+    { "a\nb", "'a\nb'" },
   };
   for (const auto &c : cases)
     EXPECT_STREQ(ShellWord(c.text), c.word) << c.text;

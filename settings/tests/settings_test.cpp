@@ -32,11 +32,25 @@ TEST_F(Settings, Defaults)
 
 TEST_F(Settings, IntegerTexts)
 {
-  const struct { const char *text; int value; } cases[] = {
-    { "2", 2 }, { "  -17", -17 }, { "+5", 5 }, { "\t\n42x", 42 }, { "abc", 0 }, { "", 0 },
-    { "- 3", 0 }, { "2147483647", INT_MAX }, { "2147483648", INT_MAX },
-    { "99999999999999999999999", INT_MAX }, { "-2147483648", INT_MIN },
-    { "-2147483649", INT_MIN }, { "-99999999999999999999", INT_MIN }, { "007", 7 }, { "0x10", 0 },
+  const struct {
+    const char *text;
+    int value;
+  } cases[] = {
+    { "2", 2 },
+    { "  -17", -17 },
+    { "+5", 5 },
+    { "\t\n42x", 42 },
+    { "abc", 0 },
+    { "", 0 },
+    { "- 3", 0 },
+    { "2147483647", INT_MAX },
+    { "2147483648", INT_MAX },
+    { "99999999999999999999999", INT_MAX },
+    { "-2147483648", INT_MIN },
+    { "-2147483649", INT_MIN },
+    { "-99999999999999999999", INT_MIN },
+    { "007", 7 },
+    { "0x10", 0 },
   };
   for (const auto &c : cases) {
     EXPECT_EQ(ParseSettingInt(c.text), c.value) << '"' << c.text << '"';
@@ -48,13 +62,13 @@ TEST_F(Settings, IntegerTexts)
 TEST_F(Settings, EveryKeyInAnyLetterCase)
 {
   int cVurazivaruSetup::*fields[] = {
-    &cVurazivaruSetup::fontSize, &cVurazivaruSetup::optimize, &cVurazivaruSetup::scalepics,
+    &cVurazivaruSetup::fontSize,     &cVurazivaruSetup::optimize,     &cVurazivaruSetup::scalepics,
     &cVurazivaruSetup::menuFontSize, &cVurazivaruSetup::transparency, &cVurazivaruSetup::margin_x,
-    &cVurazivaruSetup::margin_y, &cVurazivaruSetup::X11alpha, &cVurazivaruSetup::mode,
+    &cVurazivaruSetup::margin_y,     &cVurazivaruSetup::X11alpha,     &cVurazivaruSetup::mode,
     &cVurazivaruSetup::center_full,
   };
   const char *keys[] = { "FONTSIZE", "optimize", "ScalePics", "menufontsize", "Transparency",
-                         "MARGIN_X", "margin_Y", "x11ALPHA", "MODE", "Center_Full" };
+                         "MARGIN_X", "margin_Y", "x11ALPHA",  "MODE",         "Center_Full" };
   for (int i = 0; i < 10; i++) {
     ASSERT_TRUE(s.Parse(keys[i], std::to_string(100 + i).c_str())) << keys[i];
     for (int j = 0; j < 10; j++)

@@ -38,7 +38,7 @@ public:
     fflush(stdout);
     std::string s;
     rewind(file);
-    for (int c; (c = fgetc(file)) != EOF; )
+    for (int c; (c = fgetc(file)) != EOF;)
       s += char(c);
     return s;
   }
@@ -49,9 +49,9 @@ class PercItem : public ::testing::Test {
 protected:
   int value = 225;
   std::unique_ptr<cMenuEditIntPercItem> item;
-  std::string printed;  // what the last Make or Press wrote to standard output
-  void Make(int Value, int Min = 25, int Max = 255, int Step = 5,
-            const char *MinString = nullptr, const char *MaxString = nullptr)
+  std::string printed; // what the last Make or Press wrote to standard output
+  void Make(int Value, int Min = 25, int Max = 255, int Step = 5, const char *MinString = nullptr,
+            const char *MaxString = nullptr)
   {
     item.reset();
     value = Value;
@@ -71,7 +71,10 @@ protected:
 
 TEST_F(PercItem, ShownTextsForTheAlphaRange)
 {
-  const struct { int value; const char *shown; } cases[] = {
+  const struct {
+    int value;
+    const char *shown;
+  } cases[] = {
     { 255, "0%" }, { 250, "2%" }, { 225, "12%" }, { 128, "50%" }, { 100, "61%" }, { 25, "91%" },
   };
   for (const auto &c : cases) {
@@ -98,12 +101,15 @@ struct tBoundCase {
   const char *name;
   int start;
   eKeys key;
-  int value;          // after the key
-  const char *shown;  // after the key
+  int value;         // after the key
+  const char *shown; // after the key
 };
 
 // gtest prints a case by its name.
-[[maybe_unused]] void PrintTo(const tBoundCase &Case, std::ostream *Out) { *Out << Case.name; }
+[[maybe_unused]] void PrintTo(const tBoundCase &Case, std::ostream *Out)
+{
+  *Out << Case.name;
+}
 
 class PercItemBounds : public PercItem, public ::testing::WithParamInterface<tBoundCase> {};
 
@@ -116,15 +122,16 @@ TEST_P(PercItemBounds, SinglePressWrapsHeldKeyStops)
   EXPECT_EQ(Shown(), c.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, PercItemBounds, ::testing::Values(
-  tBoundCase{ "RightAtMinWraps", 25, kRight, 255, "0%" },
-  tBoundCase{ "RepeatedRightAtMinStays", 25, eKeys(kRight | k_Repeat), 25, "91%" },
-  tBoundCase{ "LeftAtMaxWraps", 255, kLeft, 25, "91%" },
-  tBoundCase{ "RepeatedLeftAtMaxStays", 255, eKeys(kLeft | k_Repeat), 255, "0%" },
-  tBoundCase{ "RightLowersTheValueRaisesThePercentage", 225, kRight, 220, "14%" },
-  tBoundCase{ "LeftRaisesTheValueLowersThePercentage", 225, kLeft, 230, "10%" },
-  tBoundCase{ "RepeatedRightDownToMin", 30, eKeys(kRight | k_Repeat), 25, "91%" },
-  tBoundCase{ "RepeatedLeftShortOfMaxStays", 252, eKeys(kLeft | k_Repeat), 252, "2%" }),
+INSTANTIATE_TEST_SUITE_P(
+  Keys, PercItemBounds,
+  ::testing::Values(tBoundCase{ "RightAtMinWraps", 25, kRight, 255, "0%" },
+                    tBoundCase{ "RepeatedRightAtMinStays", 25, eKeys(kRight | k_Repeat), 25, "91%" },
+                    tBoundCase{ "LeftAtMaxWraps", 255, kLeft, 25, "91%" },
+                    tBoundCase{ "RepeatedLeftAtMaxStays", 255, eKeys(kLeft | k_Repeat), 255, "0%" },
+                    tBoundCase{ "RightLowersTheValueRaisesThePercentage", 225, kRight, 220, "14%" },
+                    tBoundCase{ "LeftRaisesTheValueLowersThePercentage", 225, kLeft, 230, "10%" },
+                    tBoundCase{ "RepeatedRightDownToMin", 30, eKeys(kRight | k_Repeat), 25, "91%" },
+                    tBoundCase{ "RepeatedLeftShortOfMaxStays", 252, eKeys(kLeft | k_Repeat), 252, "2%" }),
   [](const auto &test) { return std::string(test.param.name); });
 
 TEST_F(PercItem, AValueOffTheStepGridStaysOffIt)
@@ -186,7 +193,7 @@ TEST_F(PercItem, TheFarEndsOfTheIntRangeDoNotOverflow)
 TEST_F(PercItem, NoKeyChangesNothing)
 {
   Make(225);
-  value = 400;  // changed from outside
+  value = 400; // changed from outside
   EXPECT_EQ(Press(kNone), osContinue);
   EXPECT_EQ(Press(eKeys(kNone | k_Repeat)), osContinue);
   EXPECT_EQ(value, 400);
@@ -235,8 +242,12 @@ TEST_F(PercItem, ValLineOnlyWhenANumberIsShown)
 
 TEST_F(PercItem, BoundTextsAreShownVerbatimOnlyAtTheirBound)
 {
-  Make(25, 25, 255, 5, "Min ist \xfc" "ber", nullptr);
-  EXPECT_EQ(Shown(), "Min ist \xfc" "ber");
+  Make(25, 25, 255, 5,
+       "Min ist \xfc"
+       "ber",
+       nullptr);
+  EXPECT_EQ(Shown(), "Min ist \xfc"
+                     "ber");
   Press(kLeft);
   EXPECT_EQ(Shown(), "89%");
   Make(25);

@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ostream>
 #include <fcntl.h>
+#include <ostream>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -95,9 +95,16 @@ TEST(SimState, AFreshDirectoryHasAreaOneWithItsDefaults)
   EXPECT_EQ(window[0xa3f], 0xa5);
   EXPECT_EQ(window[0xa40], 0);
   EXPECT_EQ(window[0x1a40], 0xa5);
-  EXPECT_EQ(PixmemSimFields(dir.Path()), (std::vector<std::pair<std::string, long>>{
-    { "w", 1920 }, { "h", 1080 }, { "format_counter", 0 }, { "autoformat", 1 }, { "c_w", 720 },
-    { "c_h", 576 }, { "osd_counter", 0 }, { "osd_alpha", 255 }, { "placement", -1 }, { "placement2", -1 } }));
+  EXPECT_EQ(PixmemSimFields(dir.Path()), (std::vector<std::pair<std::string, long>>{ { "w", 1920 },
+                                                                                     { "h", 1080 },
+                                                                                     { "format_counter", 0 },
+                                                                                     { "autoformat", 1 },
+                                                                                     { "c_w", 720 },
+                                                                                     { "c_h", 576 },
+                                                                                     { "osd_counter", 0 },
+                                                                                     { "osd_alpha", 255 },
+                                                                                     { "placement", -1 },
+                                                                                     { "placement2", -1 } }));
   // The fields are little-endian words at their offsets in the area.
   EXPECT_EQ(dir.Hex(0x18, 8), "80070000 38040000");
   uint32_t offset = 0;
@@ -141,8 +148,8 @@ TEST_F(SimTest, InfoFillsTheRecord)
   EXPECT_EQ(errno, EFAULT);
   std::vector<std::string> log = dir.Log();
   log.erase(log.begin());
-  EXPECT_EQ(log, (std::vector<std::string>{
-    "info 0xc0046401 id=1 -> 0", "info 0xc0046401 id=4 -> -1 EINVAL", "info 0xc0046401 arg=null -> -1 EFAULT" }));
+  EXPECT_EQ(log, (std::vector<std::string>{ "info 0xc0046401 id=1 -> 0", "info 0xc0046401 id=4 -> -1 EINVAL",
+                                            "info 0xc0046401 arg=null -> -1 EFAULT" }));
 }
 
 TEST_F(SimTest, RequestsOutsideTheEightAreRefused)
@@ -235,13 +242,13 @@ TEST_P(SimMapRefusal, GivesEinval)
   EXPECT_EQ(errno, EINVAL);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SimMapRefusal, testing::Values(
-  tBadMap{ "NothingSelected", 0x2000, MAP_SHARED, 0, 0 },
-  tBadMap{ "UnknownAreaSelected", 0x2000, MAP_SHARED, 0, 6 },
-  tBadMap{ "LongerThanTheWindow", 0x3000, MAP_SHARED, 0, 1 },
-  tBadMap{ "NotAtOffsetZero", 0x1000, MAP_SHARED, 0x1000, 1 },
-  tBadMap{ "Private", 0x2000, MAP_PRIVATE, 0, 1 }),
-  [](const testing::TestParamInfo<tBadMap> &Info) { return std::string(Info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SimMapRefusal,
+                         testing::Values(tBadMap{ "NothingSelected", 0x2000, MAP_SHARED, 0, 0 },
+                                         tBadMap{ "UnknownAreaSelected", 0x2000, MAP_SHARED, 0, 6 },
+                                         tBadMap{ "LongerThanTheWindow", 0x3000, MAP_SHARED, 0, 1 },
+                                         tBadMap{ "NotAtOffsetZero", 0x1000, MAP_SHARED, 0x1000, 1 },
+                                         tBadMap{ "Private", 0x2000, MAP_PRIVATE, 0, 1 }),
+                         [](const testing::TestParamInfo<tBadMap> &Info) { return std::string(Info.param.name); });
 
 TEST_F(SimTest, FailuresComeFromTheFailFileOrTheEnvironment)
 {
@@ -293,9 +300,9 @@ TEST_F(SimTest, TheEightRequestsAreLoggedInOrderWithTheirArguments)
   ASSERT_FALSE(log.empty());
   log.erase(log.begin());
   EXPECT_EQ(log, (std::vector<std::string>{
-    "create 0xc0046403 id=7 phys=0x0 size=0x10 flags=0x0 -> 0", "info 0xc0046401 id=1 -> 0",
-    "select 0xc0046402 id=7 -> 0", "unmap 0xc0046407 id=7 -> 0", "destroy 0xc0046404 id=7 -> 0",
-    "status 0x80046405 -> 1", "reset 0x80046406 -> 0", "root 0x80046408 -> 1", closeLine }));
+                   "create 0xc0046403 id=7 phys=0x0 size=0x10 flags=0x0 -> 0", "info 0xc0046401 id=1 -> 0",
+                   "select 0xc0046402 id=7 -> 0", "unmap 0xc0046407 id=7 -> 0", "destroy 0xc0046404 id=7 -> 0",
+                   "status 0x80046405 -> 1", "reset 0x80046406 -> 0", "root 0x80046408 -> 1", closeLine }));
 }
 
 TEST(SimState, MoveAndResizeKeepTheAreasBytes)

@@ -64,7 +64,8 @@ public:
 };
 
 // Runs Call with both streams captured; its result goes to Result.
-template<typename F> tCaptured Captured(F Call, int &Result)
+template <typename F>
+tCaptured Captured(F Call, int &Result)
 {
   cCapture capture;
   Result = Call();

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "sysconfig/sysconfig.h"
-#include "sysconfig/util.h"
 #include "sysconfig/tests/testutil.h"
+#include "sysconfig/util.h"
 
 using namespace vztest;
 
@@ -23,7 +23,10 @@ std::atomic<long> ArraysMade(0);  // array new calls so far
 std::atomic<long> ArraysFreed(0); // array delete calls (of non-null pointers)
 
 // Arrays still allocated.
-long ArraysLive() { return ArraysMade - ArraysFreed; }
+long ArraysLive()
+{
+  return ArraysMade - ArraysFreed;
+}
 
 } // namespace
 
@@ -31,7 +34,7 @@ void *operator new[](size_t Size)
 {
   void *p = malloc(Size ? Size : 1);
   if (!p)
-     throw std::bad_alloc();
+    throw std::bad_alloc();
   ArraysMade++;
   return p;
 }
@@ -39,9 +42,9 @@ void *operator new[](size_t Size)
 void operator delete[](void *p) noexcept
 {
   if (p) {
-     ArraysFreed++;
-     free(p);
-     }
+    ArraysFreed++;
+    free(p);
+  }
 }
 
 void operator delete[](void *p, size_t) noexcept
@@ -56,7 +59,7 @@ std::string FileOf(int Count)
 {
   std::string Content = "# settings\n";
   for (int i = 0; i < Count; i++)
-      Content += "NAME_" + std::to_string(i) + "=\"value " + std::to_string(i) + "\"\n";
+    Content += "NAME_" + std::to_string(i) + "=\"value " + std::to_string(i) + "\"\n";
   return Content;
 }
 
@@ -70,11 +73,11 @@ TEST(SysconfigMemory, SessionsLoseNothing)
     long Before = ArraysLive();
     Sysconfig *Current = nullptr;
     for (int Session = 0; Session < 20; Session++) {
-        delete Current;
-        Current = new Sysconfig;
-        Current->LoadFile(Path.c_str());
-        ASSERT_STREQ(Sysconfig::GetVariable("NAME_49"), "value 49");
-        }
+      delete Current;
+      Current = new Sysconfig;
+      Current->LoadFile(Path.c_str());
+      ASSERT_STREQ(Sysconfig::GetVariable("NAME_49"), "value 49");
+    }
     delete Current;
     EXPECT_EQ(ArraysLive(), Before);
   }
@@ -82,11 +85,11 @@ TEST(SysconfigMemory, SessionsLoseNothing)
     // a new instance alone, with the earlier ones left behind
     long Before = ArraysLive();
     for (int Session = 0; Session < 20; Session++) {
-        Sysconfig *Current = new Sysconfig;
-        Current->LoadFile(Path.c_str());
-        ASSERT_STREQ(Sysconfig::GetVariable("NAME_0"), "value 0");
-        operator delete(Current); // the instance's storage, not its table
-        }
+      Sysconfig *Current = new Sysconfig;
+      Current->LoadFile(Path.c_str());
+      ASSERT_STREQ(Sysconfig::GetVariable("NAME_0"), "value 0");
+      operator delete(Current); // the instance's storage, not its table
+    }
     Sysconfig Last;
     EXPECT_EQ(ArraysLive(), Before);
   }
@@ -111,7 +114,7 @@ TEST(SysconfigMemory, GrowingTableDoesNotCopyItsTexts)
   const int Count = 4000;
   long Before = ArraysMade;
   for (int i = 0; i < Count; i++)
-      Config.addVariable("NAME", "value");
+    Config.addVariable("NAME", "value");
   long Made = ArraysMade - Before;
   EXPECT_GE(Made, 2L * Count);
   EXPECT_LE(Made, 2L * Count + 64);

@@ -54,7 +54,7 @@ std::string Take(const std::string &Data, size_t &Pos)
 {
   size_t Colon = Data.find(':', Pos);
   if (Colon == std::string::npos)
-     return "";
+    return "";
   size_t Length = std::stoul(Data.substr(Pos, Colon - Pos));
   Pos = Colon + 1 + Length;
   return Data.substr(Colon + 1, Length);
@@ -69,7 +69,7 @@ std::string Serialize(const tOutcome &o)
   Put(Data, o.Out);
   Put(Data, o.After);
   for (const std::string &n : o.Names)
-      Put(Data, n);
+    Put(Data, n);
   return Data;
 }
 
@@ -83,7 +83,7 @@ tOutcome Deserialize(const std::string &Data)
   o.Out = Take(Data, Pos);
   o.After = Take(Data, Pos);
   while (Pos < Data.size())
-        o.Names.push_back(Take(Data, Pos));
+    o.Names.push_back(Take(Data, Pos));
   return o;
 }
 
@@ -95,24 +95,24 @@ tOutcome RunInChild(const std::function<void(tOutcome &)> &Body)
   fflush(nullptr);
   pid_t Pid = fork();
   if (Pid == 0) {
-     close(Pipe[0]);
-     tOutcome o;
-     Body(o);
-     std::string Data = Serialize(o);
-     for (size_t Done = 0; Done < Data.size(); ) {
-         ssize_t n = write(Pipe[1], Data.data() + Done, Data.size() - Done);
-         if (n <= 0)
-            _exit(2);
-         Done += size_t(n);
-         }
-     _exit(0);
-     }
+    close(Pipe[0]);
+    tOutcome o;
+    Body(o);
+    std::string Data = Serialize(o);
+    for (size_t Done = 0; Done < Data.size();) {
+      ssize_t n = write(Pipe[1], Data.data() + Done, Data.size() - Done);
+      if (n <= 0)
+        _exit(2);
+      Done += size_t(n);
+    }
+    _exit(0);
+  }
   close(Pipe[1]);
   std::string Data;
   char Buffer[4096];
   ssize_t n;
   while ((n = read(Pipe[0], Buffer, sizeof(Buffer))) > 0)
-        Data.append(Buffer, size_t(n));
+    Data.append(Buffer, size_t(n));
   close(Pipe[0]);
   int Status = 0;
   EXPECT_EQ(waitpid(Pid, &Status, 0), Pid);
@@ -133,7 +133,7 @@ bool Put(const char *Path, const std::string &Text)
 {
   FILE *File = fopen(Path, "w");
   if (!File)
-     return false;
+    return false;
   bool Ok = fputs(Text.c_str(), File) >= 0;
   return fclose(File) == 0 && Ok;
 }
@@ -144,19 +144,17 @@ bool UserNamespace()
 {
   std::string Uid = std::to_string(long(getuid()));
   std::string Gid = std::to_string(long(getgid()));
-  return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 &&
-         Put("/proc/self/setgroups", "deny") &&
-         Put("/proc/self/uid_map", "0 " + Uid + " 1") &&
-         Put("/proc/self/gid_map", "0 " + Gid + " 1");
+  return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && Put("/proc/self/setgroups", "deny") &&
+         Put("/proc/self/uid_map", "0 " + Uid + " 1") && Put("/proc/self/gid_map", "0 " + Gid + " 1");
 }
 
 // Gives the child a mount namespace of its own.
 bool PrivateMounts(tOutcome &o)
 {
   if (unshare(CLONE_NEWNS) != 0 && !UserNamespace())
-     return Skip(o, "unshare(CLONE_NEWNS)");
+    return Skip(o, "unshare(CLONE_NEWNS)");
   if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-     return Skip(o, "mount(MS_PRIVATE)");
+    return Skip(o, "mount(MS_PRIVATE)");
   return true;
 }
 
@@ -164,9 +162,9 @@ bool PrivateMounts(tOutcome &o)
 bool PrivateTmpfs(const std::string &Dir, const char *Options, tOutcome &o)
 {
   if (!PrivateMounts(o))
-     return false;
+    return false;
   if (mount("vz-test", Dir.c_str(), "tmpfs", 0, Options) != 0)
-     return Skip(o, "mount(tmpfs)");
+    return Skip(o, "mount(tmpfs)");
   return true;
 }
 
@@ -175,10 +173,10 @@ void FillUp(const std::string &Path)
 {
   FILE *File = fopen(Path.c_str(), "w");
   if (!File)
-     return;
+    return;
   static const char Zeros[4096] = {};
   while (fwrite(Zeros, 1, sizeof(Zeros), File) == sizeof(Zeros) && fflush(File) == 0)
-        ;
+    ;
   fclose(File);
 }
 
@@ -187,14 +185,14 @@ const std::string OldContent = "# old\nPROXY_IP=\"10.0.0.1\"\nUSE_PROXY=\"no\"\n
 
 // Loads the file Path, changes the table so that it needs a few kilobytes,
 // saves under the conditions that Setup makes, and records what happened.
-void ChangeAndSave(const std::string &Dir, const std::string &Path, tOutcome &o,
-                   const std::function<void()> &Setup = [] {})
+void ChangeAndSave(
+  const std::string &Dir, const std::string &Path, tOutcome &o, const std::function<void()> &Setup = [] {})
 {
   Sysconfig Config;
   Config.LoadFile(Path.c_str());
   Config.SetVariable("USE_PROXY", "yes");
   for (int i = 0; i < 100; i++)
-      Config.addVariable(("NAME_" + std::to_string(i)).c_str(), "a value of some length");
+    Config.addVariable(("NAME_" + std::to_string(i)).c_str(), "a value of some length");
   Setup();
   o.Out = CaptureOut([&] { o.Result = Config.SaveFile(); });
   o.After = ReadFile(Path);
@@ -202,8 +200,8 @@ void ChangeAndSave(const std::string &Dir, const std::string &Path, tOutcome &o,
 }
 
 // Checks that a failed save reported Error and left everything as it was.
-void ExpectKept(const tOutcome &o, const std::string &Path, int Error,
-                const std::string &Old, const std::vector<std::string> &Names)
+void ExpectKept(const tOutcome &o, const std::string &Path, int Error, const std::string &Old,
+                const std::vector<std::string> &Names)
 {
   EXPECT_FALSE(o.Result);
   EXPECT_EQ(o.Out, "Could not write file: " + Path + ", errno=" + std::to_string(Error) + "\n");
@@ -223,8 +221,8 @@ TEST(SysconfigSaveFailure, WritePastTheFileSizeLimit)
       getrlimit(RLIMIT_FSIZE, &Limit);
       Limit.rlim_cur = 512;
       setrlimit(RLIMIT_FSIZE, &Limit);
-      });
     });
+  });
   ExpectKept(o, Path, EFBIG, OldContent, { "sysconfig" });
 }
 
@@ -236,13 +234,13 @@ TEST(SysconfigSaveFailure, FullFileSystem)
   std::string Path = Mount + "/sysconfig";
   tOutcome o = RunInChild([&](tOutcome &Seen) {
     if (!PrivateTmpfs(Mount, "size=64k,mode=0755", Seen))
-       return;
+      return;
     WriteFile(Path, OldContent);
     FillUp(Mount + "/filler");
     ChangeAndSave(Mount, Path, Seen);
-    });
+  });
   if (o.Skipped)
-     GTEST_SKIP() << o.Why;
+    GTEST_SKIP() << o.Why;
   ExpectKept(o, Path, ENOSPC, OldContent, { "filler", "sysconfig" });
 }
 
@@ -267,12 +265,12 @@ TEST(SysconfigSaveFailure, NoInodeForTheNewFileRewritesInPlace)
   tOutcome o = RunInChild([&](tOutcome &Seen) {
     // two inodes: the root directory and the old file
     if (!PrivateTmpfs(Mount, "size=64k,nr_inodes=2,mode=0755", Seen))
-       return;
+      return;
     WriteFile(Path, OldContent);
     ChangeAndSave(Mount, Path, Seen);
-    });
+  });
   if (o.Skipped)
-     GTEST_SKIP() << o.Why;
+    GTEST_SKIP() << o.Why;
   ExpectRewritten(o, { "sysconfig" });
 }
 
@@ -286,15 +284,15 @@ TEST(SysconfigSaveFailure, TargetThatCannotBeRenamedOverIsRewrittenInPlace)
   WriteFile(Shown, OldContent);
   tOutcome o = RunInChild([&](tOutcome &Seen) {
     if (!PrivateMounts(Seen))
-       return;
+      return;
     if (mount(Shown.c_str(), Path.c_str(), nullptr, MS_BIND, nullptr) != 0) {
-       Skip(Seen, "mount(MS_BIND)");
-       return;
-       }
+      Skip(Seen, "mount(MS_BIND)");
+      return;
+    }
     ChangeAndSave(Dir.Path(), Path, Seen);
-    });
+  });
   if (o.Skipped)
-     GTEST_SKIP() << o.Why;
+    GTEST_SKIP() << o.Why;
   ExpectRewritten(o, { "shown", "sysconfig" });
 }
 

@@ -58,42 +58,40 @@ TEST_F(cSaveTest, HeaderIsExact)
 
 TEST_F(cSaveTest, RoundTripOfARealFile)
 {
-  const std::string Original =
-    "# /etc/default/sysconfig\n"
-    "\n"
-    "HOSTNAME=\"settop\"\n"
-    "USE_DHCP=\"no\"\n"
-    "IP=\"192.168.1.20\"\n"
-    "NETMASK=\"255.255.255.0\"\n"
-    "GATEWAY=\"192.168.1.1\"\n"
-    "NAMESERVER=\"192.168.1.1 8.8.8.8\"\n"
-    "USE_PROXY=\"yes\"\n"
-    "PROXY_IP=\"proxy.example.org\"\n"
-    "PROXY_PORT=\"3128\"\n"
-    "OSD_LANG=de\n"
-    "TITLE=\"a \"quoted\" word\"\n"
-    "EMPTY=\"\"\n"
-    "WINDOWS_LINE=\"crlf\"\r\n"
-    "NO_EQUAL_SIGN\n"
-    "  # indented\n"
-    "USE_PROXY=\"second\"\n"
-    "LAST=\"no line feed\"";
-  const std::string Written = Header +
-    "HOSTNAME=\"settop\"\n"
-    "USE_DHCP=\"no\"\n"
-    "IP=\"192.168.1.20\"\n"
-    "NETMASK=\"255.255.255.0\"\n"
-    "GATEWAY=\"192.168.1.1\"\n"
-    "NAMESERVER=\"192.168.1.1 8.8.8.8\"\n"
-    "USE_PROXY=\"yes\"\n"
-    "PROXY_IP=\"proxy.example.org\"\n"
-    "PROXY_PORT=\"3128\"\n"
-    "OSD_LANG=\"de\"\n"
-    "TITLE=\"a \"quoted\" word\"\n"
-    "EMPTY=\"\"\n"
-    "WINDOWS_LINE=\"\"crlf\"\r\"\n"
-    "USE_PROXY=\"second\"\n"
-    "LAST=\"no line feed\"\n";
+  const std::string Original = "# /etc/default/sysconfig\n"
+                               "\n"
+                               "HOSTNAME=\"settop\"\n"
+                               "USE_DHCP=\"no\"\n"
+                               "IP=\"192.168.1.20\"\n"
+                               "NETMASK=\"255.255.255.0\"\n"
+                               "GATEWAY=\"192.168.1.1\"\n"
+                               "NAMESERVER=\"192.168.1.1 8.8.8.8\"\n"
+                               "USE_PROXY=\"yes\"\n"
+                               "PROXY_IP=\"proxy.example.org\"\n"
+                               "PROXY_PORT=\"3128\"\n"
+                               "OSD_LANG=de\n"
+                               "TITLE=\"a \"quoted\" word\"\n"
+                               "EMPTY=\"\"\n"
+                               "WINDOWS_LINE=\"crlf\"\r\n"
+                               "NO_EQUAL_SIGN\n"
+                               "  # indented\n"
+                               "USE_PROXY=\"second\"\n"
+                               "LAST=\"no line feed\"";
+  const std::string Written = Header + "HOSTNAME=\"settop\"\n"
+                                       "USE_DHCP=\"no\"\n"
+                                       "IP=\"192.168.1.20\"\n"
+                                       "NETMASK=\"255.255.255.0\"\n"
+                                       "GATEWAY=\"192.168.1.1\"\n"
+                                       "NAMESERVER=\"192.168.1.1 8.8.8.8\"\n"
+                                       "USE_PROXY=\"yes\"\n"
+                                       "PROXY_IP=\"proxy.example.org\"\n"
+                                       "PROXY_PORT=\"3128\"\n"
+                                       "OSD_LANG=\"de\"\n"
+                                       "TITLE=\"a \"quoted\" word\"\n"
+                                       "EMPTY=\"\"\n"
+                                       "WINDOWS_LINE=\"\"crlf\"\r\"\n"
+                                       "USE_PROXY=\"second\"\n"
+                                       "LAST=\"no line feed\"\n";
   Load(Original);
   std::string Before = CurrentTable(Config);
   Save();
@@ -113,8 +111,7 @@ TEST_F(cSaveTest, ChangesAreWrittenInTableOrder)
   Config.SetVariable("NOVALUE", nullptr);
   EXPECT_EQ(Sysconfig::GetVariable("NOVALUE"), nullptr);
   Save();
-  EXPECT_EQ(ReadFile(Path), Header +
-    "A=\"changed\"\nB=\"2\"\nA=\"3\"\nNEW=\"appended\"\nB=\"twice\"\nNOVALUE=\"\"\n");
+  EXPECT_EQ(ReadFile(Path), Header + "A=\"changed\"\nB=\"2\"\nA=\"3\"\nNEW=\"appended\"\nB=\"twice\"\nNOVALUE=\"\"\n");
 }
 
 TEST_F(cSaveTest, TextsOfTheTableMayBeGivenBack)
@@ -123,13 +120,13 @@ TEST_F(cSaveTest, TextsOfTheTableMayBeGivenBack)
   Config.SetVariable("A", Sysconfig::GetVariable("A"));
   // many additions make the table move to new storage meanwhile
   for (int i = 0; i < 100; i++)
-      Config.addVariable(Sysconfig::GetVariable("B"), Sysconfig::GetVariable("A"));
+    Config.addVariable(Sysconfig::GetVariable("B"), Sysconfig::GetVariable("A"));
   EXPECT_STREQ(Sysconfig::GetVariable("A"), "alpha");
   EXPECT_STREQ(Sysconfig::GetVariable("beta"), "alpha");
   Save();
   std::string Expected = Header + "A=\"alpha\"\nB=\"beta\"\n";
   for (int i = 0; i < 100; i++)
-      Expected += "beta=\"alpha\"\n";
+    Expected += "beta=\"alpha\"\n";
   EXPECT_EQ(ReadFile(Path), Expected);
 }
 
@@ -180,13 +177,14 @@ struct tUnstorable {
 };
 
 // Names the case in test output.
-[[maybe_unused]] void PrintTo(const tUnstorable &Case, std::ostream *Out) { *Out << Case.Id; }
+[[maybe_unused]] void PrintTo(const tUnstorable &Case, std::ostream *Out)
+{
+  *Out << Case.Id;
+}
 
 const tUnstorable Unstorables[] = {
-  { "NameStartsWithHash", "#A", "1" },
-  { "NameHoldsEqualSign", "A=B", "1" },
-  { "NameHoldsLineFeed", "A\nB", "1" },
-  { "ValueHoldsLineFeed", "B", "two\nlines" },
+  { "NameStartsWithHash", "#A", "1" },   { "NameHoldsEqualSign", "A=B", "1" },
+  { "NameHoldsLineFeed", "A\nB", "1" },  { "ValueHoldsLineFeed", "B", "two\nlines" },
   { "ValueIsOnlyALineFeed", "C", "\n" },
 };
 
@@ -210,7 +208,7 @@ TEST_P(cUnstorableTest, IsRefusedAndTheFileKept)
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, cUnstorableTest, testing::ValuesIn(Unstorables),
-  [](const testing::TestParamInfo<tUnstorable> &Info) { return std::string(Info.param.Id); });
+                         [](const testing::TestParamInfo<tUnstorable> &Info) { return std::string(Info.param.Id); });
 
 TEST_F(cSaveTest, StorableOddTextsReadBack)
 {

@@ -36,7 +36,7 @@ inline std::string PrintedTable(const std::vector<tEntry> &Entries)
 {
   std::string Out;
   for (const auto &e : Entries)
-      Out += "Name=" + e.first + " Value=" + e.second + "\n";
+    Out += "Name=" + e.first + " Value=" + e.second + "\n";
   return Out;
 }
 

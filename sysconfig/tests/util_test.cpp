@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "sysconfig/util.h"
 #include "sysconfig/tests/testutil.h"
+#include "sysconfig/util.h"
 
 using namespace vztest;
 
@@ -27,9 +27,15 @@ struct tUtilCase {
 };
 
 // Names the case in test output.
-[[maybe_unused]] void PrintTo(const tUtilCase &Case, std::ostream *Out) { *Out << Case.Id; }
+[[maybe_unused]] void PrintTo(const tUtilCase &Case, std::ostream *Out)
+{
+  *Out << Case.Id;
+}
 
-std::string Word(bool b) { return b ? "true" : "false"; }
+std::string Word(bool b)
+{
+  return b ? "true" : "false";
+}
 
 // isNumber(Text) with the value set to Start first.
 std::string Number(const char *Text, int Start = 99)
@@ -70,82 +76,85 @@ std::string Type(const char *Text)
 std::string Copy(char *Text, size_t Size)
 {
   if (!Text)
-     return "null";
+    return "null";
   std::string Bytes(Text, Size);
   delete[] Text;
   return Bytes;
 }
 
-std::string TypeWord(int Value) { return Util::typeToStr(Util::Type(Value)); }
+std::string TypeWord(int Value)
+{
+  return Util::typeToStr(Util::Type(Value));
+}
 
 const std::string Z("\0", 1);
 
 const tUtilCase UtilCases[] = {
   // decimal check
-  { "NumberEmpty",          [] { return Number(""); },             "true 0" },
-  { "NumberNull",           [] { return Number(nullptr); },        "false 0" },
-  { "NumberDigits",         [] { return Number("12345"); },        "true 12345" },
-  { "NumberLeadingZeros",   [] { return Number("007"); },          "true 7" },
-  { "NumberDigitsThenLetter", [] { return Number("12a"); },        "false 12" },
-  { "NumberMinus",          [] { return Number("-5"); },           "false 0" },
-  { "NumberPlus",           [] { return Number("+5"); },           "false 0" },
-  { "NumberBlank",          [] { return Number(" 5"); },           "false 0" },
-  { "NumberTrailingBlank",  [] { return Number("5 "); },           "false 5" },
-  { "NumberHexPrefix",      [] { return Number("0x1F"); },         "false 0" },
-  { "NumberLargestInt",     [] { return Number("2147483647"); },   "true 2147483647" },
-  { "NumberTooLarge",       [] { return Number("2147483648"); },   "true " + std::to_string(INT_MAX) },
-  { "NumberFarTooLarge",    [] { return Number("99999999999999999999"); }, "true " + std::to_string(INT_MAX) },
+  { "NumberEmpty", [] { return Number(""); }, "true 0" },
+  { "NumberNull", [] { return Number(nullptr); }, "false 0" },
+  { "NumberDigits", [] { return Number("12345"); }, "true 12345" },
+  { "NumberLeadingZeros", [] { return Number("007"); }, "true 7" },
+  { "NumberDigitsThenLetter", [] { return Number("12a"); }, "false 12" },
+  { "NumberMinus", [] { return Number("-5"); }, "false 0" },
+  { "NumberPlus", [] { return Number("+5"); }, "false 0" },
+  { "NumberBlank", [] { return Number(" 5"); }, "false 0" },
+  { "NumberTrailingBlank", [] { return Number("5 "); }, "false 5" },
+  { "NumberHexPrefix", [] { return Number("0x1F"); }, "false 0" },
+  { "NumberLargestInt", [] { return Number("2147483647"); }, "true 2147483647" },
+  { "NumberTooLarge", [] { return Number("2147483648"); }, "true " + std::to_string(INT_MAX) },
+  { "NumberFarTooLarge", [] { return Number("99999999999999999999"); }, "true " + std::to_string(INT_MAX) },
   // boolean check
-  { "BoolTrue",             [] { return Bool("true", false); },    "true true []" },
-  { "BoolYes",              [] { return Bool("yes", false); },     "true true []" },
-  { "BoolFalse",            [] { return Bool("false", true); },    "true false []" },
-  { "BoolNo",               [] { return Bool("no", true); },       "true false []" },
-  { "BoolCapitalYes",       [] { return Bool("Yes", true); },      "false true [Illegal Bool value Yes found\n]" },
-  { "BoolCapitalTrue",      [] { return Bool("TRUE", false); },    "false false [Illegal Bool value TRUE found\n]" },
-  { "BoolTrailingBlank",    [] { return Bool("yes ", false); },    "false false [Illegal Bool value yes  found\n]" },
-  { "BoolEmpty",            [] { return Bool("", true); },         "false true [Illegal Bool value  found\n]" },
-  { "BoolNull",             [] { return Bool(nullptr, true); },    "false true [Illegal Bool value NULL found\n]" },
-  { "BoolNumber",           [] { return Bool("1", false); },       "false false [Illegal Bool value 1 found\n]" },
-  { "IntBoolNo",            [] { return IntBool("no"); },          "true 0 []" },
-  { "IntBoolTrue",          [] { return IntBool("true"); },        "true 1 []" },
-  { "IntBoolOther",         [] { return IntBool("maybe"); },       "false 7 [Illegal Bool value maybe found\n]" },
-  { "IntBoolNull",          [] { return IntBool(nullptr); },       "false 7 [Illegal Bool value NULL found\n]" },
+  { "BoolTrue", [] { return Bool("true", false); }, "true true []" },
+  { "BoolYes", [] { return Bool("yes", false); }, "true true []" },
+  { "BoolFalse", [] { return Bool("false", true); }, "true false []" },
+  { "BoolNo", [] { return Bool("no", true); }, "true false []" },
+  { "BoolCapitalYes", [] { return Bool("Yes", true); }, "false true [Illegal Bool value Yes found\n]" },
+  { "BoolCapitalTrue", [] { return Bool("TRUE", false); }, "false false [Illegal Bool value TRUE found\n]" },
+  { "BoolTrailingBlank", [] { return Bool("yes ", false); }, "false false [Illegal Bool value yes  found\n]" },
+  { "BoolEmpty", [] { return Bool("", true); }, "false true [Illegal Bool value  found\n]" },
+  { "BoolNull", [] { return Bool(nullptr, true); }, "false true [Illegal Bool value NULL found\n]" },
+  { "BoolNumber", [] { return Bool("1", false); }, "false false [Illegal Bool value 1 found\n]" },
+  { "IntBoolNo", [] { return IntBool("no"); }, "true 0 []" },
+  { "IntBoolTrue", [] { return IntBool("true"); }, "true 1 []" },
+  { "IntBoolOther", [] { return IntBool("maybe"); }, "false 7 [Illegal Bool value maybe found\n]" },
+  { "IntBoolNull", [] { return IntBool(nullptr); }, "false 7 [Illegal Bool value NULL found\n]" },
   // type check
-  { "TypeText",             [] { return Type("text"); },           "true 1 []" },
-  { "TypeNumText",          [] { return Type("numtext"); },        "true 2 []" },
-  { "TypeHex",              [] { return Type("hex"); },            "true 3 []" },
-  { "TypeIp",               [] { return Type("ip"); },             "true 4 []" },
-  { "TypeBool",             [] { return Type("bool"); },           "true 5 []" },
-  { "TypeNumber",           [] { return Type("number"); },         "true 6 []" },
-  { "TypeSelection",        [] { return Type("selection"); },      "true 7 []" },
-  { "TypeUndefined",        [] { return Type("undefined"); },      "false 3 [Illegal Type value undefined found\n]" },
-  { "TypeCapital",          [] { return Type("Text"); },           "false 3 [Illegal Type value Text found\n]" },
-  { "TypePrefix",           [] { return Type("tex"); },            "false 3 [Illegal Type value tex found\n]" },
-  { "TypeNull",             [] { return Type(nullptr); },          "false 3 [Illegal Type value NULL found\n]" },
+  { "TypeText", [] { return Type("text"); }, "true 1 []" },
+  { "TypeNumText", [] { return Type("numtext"); }, "true 2 []" },
+  { "TypeHex", [] { return Type("hex"); }, "true 3 []" },
+  { "TypeIp", [] { return Type("ip"); }, "true 4 []" },
+  { "TypeBool", [] { return Type("bool"); }, "true 5 []" },
+  { "TypeNumber", [] { return Type("number"); }, "true 6 []" },
+  { "TypeSelection", [] { return Type("selection"); }, "true 7 []" },
+  { "TypeUndefined", [] { return Type("undefined"); }, "false 3 [Illegal Type value undefined found\n]" },
+  { "TypeCapital", [] { return Type("Text"); }, "false 3 [Illegal Type value Text found\n]" },
+  { "TypePrefix", [] { return Type("tex"); }, "false 3 [Illegal Type value tex found\n]" },
+  { "TypeNull", [] { return Type(nullptr); }, "false 3 [Illegal Type value NULL found\n]" },
   // words
-  { "TypeWordZero",         [] { return TypeWord(0); },            "undefined" },
-  { "TypeWordEight",        [] { return TypeWord(8); },            "undefined" },
-  { "TypeWordMinusOne",     [] { return TypeWord(-1); },           "undefined" },
-  { "TypeWordLowest",       [] { return TypeWord(INT32_MIN); },    "undefined" },
-  { "TypeWordOne",          [] { return TypeWord(1); },            "text" },
-  { "TypeWordFour",         [] { return TypeWord(4); },            "ip" },
-  { "TypeWordSeven",        [] { return TypeWord(7); },            "selection" },
-  { "BoolWordTrue",         [] { return std::string(Util::boolToStr(true)); },  "yes" },
-  { "BoolWordFalse",        [] { return std::string(Util::boolToStr(false)); }, "no" },
+  { "TypeWordZero", [] { return TypeWord(0); }, "undefined" },
+  { "TypeWordEight", [] { return TypeWord(8); }, "undefined" },
+  { "TypeWordMinusOne", [] { return TypeWord(-1); }, "undefined" },
+  { "TypeWordLowest", [] { return TypeWord(INT32_MIN); }, "undefined" },
+  { "TypeWordOne", [] { return TypeWord(1); }, "text" },
+  { "TypeWordFour", [] { return TypeWord(4); }, "ip" },
+  { "TypeWordSeven", [] { return TypeWord(7); }, "selection" },
+  { "BoolWordTrue", [] { return std::string(Util::boolToStr(true)); }, "yes" },
+  { "BoolWordFalse", [] { return std::string(Util::boolToStr(false)); }, "no" },
   // copies
-  { "CopyText",             [] { return Copy(Util::Strdupnew("a b"), 4); },            "a b" + Z },
-  { "CopyEmpty",            [] { return Copy(Util::Strdupnew(""), 1); },               Z },
-  { "CopyNull",             [] { return Copy(Util::Strdupnew(nullptr), 0); },          "null" },
-  { "CountedShorter",       [] { return Copy(Util::Strdupnew("abcdef", 3), 4); },      "abc" + Z },
-  { "CountedLonger",        [] { return Copy(Util::Strdupnew("abc", 6), 7); },         "abc" + Z + Z + Z + Z },
-  { "CountedExact",         [] { return Copy(Util::Strdupnew("abc", 3), 4); },         "abc" + Z },
-  { "CountedZero",          [] { return Copy(Util::Strdupnew("abc", 0), 1); },         Z },
-  { "CountedNull",          [] { return Copy(Util::Strdupnew(nullptr, 3), 0); },       "null" },
-  { "Joined",               [] { return Copy(Util::Strdupnew("ab", "cd"), 5); },       "abcd" + Z },
-  { "JoinedPercent",        [] { return Copy(Util::Strdupnew("%s", "%d"), 5); },       "%s%d" + Z },
-  { "JoinedEmpty",          [] { return Copy(Util::Strdupnew("", ""), 1); },           Z },
-  { "JoinedFirstNull",      [] { return Copy(Util::Strdupnew(nullptr, "x"), 0); },     "null" },
-  { "JoinedSecondNull",     [] { return Copy(Util::Strdupnew("x", (const char *)nullptr), 0); }, "null" },
+  { "CopyText", [] { return Copy(Util::Strdupnew("a b"), 4); }, "a b" + Z },
+  { "CopyEmpty", [] { return Copy(Util::Strdupnew(""), 1); }, Z },
+  { "CopyNull", [] { return Copy(Util::Strdupnew(nullptr), 0); }, "null" },
+  { "CountedShorter", [] { return Copy(Util::Strdupnew("abcdef", 3), 4); }, "abc" + Z },
+  { "CountedLonger", [] { return Copy(Util::Strdupnew("abc", 6), 7); }, "abc" + Z + Z + Z + Z },
+  { "CountedExact", [] { return Copy(Util::Strdupnew("abc", 3), 4); }, "abc" + Z },
+  { "CountedZero", [] { return Copy(Util::Strdupnew("abc", 0), 1); }, Z },
+  { "CountedNull", [] { return Copy(Util::Strdupnew(nullptr, 3), 0); }, "null" },
+  { "Joined", [] { return Copy(Util::Strdupnew("ab", "cd"), 5); }, "abcd" + Z },
+  { "JoinedPercent", [] { return Copy(Util::Strdupnew("%s", "%d"), 5); }, "%s%d" + Z },
+  { "JoinedEmpty", [] { return Copy(Util::Strdupnew("", ""), 1); }, Z },
+  { "JoinedFirstNull", [] { return Copy(Util::Strdupnew(nullptr, "x"), 0); }, "null" },
+  { "JoinedSecondNull", [] { return Copy(Util::Strdupnew("x", (const char *)nullptr), 0); }, "null" },
 };
 
 class cUtilTest : public testing::TestWithParam<tUtilCase> {};
@@ -156,15 +165,15 @@ TEST_P(cUtilTest, Behaves)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, cUtilTest, testing::ValuesIn(UtilCases),
-  [](const testing::TestParamInfo<tUtilCase> &Info) { return std::string(Info.param.Id); });
+                         [](const testing::TestParamInfo<tUtilCase> &Info) { return std::string(Info.param.Id); });
 
 TEST(Util, TypeWordsReadBack)
 {
   for (int t = Util::eText; t <= Util::eSelection; t++) {
-      Util::Type Back = Util::eUndefined;
-      EXPECT_TRUE(Util::isType(Util::typeToStr(Util::Type(t)), Back)) << t;
-      EXPECT_EQ(int(Back), t);
-      }
+    Util::Type Back = Util::eUndefined;
+    EXPECT_TRUE(Util::isType(Util::typeToStr(Util::Type(t)), Back)) << t;
+    EXPECT_EQ(int(Back), t);
+  }
 }
 
 TEST(Util, CopiesAreIndependent)

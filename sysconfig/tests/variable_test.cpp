@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "sysconfig/sysconfig.h"
-#include "sysconfig/variable.h"
 #include "sysconfig/tests/testutil.h"
+#include "sysconfig/variable.h"
 
 using namespace vztest;
 
@@ -69,7 +69,10 @@ struct tPrintCase {
 };
 
 // Names the case in test output.
-[[maybe_unused]] void PrintTo(const tPrintCase &Case, std::ostream *Out) { *Out << Case.Id; }
+[[maybe_unused]] void PrintTo(const tPrintCase &Case, std::ostream *Out)
+{
+  *Out << Case.Id;
+}
 
 const tPrintCase PrintCases[] = {
   { "Both", "USE_PROXY", "yes", "Name=USE_PROXY Value=yes\n" },
@@ -92,7 +95,7 @@ TEST_P(cVariablePrintTest, PrintsOneLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, cVariablePrintTest, testing::ValuesIn(PrintCases),
-  [](const testing::TestParamInfo<tPrintCase> &Info) { return std::string(Info.param.Id); });
+                         [](const testing::TestParamInfo<tPrintCase> &Info) { return std::string(Info.param.Id); });
 
 TEST(SysconfigPrint, PrintsEveryEntryInOrder)
 {
@@ -102,8 +105,7 @@ TEST(SysconfigPrint, PrintsEveryEntryInOrder)
   Config.addVariable("A", "%1");
   Config.SetVariable("B", nullptr);
   Config.addVariable("B", "3");
-  EXPECT_EQ(CaptureOut([&] { Config.Print(); }),
-    "Name=B Value=NULL\nName=A Value=%1\nName=B Value=3\n");
+  EXPECT_EQ(CaptureOut([&] { Config.Print(); }), "Name=B Value=NULL\nName=A Value=%1\nName=B Value=3\n");
   EXPECT_EQ(Sysconfig::GetVariable("B"), nullptr); // the first B has no value
 }
 

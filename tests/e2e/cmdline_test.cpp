@@ -60,11 +60,14 @@ protected:
 
 struct tRefusal {
   const char *name;
-  std::vector<std::string> args;   // "DIR" stands for the test's directory
-  const char *message;             // the one line on standard error
+  std::vector<std::string> args; // "DIR" stands for the test's directory
+  const char *message;           // the one line on standard error
 };
 
-[[maybe_unused]] void PrintTo(const tRefusal &Case, std::ostream *Out) { *Out << Case.name; }
+[[maybe_unused]] void PrintTo(const tRefusal &Case, std::ostream *Out)
+{
+  *Out << Case.name;
+}
 
 class Refusals : public CommandLine, public ::testing::WithParamInterface<tRefusal> {};
 
@@ -87,15 +90,19 @@ TEST_P(Refusals, OneLineAndStatusTwoAndNothingMade)
   EXPECT_NE(access((dir + "/missing").c_str(), F_OK), 0) << "the missing directory was made";
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, Refusals, ::testing::Values(
-  tRefusal{ "MissingConfigDirectory", { "-L", VZ_PLUGIN_DIR, "-P", "vurazivaru", "-c", "DIR/missing" },
-            "vdrhost: cannot use the configuration directory DIR/missing: No such file or directory" },
-  tRefusal{ "ConfigDirectoryIsAFile", { "-L", VZ_PLUGIN_DIR, "-P", "vurazivaru", "-c", "DIR/file" },
-            "vdrhost: cannot use the configuration directory DIR/file: not a directory" },
-  tRefusal{ "VersionWithAnArgument", { "-V", "extra" }, "vdrhost: unexpected argument extra" },
-  tRefusal{ "HelpWithAnArgument", { "--help", "extra" }, "vdrhost: unexpected argument extra" },
-  tRefusal{ "UnknownOption", { "--frobnicate" }, "vdrhost: unknown option --frobnicate" },
-  tRefusal{ "MissingArgument", { "-c" }, "vdrhost: option -c needs an argument" }),
+INSTANTIATE_TEST_SUITE_P(
+  Options, Refusals,
+  ::testing::Values(
+    tRefusal{ "MissingConfigDirectory",
+              { "-L", VZ_PLUGIN_DIR, "-P", "vurazivaru", "-c", "DIR/missing" },
+              "vdrhost: cannot use the configuration directory DIR/missing: No such file or directory" },
+    tRefusal{ "ConfigDirectoryIsAFile",
+              { "-L", VZ_PLUGIN_DIR, "-P", "vurazivaru", "-c", "DIR/file" },
+              "vdrhost: cannot use the configuration directory DIR/file: not a directory" },
+    tRefusal{ "VersionWithAnArgument", { "-V", "extra" }, "vdrhost: unexpected argument extra" },
+    tRefusal{ "HelpWithAnArgument", { "--help", "extra" }, "vdrhost: unexpected argument extra" },
+    tRefusal{ "UnknownOption", { "--frobnicate" }, "vdrhost: unknown option --frobnicate" },
+    tRefusal{ "MissingArgument", { "-c" }, "vdrhost: option -c needs an argument" }),
   [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CommandLine, HelpListsTheOptionsAndTheScriptCommands)
@@ -103,9 +110,8 @@ TEST_F(CommandLine, HelpListsTheOptionsAndTheScriptCommands)
   tPlainRun r = RunHost(dir, { "--help" }, "");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  for (const char *text : { "--lib=DIR", "--plugin=NAME", "--config=DIR", "--script=FILE", "--dry-run",
-                            "\n  main ", "\n  setup ", "\n  KEY repeat ", "\n  show ", "\n  sleep MS ",
-                            "\n  quit " })
+  for (const char *text : { "--lib=DIR", "--plugin=NAME", "--config=DIR", "--script=FILE", "--dry-run", "\n  main ",
+                            "\n  setup ", "\n  KEY repeat ", "\n  show ", "\n  sleep MS ", "\n  quit " })
     EXPECT_THAT(r.out, HasSubstr(text));
 }
 

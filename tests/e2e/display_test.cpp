@@ -41,8 +41,8 @@ protected:
   }
   tHdFields Fields()
   {
-    return { SimField("format_counter"), SimField("autoformat"), SimField("c_w"), SimField("c_h"),
-             SimField("osd_counter"), SimField("osd_alpha"), SimField("placement"), SimField("placement2") };
+    return { SimField("format_counter"), SimField("autoformat"), SimField("c_w"),       SimField("c_h"),
+             SimField("osd_counter"),    SimField("osd_alpha"),  SimField("placement"), SimField("placement2") };
   }
 };
 
@@ -52,7 +52,10 @@ TEST_F(Display, CentredXSessionSwitchesAppliesFourTimesAndRestores)
   cHostResult r = Run("main\nshow\nBack\n");
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::string> expected = {
-    "AutoFormat: 1", "w: 1920h: 1080", "c_w: 720c_h: 576", "switching off autoformat",
+    "AutoFormat: 1",
+    "w: 1920h: 1080",
+    "c_w: 720c_h: 576",
+    "switching off autoformat",
     "executing: deskrun 1080 firefox 'http://localhost/'",
   };
   for (int i = 0; i < 4; i++) {
@@ -65,14 +68,14 @@ TEST_F(Display, CentredXSessionSwitchesAppliesFourTimesAndRestores)
   EXPECT_EQ(r.Lines("HOST: Mapped ID 1, phys 0x7e00a40").size(), 1u) << r.out;
   EXPECT_EQ(r.err, "");
   tHdFields f = Fields();
-  EXPECT_EQ(f.formatCounter, 2);  // switched off, then back
+  EXPECT_EQ(f.formatCounter, 2); // switched off, then back
   EXPECT_EQ(f.autoformat, 1);
   EXPECT_EQ(f.cw, 720);
   EXPECT_EQ(f.ch, 576);
-  EXPECT_EQ(f.osdCounter, 8);     // four alphas, four placements
+  EXPECT_EQ(f.osdCounter, 8); // four alphas, four placements
   EXPECT_EQ(f.alpha, 200);
   EXPECT_EQ(f.placement, -1);
-  EXPECT_EQ(f.placement2, -1);    // centring leaves the second word alone
+  EXPECT_EQ(f.placement2, -1); // centring leaves the second word alone
 }
 
 TEST_F(Display, FullScreenXSessionWritesNoCentreLine)
@@ -150,11 +153,14 @@ TEST_F(Display, TwoSessionsInOneRunMapTheAreaOnce)
 
 struct tNoDeviceCase {
   const char *name;
-  const char *fail;   // the simulator's failing step, or null for no simulator at all
+  const char *fail; // the simulator's failing step, or null for no simulator at all
 };
 
 // gtest prints a case by its name.
-[[maybe_unused]] void PrintTo(const tNoDeviceCase &Case, std::ostream *Out) { *Out << Case.name; }
+[[maybe_unused]] void PrintTo(const tNoDeviceCase &Case, std::ostream *Out)
+{
+  *Out << Case.name;
+}
 
 class NoDevice : public cHostTest, public ::testing::WithParamInterface<tNoDeviceCase> {};
 
@@ -171,15 +177,15 @@ TEST_P(NoDevice, EveryOperationReportsAndTheSessionGoesOn)
   std::vector<std::string> errors = SplitLines(r.err);
   EXPECT_EQ(errors.size(), 10u) << r.err;
   EXPECT_THAT(errors, ::testing::Each(std::string("Error: pixmem driver not loaded!")));
-  EXPECT_THAT(r.Lines("executing: "), ElementsAre("executing: deskrun 1080 firefox 'http://localhost/'",
-                                                  "executing: chvt 7"));
+  EXPECT_THAT(r.Lines("executing: "),
+              ElementsAre("executing: deskrun 1080 firefox 'http://localhost/'", "executing: chvt 7"));
   EXPECT_TRUE(r.Lines("SetAlpha").empty());
   EXPECT_EQ(r.calls.size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Device, NoDevice, ::testing::Values(
-  tNoDeviceCase{ "Missing", nullptr }, tNoDeviceCase{ "OpenFails", "open" }),
-  [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Device, NoDevice,
+                         ::testing::Values(tNoDeviceCase{ "Missing", nullptr }, tNoDeviceCase{ "OpenFails", "open" }),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Display, AreaThatCannotBeMappedIsReportedAtEveryOperation)
 {
@@ -208,13 +214,13 @@ TEST_P(SmallArea, IsRefusedAtEveryOperationAndTheSessionGoesOn)
   std::vector<std::string> errors = SplitLines(r.err);
   EXPECT_EQ(errors.size(), 10u) << r.err;
   EXPECT_THAT(errors, ::testing::Each(std::string("Error: hd_get_area failed!")));
-  EXPECT_THAT(r.Lines("executing: "), ElementsAre("executing: deskrun 1080 firefox 'http://localhost/'",
-                                                  "executing: chvt 7"));
+  EXPECT_THAT(r.Lines("executing: "),
+              ElementsAre("executing: deskrun 1080 firefox 'http://localhost/'", "executing: chvt 7"));
   EXPECT_TRUE(r.Lines("SetAlpha").empty());
   EXPECT_EQ(ReadFile(simDir + "/area1"), before) << "nothing written into the window";
 }
 
 INSTANTIATE_TEST_SUITE_P(PageOffset, SmallArea, ::testing::Values("0x07e00a40", "0x07e00000"),
-  [](const auto &info) { return info.index == 0 ? std::string("Ofa40") : std::string("Of0"); });
+                         [](const auto &info) { return info.index == 0 ? std::string("Ofa40") : std::string("Of0"); });
 
 } // namespace

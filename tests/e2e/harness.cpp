@@ -34,7 +34,7 @@ std::vector<tCall> ReadCalls(const std::string &File)
   for (const auto &line : SplitLines(ReadFile(File))) {
     tCall call;
     std::istringstream in(line);
-    for (std::string w; in >> w; )
+    for (std::string w; in >> w;)
       call.push_back(Unhex(w));
     calls.push_back(call);
   }
@@ -172,9 +172,14 @@ cHostResult cHostTest::Run(const std::string &Script, const std::vector<std::str
   std::string script = run + "/script";
   WriteFile(script, Script);
   std::vector<std::string> argv = {
-    VZ_SANDBOX, VZ_STANDIN, run + "/sandbox", sysconfig.empty() ? "-" : sysconfig,
-    "/usr/bin/env", "LD_PRELOAD=" + std::string(simDir.empty() ? "" : VZ_PIXMEMSIM_LIB),
-    VZ_VDRHOST, "-L", VZ_PLUGIN_DIR, "-P", "vurazivaru", "-c", configDir, "--script", script,
+    VZ_SANDBOX,       VZ_STANDIN,
+    run + "/sandbox", sysconfig.empty() ? "-" : sysconfig,
+    "/usr/bin/env",   "LD_PRELOAD=" + std::string(simDir.empty() ? "" : VZ_PIXMEMSIM_LIB),
+    VZ_VDRHOST,       "-L",
+    VZ_PLUGIN_DIR,    "-P",
+    "vurazivaru",     "-c",
+    configDir,        "--script",
+    script,
   };
   argv.insert(argv.end(), Args.begin(), Args.end());
   std::string outFile = run + "/stdout", errFile = run + "/stderr";

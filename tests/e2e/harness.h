@@ -17,11 +17,11 @@ typedef std::vector<std::string> tCall;
 
 // What one run of the host gave.
 struct cHostResult {
-  int status = -1;            // exit status, or -1 when it did not exit normally
-  std::string out;            // standard output
-  std::string err;            // standard error
-  std::vector<tCall> calls;   // the stand-ins' calls, in order
-  std::string callsFile;      // where the stand-ins record them
+  int status = -1;          // exit status, or -1 when it did not exit normally
+  std::string out;          // standard output
+  std::string err;          // standard error
+  std::vector<tCall> calls; // the stand-ins' calls, in order
+  std::string callsFile;    // where the stand-ins record them
   // The calls, waiting (up to a few seconds) for a call of Program that a
   // command put in the background may still be making.
   std::vector<tCall> CallsWith(const std::string &Program);
@@ -37,11 +37,11 @@ struct cHostResult {
 // test's directory).
 class cHostTest : public ::testing::Test {
 protected:
-  std::string dir;       // the test's own directory
-  std::string configDir; // holds setup.conf
-  std::string sysconfig; // the file shown as /etc/default/sysconfig, "" for none
-  std::map<std::string, std::string> env;  // extra environment of the host
-  std::string simDir;    // the simulator's state, "" when it is not used
+  std::string dir;                        // the test's own directory
+  std::string configDir;                  // holds setup.conf
+  std::string sysconfig;                  // the file shown as /etc/default/sysconfig, "" for none
+  std::map<std::string, std::string> env; // extra environment of the host
+  std::string simDir;                     // the simulator's state, "" when it is not used
   void SetUp() override;
   void TearDown() override;
   // Writes setup.conf.

@@ -39,12 +39,15 @@ std::vector<std::string> ProxyArgs(const tCall &Call)
 
 struct tProxyCase {
   const char *name;
-  const char *file;                    // the system configuration file
-  std::vector<std::string> expected;   // proxy arguments links2 gets
+  const char *file;                  // the system configuration file
+  std::vector<std::string> expected; // proxy arguments links2 gets
 };
 
 // gtest prints a case by its name.
-[[maybe_unused]] void PrintTo(const tProxyCase &Case, std::ostream *Out) { *Out << Case.name; }
+[[maybe_unused]] void PrintTo(const tProxyCase &Case, std::ostream *Out)
+{
+  *Out << Case.name;
+}
 
 class Proxy : public cHostTest, public ::testing::WithParamInterface<tProxyCase> {};
 
@@ -66,24 +69,32 @@ TEST_P(Proxy, ArgumentsOfTheTextModeBrowser)
 
 const std::vector<std::string> Enabled = { "-http-proxy", "10.0.0.1:3128", "-ftp-proxy", "10.0.0.1:3128" };
 
-INSTANTIATE_TEST_SUITE_P(Files, Proxy, ::testing::Values(
-  tProxyCase{ "Enabled", "PROXY_IP=\"10.0.0.1\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"yes\"\n", Enabled },
-  tProxyCase{ "Unquoted", "USE_PROXY=yes\nPROXY_PORT=3128\nPROXY_IP=10.0.0.1\n", Enabled },
-  tProxyCase{ "WithCommentsAndLastLineWithoutLineFeed",
-              "#\n# Generated\n#\n\nPROXY_IP=\"10.0.0.1\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"yes\"", Enabled },
-  tProxyCase{ "FirstOfRepeatedNames", "PROXY_IP=\"10.0.0.1\"\nPROXY_IP=\"10.9.9.9\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"yes\"\nUSE_PROXY=\"no\"\n", Enabled },
-  tProxyCase{ "Capitals", "PROXY_IP=\"10.0.0.1\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"YES\"\n", {} },
-  tProxyCase{ "TrailingBlank", "PROXY_IP=\"10.0.0.1\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"yes \"\n", {} },
-  tProxyCase{ "CarriageReturn", "PROXY_IP=\"10.0.0.1\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"yes\"\r\n", {} },
-  tProxyCase{ "No", "PROXY_IP=\"10.0.0.1\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"no\"\n", {} },
-  tProxyCase{ "PortMissing", "PROXY_IP=\"10.0.0.1\"\nUSE_PROXY=\"yes\"\n", {} },
-  tProxyCase{ "HostMissing", "PROXY_PORT=\"3128\"\nUSE_PROXY=\"yes\"\n", {} },
-  tProxyCase{ "UseMissing", "PROXY_IP=\"10.0.0.1\"\nPROXY_PORT=\"3128\"\n", {} },
-  tProxyCase{ "LowerCaseName", "proxy_ip=\"10.0.0.1\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"yes\"\n", {} },
-  tProxyCase{ "EmptyHost", "PROXY_IP=\"\"\nPROXY_PORT=\"8080\"\nUSE_PROXY=\"yes\"\n",
-              { "-http-proxy", ":8080", "-ftp-proxy", ":8080" } },
-  tProxyCase{ "HostileValues", "PROXY_IP=\"h'; touch /tmp/vz-owned; '\"\nPROXY_PORT=\"$(id) 1\"\nUSE_PROXY=\"yes\"\n",
-              { "-http-proxy", "h'; touch /tmp/vz-owned; ':$(id) 1", "-ftp-proxy", "h'; touch /tmp/vz-owned; ':$(id) 1" } }),
+INSTANTIATE_TEST_SUITE_P(
+  Files, Proxy,
+  ::testing::Values(
+    tProxyCase{ "Enabled", "PROXY_IP=\"10.0.0.1\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"yes\"\n", Enabled },
+    tProxyCase{ "Unquoted", "USE_PROXY=yes\nPROXY_PORT=3128\nPROXY_IP=10.0.0.1\n", Enabled },
+    tProxyCase{ "WithCommentsAndLastLineWithoutLineFeed",
+                "#\n# Generated\n#\n\nPROXY_IP=\"10.0.0.1\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"yes\"", Enabled },
+    tProxyCase{
+      "FirstOfRepeatedNames",
+      "PROXY_IP=\"10.0.0.1\"\nPROXY_IP=\"10.9.9.9\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"yes\"\nUSE_PROXY=\"no\"\n",
+      Enabled },
+    tProxyCase{ "Capitals", "PROXY_IP=\"10.0.0.1\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"YES\"\n", {} },
+    tProxyCase{ "TrailingBlank", "PROXY_IP=\"10.0.0.1\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"yes \"\n", {} },
+    tProxyCase{ "CarriageReturn", "PROXY_IP=\"10.0.0.1\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"yes\"\r\n", {} },
+    tProxyCase{ "No", "PROXY_IP=\"10.0.0.1\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"no\"\n", {} },
+    tProxyCase{ "PortMissing", "PROXY_IP=\"10.0.0.1\"\nUSE_PROXY=\"yes\"\n", {} },
+    tProxyCase{ "HostMissing", "PROXY_PORT=\"3128\"\nUSE_PROXY=\"yes\"\n", {} },
+    tProxyCase{ "UseMissing", "PROXY_IP=\"10.0.0.1\"\nPROXY_PORT=\"3128\"\n", {} },
+    tProxyCase{ "LowerCaseName", "proxy_ip=\"10.0.0.1\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"yes\"\n", {} },
+    tProxyCase{ "EmptyHost",
+                "PROXY_IP=\"\"\nPROXY_PORT=\"8080\"\nUSE_PROXY=\"yes\"\n",
+                { "-http-proxy", ":8080", "-ftp-proxy", ":8080" } },
+    tProxyCase{
+      "HostileValues",
+      "PROXY_IP=\"h'; touch /tmp/vz-owned; '\"\nPROXY_PORT=\"$(id) 1\"\nUSE_PROXY=\"yes\"\n",
+      { "-http-proxy", "h'; touch /tmp/vz-owned; ':$(id) 1", "-ftp-proxy", "h'; touch /tmp/vz-owned; ':$(id) 1" } }),
   [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(cHostTest, NoFileGivesNoProxyAndTheReadMessage)
@@ -105,7 +116,8 @@ TEST_F(cHostTest, TheFileIsReadAtEverySessionStart)
   Sysconfig("PROXY_IP=\"p1\"\nPROXY_PORT=\"1\"\nUSE_PROXY=\"yes\"\n");
   std::string script = "main\nBack\n";
   cHostResult first = Run(script);
-  EXPECT_THAT(first.Lines("executing: vidmuxd"), ElementsAre(HasSubstr("/usr/sbin/links2  -http-proxy 'p1':'1' -ftp-proxy 'p1':'1' --dfb:")));
+  EXPECT_THAT(first.Lines("executing: vidmuxd"),
+              ElementsAre(HasSubstr("/usr/sbin/links2  -http-proxy 'p1':'1' -ftp-proxy 'p1':'1' --dfb:")));
   Sysconfig("PROXY_IP=\"p2\"\nPROXY_PORT=\"2\"\nUSE_PROXY=\"yes\"\n");
   cHostResult second = Run(script);
   EXPECT_THAT(ProxyArgs(Links2(second)), ElementsAre("-http-proxy", "p2:2", "-ftp-proxy", "p2:2"));
@@ -118,8 +130,8 @@ TEST_F(cHostTest, TheFileIsReadAtEverySessionStart)
 
 struct tLongProxyCase {
   const char *name;
-  size_t host, port;       // lengths of PROXY_IP and PROXY_PORT
-  const char *refused;     // the name the message gives, or null when the proxy is used
+  size_t host, port;   // lengths of PROXY_IP and PROXY_PORT
+  const char *refused; // the name the message gives, or null when the proxy is used
 };
 
 class LongProxy : public cHostTest, public ::testing::WithParamInterface<tLongProxyCase> {};
@@ -143,17 +155,18 @@ TEST_P(LongProxy, IsRefusedWithAMessageAndTheBrowserStillStarts)
   if (c.refused) {
     EXPECT_TRUE(ProxyArgs(links2).empty());
     EXPECT_EQ(err, std::string("proxy not used: ") + c.refused + " is longer than 255 characters\n");
-  } else {
+  }
+  else {
     EXPECT_THAT(ProxyArgs(links2), ElementsAre("-http-proxy", host + ":" + port, "-ftp-proxy", host + ":" + port));
     EXPECT_EQ(err, "");
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, LongProxy, ::testing::Values(
-  tLongProxyCase{ "AtTheBound", 255, 255, nullptr },
-  tLongProxyCase{ "HostOneLonger", 256, 4, "PROXY_IP" },
-  tLongProxyCase{ "PortOneLonger", 8, 256, "PROXY_PORT" },
-  tLongProxyCase{ "HostBeyondTheArgumentLimit", 70000, 4, "PROXY_IP" }),
-  [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lengths, LongProxy,
+                         ::testing::Values(tLongProxyCase{ "AtTheBound", 255, 255, nullptr },
+                                           tLongProxyCase{ "HostOneLonger", 256, 4, "PROXY_IP" },
+                                           tLongProxyCase{ "PortOneLonger", 8, 256, "PROXY_PORT" },
+                                           tLongProxyCase{ "HostBeyondTheArgumentLimit", 70000, 4, "PROXY_IP" }),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -17,23 +17,48 @@ const char *const TextModeOptions =
   "--dfb:disable-module=i830 --dfb:disable-module=ps2mouse --dfb:disable-module=keyboard -g -enable-javascript 1 ";
 
 const tCall TextModeArgs = {
-  "links2", "--dfb:bg-color=00000000", "-driver", "directfb", "--dfb:system=fbdev",
-  "--dfb:disable-module=keyboard", "--dfb:disable-module=x11", "--dfb:disable-module=i810",
-  "--dfb:disable-module=i830", "--dfb:disable-module=ps2mouse", "--dfb:disable-module=keyboard",
-  "-g", "-enable-javascript", "1",
-  "-html-user-font-size", "14", "-html-image-scale", "75", "-menu-font-size", "14",
-  "-transparency", "240", "-margin_x", "30", "-margin_y", "30", "-display-optimize", "1",
+  "links2",
+  "--dfb:bg-color=00000000",
+  "-driver",
+  "directfb",
+  "--dfb:system=fbdev",
+  "--dfb:disable-module=keyboard",
+  "--dfb:disable-module=x11",
+  "--dfb:disable-module=i810",
+  "--dfb:disable-module=i830",
+  "--dfb:disable-module=ps2mouse",
+  "--dfb:disable-module=keyboard",
+  "-g",
+  "-enable-javascript",
+  "1",
+  "-html-user-font-size",
+  "14",
+  "-html-image-scale",
+  "75",
+  "-menu-font-size",
+  "14",
+  "-transparency",
+  "240",
+  "-margin_x",
+  "30",
+  "-margin_y",
+  "30",
+  "-display-optimize",
+  "1",
   "http://localhost/",
 };
 
 struct tModeCase {
   int mode;
-  std::vector<std::string> executing;  // the "executing: " lines, start and stop
-  std::vector<tCall> calls;            // what the stand-ins were called with
+  std::vector<std::string> executing; // the "executing: " lines, start and stop
+  std::vector<tCall> calls;           // what the stand-ins were called with
 };
 
 // gtest prints a case by its mode.
-[[maybe_unused]] void PrintTo(const tModeCase &Case, std::ostream *Out) { *Out << "mode " << Case.mode; }
+[[maybe_unused]] void PrintTo(const tModeCase &Case, std::ostream *Out)
+{
+  *Out << "mode " << Case.mode;
+}
 
 class SessionModes : public cHostTest, public ::testing::WithParamInterface<tModeCase> {};
 
@@ -58,19 +83,23 @@ TEST_P(SessionModes, StartAndStopCommandsRunThroughTheShell)
   EXPECT_THAT(r.out, Not(HasSubstr("ERROR")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, SessionModes, ::testing::Values(
-  tModeCase{ 0, { "executing: deskrun 720 firefox 'http://localhost/'", "executing: chvt 7" },
-             { { "deskrun", "720", "firefox", "http://localhost/" }, { "chvt", "7" } } },
-  tModeCase{ 1, { "executing: deskrun 720 kde", "executing: chvt 7" },
-             { { "deskrun", "720", "kde" }, { "chvt", "7" } } },
-  tModeCase{ 2, { std::string("executing: vidmuxd -X 1 ;/usr/sbin/links2 ") + TextModeOptions +
-                  " -html-user-font-size 14 -html-image-scale 75 -menu-font-size 14 -transparency 240"
-                  " -margin_x 30 -margin_y 30 -display-optimize 1 'http://localhost/' &",
-                  "executing: killall links2; vidmuxd -X 0" },
-             { { "vidmuxd", "-X", "1" }, TextModeArgs, { "killall", "links2" }, { "vidmuxd", "-X", "0" } } },
-  tModeCase{ 3, { "executing: deskrun 720 snes", "executing: chvt 7" },
-             { { "deskrun", "720", "snes" }, { "chvt", "7" } } },
-  tModeCase{ 5, { "executing: chvt 7" }, { { "chvt", "7" } } }),
+INSTANTIATE_TEST_SUITE_P(
+  Modes, SessionModes,
+  ::testing::Values(
+    tModeCase{ 0,
+               { "executing: deskrun 720 firefox 'http://localhost/'", "executing: chvt 7" },
+               { { "deskrun", "720", "firefox", "http://localhost/" }, { "chvt", "7" } } },
+    tModeCase{
+      1, { "executing: deskrun 720 kde", "executing: chvt 7" }, { { "deskrun", "720", "kde" }, { "chvt", "7" } } },
+    tModeCase{ 2,
+               { std::string("executing: vidmuxd -X 1 ;/usr/sbin/links2 ") + TextModeOptions +
+                   " -html-user-font-size 14 -html-image-scale 75 -menu-font-size 14 -transparency 240"
+                   " -margin_x 30 -margin_y 30 -display-optimize 1 'http://localhost/' &",
+                 "executing: killall links2; vidmuxd -X 0" },
+               { { "vidmuxd", "-X", "1" }, TextModeArgs, { "killall", "links2" }, { "vidmuxd", "-X", "0" } } },
+    tModeCase{
+      3, { "executing: deskrun 720 snes", "executing: chvt 7" }, { { "deskrun", "720", "snes" }, { "chvt", "7" } } },
+    tModeCase{ 5, { "executing: chvt 7" }, { { "chvt", "7" } } }),
   [](const auto &info) { return "Mode" + std::to_string(info.param.mode); });
 
 TEST_F(cHostTest, TextModeSettingsReachTheBrowser)
@@ -81,9 +110,9 @@ TEST_F(cHostTest, TextModeSettingsReachTheBrowser)
   cHostResult r = Run("main\nBack\n");
   ASSERT_EQ(r.status, 0) << r.err;
   tCall expected(TextModeArgs.begin(), TextModeArgs.begin() + 14);
-  for (const char *a : { "-html-user-font-size", "9", "-html-image-scale", "-3", "-menu-font-size", "20",
-                         "-transparency", "50", "-margin_x", "1", "-margin_y", "200",
-                         "-display-optimize", "2", "http://box/a b" })
+  for (const char *a :
+       { "-html-user-font-size", "9", "-html-image-scale", "-3", "-menu-font-size", "20", "-transparency", "50",
+         "-margin_x", "1", "-margin_y", "200", "-display-optimize", "2", "http://box/a b" })
     expected.push_back(a);
   std::vector<tCall> calls = r.CallsWith("links2");
   EXPECT_THAT(calls, ::testing::Contains(expected));
@@ -100,12 +129,15 @@ TEST_F(cHostTest, NoKeyAndRepeatedBackKeepTheSessionOpen)
 
 struct tResolutionCase {
   const char *name;
-  const char *setting;   // "" for none
+  const char *setting; // "" for none
   const char *word;
   bool error;
 };
 
-[[maybe_unused]] void PrintTo(const tResolutionCase &Case, std::ostream *Out) { *Out << Case.name; }
+[[maybe_unused]] void PrintTo(const tResolutionCase &Case, std::ostream *Out)
+{
+  *Out << Case.name;
+}
 
 class Resolutions : public cHostTest, public ::testing::WithParamInterface<tResolutionCase> {};
 
@@ -127,11 +159,13 @@ TEST_P(Resolutions, WordAndErrorLine)
   EXPECT_THAT(r.Lines("executing: deskrun"), ElementsAre(std::string("executing: deskrun ") + c.word + " snes"));
 }
 
-INSTANTIATE_TEST_SUITE_P(HDresolution, Resolutions, ::testing::Values(
-  tResolutionCase{ "Setting0", "0", "1080", false }, tResolutionCase{ "Setting1", "1", "720", false },
-  tResolutionCase{ "Setting2", "2", "576", false }, tResolutionCase{ "Setting3", "3", "480", false },
-  tResolutionCase{ "NotANumber", "x", "1080", false }, tResolutionCase{ "Setting4", "4", "1080", true },
-  tResolutionCase{ "Negative", "-1", "1080", true }, tResolutionCase{ "Missing", "", "1080", true }),
+INSTANTIATE_TEST_SUITE_P(
+  HDresolution, Resolutions,
+  ::testing::Values(tResolutionCase{ "Setting0", "0", "1080", false }, tResolutionCase{ "Setting1", "1", "720", false },
+                    tResolutionCase{ "Setting2", "2", "576", false }, tResolutionCase{ "Setting3", "3", "480", false },
+                    tResolutionCase{ "NotANumber", "x", "1080", false },
+                    tResolutionCase{ "Setting4", "4", "1080", true }, tResolutionCase{ "Negative", "-1", "1080", true },
+                    tResolutionCase{ "Missing", "", "1080", true }),
   [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(cHostTest, MissingResolutionStillStartsTheTextModeBrowser)
@@ -153,7 +187,10 @@ struct tEntryCase {
   const char *entry;
 };
 
-[[maybe_unused]] void PrintTo(const tEntryCase &Case, std::ostream *Out) { *Out << Case.name; }
+[[maybe_unused]] void PrintTo(const tEntryCase &Case, std::ostream *Out)
+{
+  *Out << Case.name;
+}
 
 class MainMenuEntries : public cHostTest, public ::testing::WithParamInterface<tEntryCase> {};
 
@@ -164,15 +201,18 @@ TEST_P(MainMenuEntries, EntryByModeAndLanguage)
   cHostResult r = Run("Menu\nshow\nBack\nshow\n");
   ASSERT_EQ(r.status, 0) << r.err;
   // The host's own item is in the host's language too.
-  EXPECT_THAT(r.Osd(), ElementsAre("VDR", std::string("> ") + c.entry, c.language ? "  Einstellungen" : "  Setup", "-"));
+  EXPECT_THAT(r.Osd(),
+              ElementsAre("VDR", std::string("> ") + c.entry, c.language ? "  Einstellungen" : "  Setup", "-"));
   EXPECT_TRUE(r.calls.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, MainMenuEntries, ::testing::Values(
-  tEntryCase{ "Mode0", 0, 0, "Vurazivaru" }, tEntryCase{ "Mode1", 1, 0, "KDE-Desktop" },
-  tEntryCase{ "Mode2", 2, 0, "Ruvozezododi" }, tEntryCase{ "Mode3", 3, 0, "Web Browser" },
-  tEntryCase{ "NegativeMode", -1, 0, "Web Browser" }, tEntryCase{ "Mode2German", 2, 1, "Ruvozezododi" },
-  tEntryCase{ "Mode3German", 3, 1, "Web Browser" }, tEntryCase{ "Mode0German", 0, 1, "Vurazivaru" }),
+INSTANTIATE_TEST_SUITE_P(
+  Entries, MainMenuEntries,
+  ::testing::Values(tEntryCase{ "Mode0", 0, 0, "Vurazivaru" }, tEntryCase{ "Mode1", 1, 0, "KDE-Desktop" },
+                    tEntryCase{ "Mode2", 2, 0, "Ruvozezododi" }, tEntryCase{ "Mode3", 3, 0, "Web Browser" },
+                    tEntryCase{ "NegativeMode", -1, 0, "Web Browser" },
+                    tEntryCase{ "Mode2German", 2, 1, "Ruvozezododi" }, tEntryCase{ "Mode3German", 3, 1, "Web Browser" },
+                    tEntryCase{ "Mode0German", 0, 1, "Vurazivaru" }),
   [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(cHostTest, MenuEntryStartsASessionLikeMain)
@@ -192,8 +232,8 @@ TEST_F(cHostTest, UnknownKeysAndGarbageInSetupConfDoNotStopTheHost)
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_THAT(r.err, HasSubstr("setup.conf:3"));
   EXPECT_THAT(r.err, HasSubstr("noSuchKey"));
-  EXPECT_THAT(r.Lines("executing: vidmuxd"), ElementsAre(HasSubstr(
-    "-html-user-font-size 12 -html-image-scale 2147483647 ")));
+  EXPECT_THAT(r.Lines("executing: vidmuxd"),
+              ElementsAre(HasSubstr("-html-user-font-size 12 -html-image-scale 2147483647 ")));
 }
 
 TEST_F(cHostTest, EachChoiceMakesANewSession)
@@ -202,9 +242,9 @@ TEST_F(cHostTest, EachChoiceMakesANewSession)
   cHostResult r = Run("main\nmain\nBack\n");
   ASSERT_EQ(r.status, 0) << r.err;
   // The second main closes the first session (its stop command runs) and starts another.
-  EXPECT_THAT(r.Lines("executing: "), ElementsAre(
-    "executing: deskrun 1080 firefox 'http://localhost/'", "executing: chvt 7",
-    "executing: deskrun 1080 firefox 'http://localhost/'", "executing: chvt 7"));
+  EXPECT_THAT(r.Lines("executing: "),
+              ElementsAre("executing: deskrun 1080 firefox 'http://localhost/'", "executing: chvt 7",
+                          "executing: deskrun 1080 firefox 'http://localhost/'", "executing: chvt 7"));
 }
 
 TEST_F(cHostTest, TheHostsErrorsEndWithStatusTwo)

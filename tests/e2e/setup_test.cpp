@@ -61,35 +61,37 @@ std::vector<std::string> Page(std::vector<std::string> Items, const char *PageTi
 }
 
 const std::vector<std::string> TextModeItems = {
-  "  start URL:\thttp://localhost/", "  font size in menu:\t14", "  font size:\t14",
-  "  picture scaling (%):\t75", "  transparency:\t240", "  margin horizontal:\t30",
-  "  margin vertical:\t30", "  optimize for:\tLCD (RGB)",
+  "  start URL:\thttp://localhost/", "  font size in menu:\t14",   "  font size:\t14",
+  "  picture scaling (%):\t75",      "  transparency:\t240",       "  margin horizontal:\t30",
+  "  margin vertical:\t30",          "  optimize for:\tLCD (RGB)",
 };
 
 // The twelve keys as Ok stores them from the defaults, in their order.
-const char *const DefaultKeys =
-  "vurazivaru.startURL = http://localhost/\n"
-  "vurazivaru.FFstartURL = http://localhost/\n"
-  "vurazivaru.fontSize = 14\n"
-  "vurazivaru.scalepics = 75\n"
-  "vurazivaru.menuFontSize = 14\n"
-  "vurazivaru.transparency = 240\n"
-  "vurazivaru.margin_x = 30\n"
-  "vurazivaru.margin_y = 30\n"
-  "vurazivaru.optimize = 1\n"
-  "vurazivaru.X11alpha = 225\n"
-  "vurazivaru.center_full = 0\n";
+const char *const DefaultKeys = "vurazivaru.startURL = http://localhost/\n"
+                                "vurazivaru.FFstartURL = http://localhost/\n"
+                                "vurazivaru.fontSize = 14\n"
+                                "vurazivaru.scalepics = 75\n"
+                                "vurazivaru.menuFontSize = 14\n"
+                                "vurazivaru.transparency = 240\n"
+                                "vurazivaru.margin_x = 30\n"
+                                "vurazivaru.margin_y = 30\n"
+                                "vurazivaru.optimize = 1\n"
+                                "vurazivaru.X11alpha = 225\n"
+                                "vurazivaru.center_full = 0\n";
 
 // --- Layouts
 
 struct tLayoutCase {
   const char *name;
-  const char *conf;                 // setup.conf
-  std::vector<std::string> lines;   // what `show` prints
+  const char *conf;               // setup.conf
+  std::vector<std::string> lines; // what `show` prints
 };
 
 // gtest prints a case by its name.
-[[maybe_unused]] void PrintTo(const tLayoutCase &Case, std::ostream *Out) { *Out << Case.name; }
+[[maybe_unused]] void PrintTo(const tLayoutCase &Case, std::ostream *Out)
+{
+  *Out << Case.name;
+}
 
 class Layouts : public cHostTest, public ::testing::WithParamInterface<tLayoutCase> {};
 
@@ -109,32 +111,36 @@ std::vector<std::string> TextModePage()
   return Page(items);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, Layouts, ::testing::Values(
-  tLayoutCase{ "WebBrowser", "vurazivaru.mode = 0\n",
-               Page({ "> Mode:\tVurazivaru", "  start URL:\thttp://localhost/", "  transparency:\t12%",
-                      "  scaling mode:\tCenter" }) },
-  tLayoutCase{ "Desktop", "vurazivaru.mode = 1\n",
-               Page({ "> Mode:\tKDE-Desktop", "  transparency:\t12%", "  scaling mode:\tCenter" }) },
-  tLayoutCase{ "TextMode", "vurazivaru.mode = 2\n", TextModePage() },
-  tLayoutCase{ "Emulator", "vurazivaru.mode = 3\n",
-               Page({ "> Mode:\t?", "  transparency:\t12%", "  scaling mode:\tCenter" }) },
-  tLayoutCase{ "NoSuchMode", "vurazivaru.mode = 7\n",
-               Page({ "> Mode:\t?", "  transparency:\t12%", "  scaling mode:\tCenter" }) },
-  tLayoutCase{ "NegativeMode", "vurazivaru.mode = -1\n",
-               Page({ "> Mode:\t?", "  transparency:\t12%", "  scaling mode:\tCenter" }) },
-  tLayoutCase{ "StoredValues",
-               "vurazivaru.mode = 0\nvurazivaru.FFstartURL = http://box/x\nvurazivaru.startURL = http://other/\n"
-               "vurazivaru.X11alpha = 100\nvurazivaru.center_full = 1\n",
-               Page({ "> Mode:\tVurazivaru", "  start URL:\thttp://box/x", "  transparency:\t61%",
-                      "  scaling mode:\tFull" }) },
-  tLayoutCase{ "German", "OSDLanguage = 1\nvurazivaru.mode = 2\nvurazivaru.optimize = 2\n",
-               Page({ "> Modus:\tRuvozezododi", "  Start URL:\thttp://localhost/",
-                      "  Schriftgr\u00f6\u00dfe im Men\u00fc:\t14", "  Schriftgr\u00f6\u00dfe:\t14",
-                      "  Bildskalierung (%):\t75", "  Transparenz:\t240", "  Rand horizontal:\t30",
-                      "  Rand vertikal:\t30", "  Optimieren f\u00fcr:\tLCD (BGR)" }, GermanTitle) },
-  tLayoutCase{ "GermanDesktop", "OSDLanguage = 1\nvurazivaru.mode = 1\nvurazivaru.center_full = 1\n",
-               Page({ "> Modus:\tKDE-Desktop", "  Transparenz:\t12%",
-                      "  Skalierung:\tVolle Bildschirmgr\u00f6\u00dfe" }, GermanTitle) }),
+INSTANTIATE_TEST_SUITE_P(
+  Modes, Layouts,
+  ::testing::Values(tLayoutCase{ "WebBrowser", "vurazivaru.mode = 0\n",
+                                 Page({ "> Mode:\tVurazivaru", "  start URL:\thttp://localhost/",
+                                        "  transparency:\t12%", "  scaling mode:\tCenter" }) },
+                    tLayoutCase{ "Desktop", "vurazivaru.mode = 1\n",
+                                 Page({ "> Mode:\tKDE-Desktop", "  transparency:\t12%", "  scaling mode:\tCenter" }) },
+                    tLayoutCase{ "TextMode", "vurazivaru.mode = 2\n", TextModePage() },
+                    tLayoutCase{ "Emulator", "vurazivaru.mode = 3\n",
+                                 Page({ "> Mode:\t?", "  transparency:\t12%", "  scaling mode:\tCenter" }) },
+                    tLayoutCase{ "NoSuchMode", "vurazivaru.mode = 7\n",
+                                 Page({ "> Mode:\t?", "  transparency:\t12%", "  scaling mode:\tCenter" }) },
+                    tLayoutCase{ "NegativeMode", "vurazivaru.mode = -1\n",
+                                 Page({ "> Mode:\t?", "  transparency:\t12%", "  scaling mode:\tCenter" }) },
+                    tLayoutCase{
+                      "StoredValues",
+                      "vurazivaru.mode = 0\nvurazivaru.FFstartURL = http://box/x\nvurazivaru.startURL = http://other/\n"
+                      "vurazivaru.X11alpha = 100\nvurazivaru.center_full = 1\n",
+                      Page({ "> Mode:\tVurazivaru", "  start URL:\thttp://box/x", "  transparency:\t61%",
+                             "  scaling mode:\tFull" }) },
+                    tLayoutCase{ "German", "OSDLanguage = 1\nvurazivaru.mode = 2\nvurazivaru.optimize = 2\n",
+                                 Page({ "> Modus:\tRuvozezododi", "  Start URL:\thttp://localhost/",
+                                        "  Schriftgr\u00f6\u00dfe im Men\u00fc:\t14", "  Schriftgr\u00f6\u00dfe:\t14",
+                                        "  Bildskalierung (%):\t75", "  Transparenz:\t240", "  Rand horizontal:\t30",
+                                        "  Rand vertikal:\t30", "  Optimieren f\u00fcr:\tLCD (BGR)" },
+                                      GermanTitle) },
+                    tLayoutCase{ "GermanDesktop", "OSDLanguage = 1\nvurazivaru.mode = 1\nvurazivaru.center_full = 1\n",
+                                 Page({ "> Modus:\tKDE-Desktop", "  Transparenz:\t12%",
+                                        "  Skalierung:\tVolle Bildschirmgr\u00f6\u00dfe" },
+                                      GermanTitle) }),
   [](const auto &test) { return std::string(test.param.name); });
 
 // --- Laying the page out again
@@ -149,8 +155,7 @@ TEST_F(cHostTest, ChangingTheModeLaysThePageOutAtOnceWithTheCursorOnMode)
   EXPECT_THAT(shows[0], ElementsAreArray(TextModePage()));
   EXPECT_THAT(shows[1], ElementsAre(Title, "> Mode:\tVurazivaru", "  start URL:\thttp://localhost/",
                                     "  transparency:\t12%", "  scaling mode:\tCenter"));
-  EXPECT_THAT(shows[2], ElementsAre(Title, "> Mode:\tKDE-Desktop", "  transparency:\t12%",
-                                    "  scaling mode:\tCenter"));
+  EXPECT_THAT(shows[2], ElementsAre(Title, "> Mode:\tKDE-Desktop", "  transparency:\t12%", "  scaling mode:\tCenter"));
 }
 
 TEST_F(cHostTest, MovingOntoModeLaysThePageOutMovingAwayDoesNot)
@@ -214,15 +219,13 @@ TEST_F(cHostTest, StoredSettingsAreReadBackAtTheNextStart)
   ASSERT_EQ(r.status, 0) << r.err;
   auto shows = Shows(r);
   ASSERT_EQ(shows.size(), 2u);
-  EXPECT_THAT(shows[1], ElementsAre(Title, "  Mode:\tKDE-Desktop", "  transparency:\t24%",
-                                    "> scaling mode:\tFull"));
-  const std::string stored =
-    "# the box's settings\nOSDLanguage = 0\nkalvero.HDresolution = 1\n"
-    "vurazivaru.mode = 1\nvurazivaru.X11alpha = 195\n"
-    "vurazivaru.startURL = http://localhost/\nvurazivaru.FFstartURL = http://localhost/\n"
-    "vurazivaru.fontSize = 15\nvurazivaru.scalepics = 75\nvurazivaru.menuFontSize = 14\n"
-    "vurazivaru.transparency = 240\nvurazivaru.margin_x = 30\nvurazivaru.margin_y = 30\n"
-    "vurazivaru.optimize = 1\nvurazivaru.center_full = 1\n";
+  EXPECT_THAT(shows[1], ElementsAre(Title, "  Mode:\tKDE-Desktop", "  transparency:\t24%", "> scaling mode:\tFull"));
+  const std::string stored = "# the box's settings\nOSDLanguage = 0\nkalvero.HDresolution = 1\n"
+                             "vurazivaru.mode = 1\nvurazivaru.X11alpha = 195\n"
+                             "vurazivaru.startURL = http://localhost/\nvurazivaru.FFstartURL = http://localhost/\n"
+                             "vurazivaru.fontSize = 15\nvurazivaru.scalepics = 75\nvurazivaru.menuFontSize = 14\n"
+                             "vurazivaru.transparency = 240\nvurazivaru.margin_x = 30\nvurazivaru.margin_y = 30\n"
+                             "vurazivaru.optimize = 1\nvurazivaru.center_full = 1\n";
   EXPECT_EQ(ReadSetupConf(), stored);
 
   // The next start: the main-menu entry and the session follow mode 1.
@@ -234,8 +237,8 @@ TEST_F(cHostTest, StoredSettingsAreReadBackAtTheNextStart)
   // And the page shows what was stored.
   r = Run("setup\nshow\nRight\nBack\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_THAT(Shows(r).at(0), ElementsAre(Title, "> Mode:\tKDE-Desktop", "  transparency:\t24%",
-                                          "  scaling mode:\tFull"));
+  EXPECT_THAT(Shows(r).at(0),
+              ElementsAre(Title, "> Mode:\tKDE-Desktop", "  transparency:\t24%", "  scaling mode:\tFull"));
   EXPECT_EQ(ReadSetupConf(), stored) << "Back stored something";
 
   // The text-mode browser gets the stored font size.
@@ -296,7 +299,7 @@ TEST_F(cHostTest, AKeyThatSetupConfHoldsTwiceIsStoredSoThatTheNextStartSeesIt)
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Shows(r).at(0).at(4), "> font size:\t13");
   EXPECT_THAT(ReadSetupConf(), ::testing::StartsWith(
-    "vurazivaru.mode = 2\nvurazivaru.fontSize = 13\n# mine\nvurazivaru.FONTSIZE = 13\n"));
+                                 "vurazivaru.mode = 2\nvurazivaru.fontSize = 13\n# mine\nvurazivaru.FONTSIZE = 13\n"));
   r = Run("main\nBack\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ArgumentAfter(r, "links2", "-html-user-font-size"), "13");
@@ -305,11 +308,14 @@ TEST_F(cHostTest, AKeyThatSetupConfHoldsTwiceIsStoredSoThatTheNextStartSeesIt)
 // The host's menus on the way to the page and back, in one language.
 struct tMenuPath {
   const char *name;
-  int language;                     // OSDLanguage
-  std::vector<std::string> shows;   // what each `show` printed, in order
+  int language;                   // OSDLanguage
+  std::vector<std::string> shows; // what each `show` printed, in order
 };
 
-[[maybe_unused]] void PrintTo(const tMenuPath &Case, std::ostream *Out) { *Out << Case.name; }
+[[maybe_unused]] void PrintTo(const tMenuPath &Case, std::ostream *Out)
+{
+  *Out << Case.name;
+}
 
 class MenuPath : public cHostTest, public ::testing::WithParamInterface<tMenuPath> {};
 
@@ -328,16 +334,19 @@ TEST_P(MenuPath, MainMenuToThePageAndBackOneLevelAtATime)
   EXPECT_EQ(ReadSetupConf(), conf);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, MenuPath, ::testing::Values(
-  tMenuPath{ "English", 0, { "Setup", "> Plugins", "Plugins", "> Web Browser",
-                             Title, "> Mode:\tKDE-Desktop", "  transparency:\t12%", "  scaling mode:\tCenter",
-                             "Plugins", "> Web Browser", "Setup", "> Plugins",
-                             "VDR", "  KDE-Desktop", "> Setup", "-" } },
-  tMenuPath{ "German", 1, { "Einstellungen", "> Plugins", "Plugins", "> Web Browser",
-                            GermanTitle, "> Modus:\tKDE-Desktop", "  Transparenz:\t12%",
-                            "  Skalierung:\tBildschirmmitte",
-                            "Plugins", "> Web Browser", "Einstellungen", "> Plugins",
-                            "VDR", "  KDE-Desktop", "> Einstellungen", "-" } }),
+INSTANTIATE_TEST_SUITE_P(
+  Languages, MenuPath,
+  ::testing::Values(tMenuPath{ "English",
+                               0,
+                               { "Setup", "> Plugins", "Plugins", "> Web Browser", Title, "> Mode:\tKDE-Desktop",
+                                 "  transparency:\t12%", "  scaling mode:\tCenter", "Plugins", "> Web Browser", "Setup",
+                                 "> Plugins", "VDR", "  KDE-Desktop", "> Setup", "-" } },
+                    tMenuPath{ "German",
+                               1,
+                               { "Einstellungen", "> Plugins", "Plugins", "> Web Browser", GermanTitle,
+                                 "> Modus:\tKDE-Desktop", "  Transparenz:\t12%", "  Skalierung:\tBildschirmmitte",
+                                 "Plugins", "> Web Browser", "Einstellungen", "> Plugins", "VDR", "  KDE-Desktop",
+                                 "> Einstellungen", "-" } }),
   [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(cHostTest, ATextIsEditedAndConfirmedBeforeThePageStoresIt)
@@ -437,8 +446,7 @@ bool MakeReadOnly(const std::string &Dir)
 {
   if (geteuid() != 0 && !BecomeNamespaceRoot())
     return false;
-  return unshare(CLONE_NEWNS) == 0 &&
-         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+  return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
          mount(Dir.c_str(), Dir.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
          mount(nullptr, Dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
 }

@@ -28,17 +28,39 @@ protected:
   {
     cDevice::MakePrimaryDevice(On);
     if (On)
-      new cNullOsdProvider;  // the provider registers itself; VDR deletes it
+      new cNullOsdProvider; // the provider registers itself; VDR deletes it
   }
 public:
   virtual cString DeviceType(void) const { return "null"; }
   virtual cString DeviceName(void) const { return "null output device"; }
   virtual bool HasDecoder(void) const { return true; }
-  virtual bool SetPlayMode(ePlayMode PlayMode) { (void)PlayMode; return true; }
-  virtual bool Poll(cPoller &Poller, int TimeoutMs) { (void)Poller; (void)TimeoutMs; return true; }
-  virtual bool Flush(int TimeoutMs) { (void)TimeoutMs; return true; }
-  virtual int PlayVideo(const uchar *Data, int Length) { (void)Data; return Length; }
-  virtual int PlayAudio(const uchar *Data, int Length, uchar Id) { (void)Data; (void)Id; return Length; }
+  virtual bool SetPlayMode(ePlayMode PlayMode)
+  {
+    (void)PlayMode;
+    return true;
+  }
+  virtual bool Poll(cPoller &Poller, int TimeoutMs)
+  {
+    (void)Poller;
+    (void)TimeoutMs;
+    return true;
+  }
+  virtual bool Flush(int TimeoutMs)
+  {
+    (void)TimeoutMs;
+    return true;
+  }
+  virtual int PlayVideo(const uchar *Data, int Length)
+  {
+    (void)Data;
+    return Length;
+  }
+  virtual int PlayAudio(const uchar *Data, int Length, uchar Id)
+  {
+    (void)Data;
+    (void)Id;
+    return Length;
+  }
 };
 
 // The plugin makes the device before VDR chooses its primary device.
@@ -48,7 +70,7 @@ public:
   virtual const char *Description(void) { return DESCRIPTION; }
   virtual bool Initialize(void)
   {
-    new cNullDevice;  // devices register themselves; VDR deletes them at exit
+    new cNullDevice; // devices register themselves; VDR deletes them at exit
     return true;
   }
 };

@@ -102,10 +102,7 @@ protected:
       SetupConf(lang + C.lines);
   }
 
-  std::string SetupConfText()
-  {
-    return Real() ? ReadFile(vdr->configDir + "/setup.conf") : ReadSetupConf();
-  }
+  std::string SetupConfText() { return Real() ? ReadFile(vdr->configDir + "/setup.conf") : ReadSetupConf(); }
 
   // Presses a key in the real VDR and waits until the OSD shows its effect:
   // it has changed, and stays the same over one more poll (VDR draws a menu
@@ -115,11 +112,13 @@ protected:
     cVdrOsd before = vdr->Osd();
     EXPECT_TRUE(vdr->Key(Key)) << Key;
     cVdrOsd last = before;
-    vdr->WaitOsd([&](const cVdrOsd &o) {
-      bool settled = !SameOsd(o, before) && SameOsd(o, last);
-      last = o;
-      return settled;
-    }, 3000);
+    vdr->WaitOsd(
+      [&](const cVdrOsd &o) {
+        bool settled = !SameOsd(o, before) && SameOsd(o, last);
+        last = o;
+        return settled;
+      },
+      3000);
     return last;
   }
   // Presses the hotkey of the item that begins with Text, once it is shown.
@@ -156,7 +155,8 @@ protected:
     if (!vdr->Start())
       return cPage();
     EXPECT_TRUE(vdr->Key("Menu"));
-    cVdrOsd osd = Choose(ReadFile(vdr->configDir + "/setup.conf").find("de_DE") != std::string::npos ? "Einstellungen" : "Setup");
+    cVdrOsd osd =
+      Choose(ReadFile(vdr->configDir + "/setup.conf").find("de_DE") != std::string::npos ? "Einstellungen" : "Setup");
     osd = Choose("Plugins");
     osd = Choose("vurazivaru (");
     EXPECT_NE(osd.title.find("vurazivaru"), std::string::npos) << osd.title;
@@ -167,7 +167,8 @@ protected:
 
   // Runs one session: the main-menu entry, then Back. Between says what to
   // check while it runs. The stand-ins' calls and the host's output.
-  template<class F> cHostResult Session(F Between)
+  template <class F>
+  cHostResult Session(F Between)
   {
     if (!Real()) {
       cHostResult r = Run("main\nshow\nBack\n");
@@ -194,7 +195,7 @@ protected:
     r.calls = ReadCalls(r.callsFile);
     return r;
   }
-  int mode = 0;  // the mode the case's setup.conf sets
+  int mode = 0; // the mode the case's setup.conf sets
   int VurazivaruMode() const { return mode; }
 };
 
@@ -203,14 +204,13 @@ INSTANTIATE_TEST_SUITE_P(Hosts, cBothHosts, ::testing::Values(hVdrhost, hVdr), H
 // The main-menu entry by mode and language.
 TEST_P(cBothHosts, MainMenuEntryByMode)
 {
-  struct { int mode; bool german; const char *entry; } cases[] = {
-    { 0, false, "Vurazivaru" },
-    { 1, false, "KDE-Desktop" },
-    { 2, false, "Ruvozezododi" },
-    { 3, false, "Web Browser" },
-    { 7, false, "Web Browser" },
-    { 2, true, "Ruvozezododi" },
-    { 3, true, "Web Browser" },
+  struct {
+    int mode;
+    bool german;
+    const char *entry;
+  } cases[] = {
+    { 0, false, "Vurazivaru" },  { 1, false, "KDE-Desktop" }, { 2, false, "Ruvozezododi" }, { 3, false, "Web Browser" },
+    { 7, false, "Web Browser" }, { 2, true, "Ruvozezododi" }, { 3, true, "Web Browser" },
   };
   for (const auto &c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.german ? " German" : ""));
@@ -225,16 +225,28 @@ TEST_P(cBothHosts, MainMenuEntryByMode)
 // The setup page's items by mode and language.
 TEST_P(cBothHosts, SetupPageLayoutByMode)
 {
-  struct { int mode; bool german; std::vector<std::string> items; } cases[] = {
-    { 0, false, { "Mode:\tVurazivaru", "start URL:\thttp://localhost/", "transparency:\t12%", "scaling mode:\tCenter" } },
+  struct {
+    int mode;
+    bool german;
+    std::vector<std::string> items;
+  } cases[] = {
+    { 0,
+      false,
+      { "Mode:\tVurazivaru", "start URL:\thttp://localhost/", "transparency:\t12%", "scaling mode:\tCenter" } },
     { 1, false, { "Mode:\tKDE-Desktop", "transparency:\t12%", "scaling mode:\tCenter" } },
-    { 2, false, { "Mode:\tSimple Browser", "start URL:\thttp://localhost/", "font size in menu:\t14", "font size:\t14",
-                  "picture scaling (%):\t75", "transparency:\t240", "margin horizontal:\t30", "margin vertical:\t30",
-                  "optimize for:\tLCD (RGB)" } },
-    { 2, true, { "Modus:\tRuvozezododi", "Start URL:\thttp://localhost/", "Schriftgr\u00f6\u00dfe im Men\u00fc:\t14",
-                 "Schriftgr\u00f6\u00dfe:\t14", "Bildskalierung (%):\t75", "Transparenz:\t240", "Rand horizontal:\t30",
-                 "Rand vertikal:\t30", "Optimieren f\u00fcr:\tLCD (RGB)" } },
-    { 0, true, { "Modus:\tVurazivaru", "Start URL:\thttp://localhost/", "Transparenz:\t12%", "Skalierung:\tBildschirmmitte" } },
+    { 2,
+      false,
+      { "Mode:\tSimple Browser", "start URL:\thttp://localhost/", "font size in menu:\t14", "font size:\t14",
+        "picture scaling (%):\t75", "transparency:\t240", "margin horizontal:\t30", "margin vertical:\t30",
+        "optimize for:\tLCD (RGB)" } },
+    { 2,
+      true,
+      { "Modus:\tRuvozezododi", "Start URL:\thttp://localhost/", "Schriftgr\u00f6\u00dfe im Men\u00fc:\t14",
+        "Schriftgr\u00f6\u00dfe:\t14", "Bildskalierung (%):\t75", "Transparenz:\t240", "Rand horizontal:\t30",
+        "Rand vertikal:\t30", "Optimieren f\u00fcr:\tLCD (RGB)" } },
+    { 0,
+      true,
+      { "Modus:\tVurazivaru", "Start URL:\thttp://localhost/", "Transparenz:\t12%", "Skalierung:\tBildschirmmitte" } },
   };
   for (const auto &c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.german ? " German" : ""));
@@ -249,7 +261,13 @@ TEST_P(cBothHosts, SetupPageLayoutByMode)
 // items' steps and wrap.
 TEST_P(cBothHosts, SetupPageKeys)
 {
-  struct { const char *conf; std::vector<std::string> keys; size_t count; int current; const char *shown; } cases[] = {
+  struct {
+    const char *conf;
+    std::vector<std::string> keys;
+    size_t count;
+    int current;
+    const char *shown;
+  } cases[] = {
     // Right on Mode from 1 to 2: the nine items at once, the cursor stays.
     { "vurazivaru.mode = 1\n", { "Right" }, 9, 0, "Mode:\tSimple Browser" },
     // Left from 0 wraps to the last offered mode.
@@ -260,8 +278,16 @@ TEST_P(cBothHosts, SetupPageKeys)
     { "vurazivaru.mode = 1\nvurazivaru.X11alpha = 255\n", { "Down", "Left" }, 3, 1, "transparency:\t91%" },
     // A number item steps by one and wraps at its bound on a single press.
     { "vurazivaru.mode = 2\n", { "Down", "Down", "Right" }, 9, 2, "font size in menu:\t15" },
-    { "vurazivaru.mode = 2\nvurazivaru.menuFontSize = 20\n", { "Down", "Down", "Right" }, 9, 2, "font size in menu:\t8" },
-    { "vurazivaru.mode = 2\nvurazivaru.menuFontSize = 8\n", { "Down", "Down", "Left" }, 9, 2, "font size in menu:\t20" },
+    { "vurazivaru.mode = 2\nvurazivaru.menuFontSize = 20\n",
+      { "Down", "Down", "Right" },
+      9,
+      2,
+      "font size in menu:\t8" },
+    { "vurazivaru.mode = 2\nvurazivaru.menuFontSize = 8\n",
+      { "Down", "Down", "Left" },
+      9,
+      2,
+      "font size in menu:\t20" },
   };
   for (const auto &c : cases) {
     std::string keys;
@@ -285,10 +311,18 @@ TEST_P(cBothHosts, OkStoresTheTwelveKeys)
   if (Real())
     vdr->Stop();
   const char *expected[] = {
-    "vurazivaru.mode = 2", "vurazivaru.startURL = http://localhost/", "vurazivaru.FFstartURL = http://localhost/",
-    "vurazivaru.fontSize = 9", "vurazivaru.scalepics = 75", "vurazivaru.menuFontSize = 14",
-    "vurazivaru.transparency = 240", "vurazivaru.margin_x = 30", "vurazivaru.margin_y = 30",
-    "vurazivaru.optimize = 1", "vurazivaru.X11alpha = 225", "vurazivaru.center_full = 0",
+    "vurazivaru.mode = 2",
+    "vurazivaru.startURL = http://localhost/",
+    "vurazivaru.FFstartURL = http://localhost/",
+    "vurazivaru.fontSize = 9",
+    "vurazivaru.scalepics = 75",
+    "vurazivaru.menuFontSize = 14",
+    "vurazivaru.transparency = 240",
+    "vurazivaru.margin_x = 30",
+    "vurazivaru.margin_y = 30",
+    "vurazivaru.optimize = 1",
+    "vurazivaru.X11alpha = 225",
+    "vurazivaru.center_full = 0",
   };
   std::vector<std::string> lines = SplitLines(text);
   for (const char *e : expected)
@@ -303,7 +337,8 @@ TEST_P(cBothHosts, XSessionDrivesTheHdOutput)
 {
   UseSimulator();
   mode = 0;
-  Conf({ "kalvero.HDresolution = 1\nvurazivaru.mode = 0\nvurazivaru.X11alpha = 200\nvurazivaru.center_full = 1\n", false });
+  Conf({ "kalvero.HDresolution = 1\nvurazivaru.mode = 0\nvurazivaru.X11alpha = 200\nvurazivaru.center_full = 1\n",
+         false });
   long alpha = -1, autoformat = -1;
   long counter = SimField("osd_counter");
   cHostResult r = Session([&] {

@@ -64,8 +64,8 @@ cRealVdr::cRealVdr()
   }
   dir = tmpl;
   configDir = dir + "/config";
-  for (const char *d : { "/config", "/video", "/cache", "/plugins", "/locale", "/locale/de_DE",
-                         "/locale/de_DE/LC_MESSAGES" })
+  for (const char *d :
+       { "/config", "/video", "/cache", "/plugins", "/locale", "/locale/de_DE", "/locale/de_DE/LC_MESSAGES" })
     mkdir((dir + d).c_str(), 0755);
   // Only this machine may talk to it, and it looks for no peers.
   WriteFile(configDir + "/svdrphosts.conf", "127.0.0.1\n");
@@ -104,14 +104,39 @@ bool cRealVdr::Start(const std::string &Sysconfig)
   }
   port = FreePort();
   std::vector<std::string> argv = {
-    VZ_SANDBOX, VZ_STANDIN, dir + "/sandbox", sysconfigFile,
-    "/usr/bin/env", "-u", "LC_ALL", "-u", "LANGUAGE", "LANG=C.UTF-8",
+    VZ_SANDBOX,
+    VZ_STANDIN,
+    dir + "/sandbox",
+    sysconfigFile,
+    "/usr/bin/env",
+    "-u",
+    "LC_ALL",
+    "-u",
+    "LANGUAGE",
+    "LANG=C.UTF-8",
     "LD_PRELOAD=" + std::string(simDir.empty() ? "" : VZ_PIXMEMSIM_LIB),
     "PIXMEMSIM_DIR=" + simDir,
-    "vdr", "-c", configDir, "-v", dir + "/video", "--cachedir=" + dir + "/cache",
-    "-L", dir + "/plugins", "--localedir=" + dir + "/locale", "--no-kbd", "-E-",
-    "-p", std::to_string(port), "-l", "2",
-    "-P", "nulldev", "-P", "svdrposd", "-P", "vurazivaru",
+    "vdr",
+    "-c",
+    configDir,
+    "-v",
+    dir + "/video",
+    "--cachedir=" + dir + "/cache",
+    "-L",
+    dir + "/plugins",
+    "--localedir=" + dir + "/locale",
+    "--no-kbd",
+    "-E-",
+    "-p",
+    std::to_string(port),
+    "-l",
+    "2",
+    "-P",
+    "nulldev",
+    "-P",
+    "svdrposd",
+    "-P",
+    "vurazivaru",
   };
   pid = fork();
   if (pid == 0) {
@@ -193,7 +218,7 @@ std::vector<std::string> cRealVdr::Command(const std::string &Command)
   if (write(sock, c.data(), c.size()) != ssize_t(c.size()))
     return lines;
   // A reply ends with the line whose code is followed by a blank.
-  for (std::string l; ReadLine(l); ) {
+  for (std::string l; ReadLine(l);) {
     lines.push_back(l);
     if (l.size() < 4 || l[3] != '-')
       break;
@@ -264,5 +289,11 @@ int cRealVdr::Stop()
   return -1;
 }
 
-std::string cRealVdr::Out() const { return ReadFile(dir + "/stdout"); }
-std::string cRealVdr::Err() const { return ReadFile(dir + "/stderr"); }
+std::string cRealVdr::Out() const
+{
+  return ReadFile(dir + "/stdout");
+}
+std::string cRealVdr::Err() const
+{
+  return ReadFile(dir + "/stderr");
+}

@@ -11,30 +11,30 @@
 
 // The OSD as svdrposd reports it.
 struct cVdrOsd {
-  bool open = false;               // whether an OSD is shown at all
+  bool open = false; // whether an OSD is shown at all
   std::string title;
-  std::vector<std::string> items;  // item texts, hotkey numbers included
-  int current = -1;                // index of the current item, -1 for none
-  std::string message;             // the status message, "" for none
+  std::vector<std::string> items; // item texts, hotkey numbers included
+  int current = -1;               // index of the current item, -1 for none
+  std::string message;            // the status message, "" for none
 };
 
 // One run of the real VDR.
 class cRealVdr {
 private:
-  std::string dir;     // private directory of this run
+  std::string dir; // private directory of this run
   pid_t pid = -1;
   int port = 0;
-  int sock = -1;       // the SVDRP connection
-  int status = -1;     // exit status once it has ended
-  std::string buffer;  // SVDRP text received but not yet read
+  int sock = -1;      // the SVDRP connection
+  int status = -1;    // exit status once it has ended
+  std::string buffer; // SVDRP text received but not yet read
   // Reads one reply line (without CR LF); false on timeout or close.
   bool ReadLine(std::string &Line);
   // Sends Command, returns the reply's lines.
   std::vector<std::string> Command(const std::string &Command);
   bool Connect();
 public:
-  std::string configDir;  // holds setup.conf
-  std::string simDir;     // the driver simulator's state, "" when not used
+  std::string configDir; // holds setup.conf
+  std::string simDir;    // the driver simulator's state, "" when not used
   // Makes the run's directory with an empty setup; Start runs VDR.
   cRealVdr();
   // Stops VDR if it still runs, removes the directory.
@@ -48,7 +48,8 @@ public:
   // The OSD now.
   cVdrOsd Osd();
   // Polls the OSD until Done says yes or the time is up; the last OSD seen.
-  template<class F> cVdrOsd WaitOsd(F Done, int TimeoutMs = 10000);
+  template <class F>
+  cVdrOsd WaitOsd(F Done, int TimeoutMs = 10000);
   // Polls until File holds Text, or the time is up; the file's text.
   std::string WaitFile(const std::string &File, const std::string &Text, int TimeoutMs = 10000);
   // Stops VDR with SIGTERM and waits (SIGKILL if it does not end); its exit status.
@@ -63,7 +64,8 @@ public:
 // Sleeps a poll interval.
 void PollPause();
 
-template<class F> cVdrOsd cRealVdr::WaitOsd(F Done, int TimeoutMs)
+template <class F>
+cVdrOsd cRealVdr::WaitOsd(F Done, int TimeoutMs)
 {
   cVdrOsd osd;
   for (int t = 0; t < TimeoutMs; t += 50) {

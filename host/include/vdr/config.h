@@ -6,7 +6,7 @@
 #include "tools.h"
 
 #define VDRVERSION "1.4.7-vdrhost"
-#define VDRVERSNUM 10407  // Version * 10000 + Major * 100 + Minor
+#define VDRVERSNUM 10407 // Version * 10000 + Major * 100 + Minor
 #ifndef APIVERSION
 #define APIVERSION "1.4.7"
 #endif
@@ -16,10 +16,10 @@
 // One line of setup.conf: a setting SECTION.NAME = VALUE, or a line kept as it is.
 class cSetupLine : public cListObject {
 private:
-  char *plugin;  // section (plugin name), or null for a host setting without one
+  char *plugin; // section (plugin name), or null for a host setting without one
   char *name;
   char *value;
-  char *raw;     // the line as read, for lines that hold no setting
+  char *raw; // the line as read, for lines that hold no setting
 public:
   cSetupLine();
   cSetupLine(const char *Name, const char *Value, const char *Plugin = 0);
@@ -39,10 +39,10 @@ public:
 class cSetup : public cList<cSetupLine> {
 private:
   char *fileName;
-  bool warnings;  // whether Load reported lines it did not understand
+  bool warnings;   // whether Load reported lines it did not understand
   bool unreadable; // whether the file was there but could not be read; then it is never saved
 public:
-  int OSDLanguage;  // 0 English, 1 German, others fall back to English
+  int OSDLanguage; // 0 English, 1 German, others fall back to English
   cSetup();
   virtual ~cSetup();
   // Reads FileName; a missing file means no settings. False, with a line on

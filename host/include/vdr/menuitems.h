@@ -3,9 +3,9 @@
 #ifndef VDRHOST_MENUITEMS_H
 #define VDRHOST_MENUITEMS_H
 
+#include "osdbase.h"
 #include <climits>
 #include <stdint.h>
-#include "osdbase.h"
 
 // An item shown as "label:<TAB>value".
 class cMenuEditItem : public cOsdItem {
@@ -25,8 +25,8 @@ public:
 // wrap at the bounds on a single press, digits type a new number.
 class cMenuEditIntItem : public cMenuEditItem {
 private:
-  bool typing;      // digits are being typed; the next one extends the number
-  int64_t typed;    // the number typed so far
+  bool typing;   // digits are being typed; the next one extends the number
+  int64_t typed; // the number typed so far
   // Steps one down (Left) or up (Right); a held key stops at the bound.
   void Step(bool Up, bool Repeat);
   // Adds Digit to the number being typed; stores it once it is in range.
@@ -34,12 +34,12 @@ private:
 protected:
   int *value;
   int min, max;
-  const char *minString, *maxString;  // shown instead of the number at the bounds
+  const char *minString, *maxString; // shown instead of the number at the bounds
   // Shows the value, or the bound's text.
   virtual void Set();
 public:
-  cMenuEditIntItem(const char *Name, int *Value, int Min = 0, int Max = INT_MAX,
-                   const char *MinString = 0, const char *MaxString = 0);
+  cMenuEditIntItem(const char *Name, int *Value, int Min = 0, int Max = INT_MAX, const char *MinString = 0,
+                   const char *MaxString = 0);
   // Left, Right and digits change the value; other keys are left to the menu.
   virtual eOSState ProcessKey(eKeys Key);
 };
@@ -51,11 +51,11 @@ public:
 // Back drops it.
 class cMenuEditStrItem : public cMenuEditItem {
 private:
-  char *value;      // the caller's buffer
-  int length;       // size of the caller's buffer, terminator included
+  char *value; // the caller's buffer
+  int length;  // size of the caller's buffer, terminator included
   char *allowed;
-  char *edit;       // the text being edited, null when not editing
-  int pos;          // position of the character being edited, -1 when not editing
+  char *edit; // the text being edited, null when not editing
+  int pos;    // position of the character being edited, -1 when not editing
   // Shows the value; while editing, the edited character in brackets.
   virtual void Set();
   // Begins editing a copy of the value at its first character.

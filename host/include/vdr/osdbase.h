@@ -8,13 +8,28 @@
 
 // What an OSD object tells the host after a key.
 enum eOSState {
-  osUnknown = 0,   // key not handled
-  osContinue = 1,  // handled, stay open
-  osSchedule, osChannels, osTimers, osRecordings, osPlugin, osSetup, osCommands,
-  osPause, osRecord, osReplay, osStopRecord, osStopReplay, osCancelEdit,
-  osSwitchDvb, osUser1, osUser2, osUser3, osUser4,
-  osBack = 22,     // leave this menu (a setup page is closed)
-  osEnd = 23       // close the object: the host deletes it
+  osUnknown = 0,  // key not handled
+  osContinue = 1, // handled, stay open
+  osSchedule,
+  osChannels,
+  osTimers,
+  osRecordings,
+  osPlugin,
+  osSetup,
+  osCommands,
+  osPause,
+  osRecord,
+  osReplay,
+  osStopRecord,
+  osStopReplay,
+  osCancelEdit,
+  osSwitchDvb,
+  osUser1,
+  osUser2,
+  osUser3,
+  osUser4,
+  osBack = 22, // leave this menu (a setup page is closed)
+  osEnd = 23   // close the object: the host deletes it
 };
 
 // Anything the host can show full screen and pass keys to.
@@ -25,7 +40,11 @@ public:
   // Shows the object the first time.
   virtual void Show();
   // Handles one key.
-  virtual eOSState ProcessKey(eKeys Key) { (void)Key; return osUnknown; }
+  virtual eOSState ProcessKey(eKeys Key)
+  {
+    (void)Key;
+    return osUnknown;
+  }
 };
 
 // One line of a menu.
@@ -34,7 +53,7 @@ private:
   char *text;
   bool selectable;
 protected:
-  eOSState state;  // what Ok on this item returns
+  eOSState state; // what Ok on this item returns
 public:
   cOsdItem(eOSState State = osUnknown);
   cOsdItem(const char *Text, eOSState State = osUnknown, bool Selectable = true);
@@ -55,9 +74,9 @@ class cOsdMenu : public cOsdObject, public cList<cOsdItem> {
 private:
   char *title;
   int cols[5];
-  int displays;  // how often the menu was drawn
+  int displays; // how often the menu was drawn
 protected:
-  int current;   // index of the current item, -1 for none
+  int current; // index of the current item, -1 for none
   // Moves the current item up or down, wrapping at the ends.
   void CursorUp();
   void CursorDown();

@@ -9,7 +9,11 @@
 #include "tools.h"
 
 // Defines the exported factory that the host looks up in the library.
-#define VDRPLUGINCREATOR(PluginClass) extern "C" void *VDRPluginCreator(void) { return new PluginClass; }
+#define VDRPLUGINCREATOR(PluginClass)                                                                                  \
+  extern "C" void *VDRPluginCreator(void)                                                                              \
+  {                                                                                                                    \
+    return new PluginClass;                                                                                            \
+  }
 
 // A plugin as the host sees it.
 class cPlugin {

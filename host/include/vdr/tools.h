@@ -31,7 +31,11 @@ public:
   cListObject();
   virtual ~cListObject();
   // Ordering for sorting; equal by default.
-  virtual int Compare(const cListObject &ListObject) const { (void)ListObject; return 0; }
+  virtual int Compare(const cListObject &ListObject) const
+  {
+    (void)ListObject;
+    return 0;
+  }
   // Position of this object in its list, from 0.
   int Index() const;
   cListObject *Prev() const { return prev; }
@@ -62,7 +66,8 @@ public:
 };
 
 // A typed list of T.
-template<class T> class cList : public cListBase {
+template <class T>
+class cList : public cListBase {
 public:
   T *Get(int Index) const { return static_cast<T *>(cListBase::Get(Index)); }
   T *First() const { return static_cast<T *>(objects); }
