@@ -201,17 +201,22 @@ int CreateTemporary(const char *Target, mode_t Mode, char *&TempName)
   return -1;
 }
 
-// Gives the open file Fd the owner and permission bits of Target, if there
-// is such a file.  False (and errno) on failure.
+// Gives the open file Fd the owner, group and permission bits of Target, if
+// there is such a file.  False where the new file cannot be made to look
+// like the old one: where the owner or group cannot be given (only the
+// super-user may give a file away), where the bits cannot be set (file
+// systems without them), or where Target has other names (hard links) that
+// a new file would leave behind with the old content.
 bool KeepMode(int Fd, const char *Target)
 {
-  struct stat St;
-  if (stat(Target, &St) != 0)
+  struct stat Old, New;
+  if (stat(Target, &Old) != 0)
     return errno == ENOENT; // a new file keeps the default mode
-  if (fchown(Fd, St.st_uid, St.st_gid) != 0) {
-    // only the super-user may give a file away; the new file stays ours
-  }
-  return fchmod(Fd, St.st_mode & 07777) == 0;
+  if (Old.st_nlink > 1 || fstat(Fd, &New) != 0)
+    return false;
+  if ((New.st_uid != Old.st_uid || New.st_gid != Old.st_gid) && fchown(Fd, Old.st_uid, Old.st_gid) != 0)
+    return false;
+  return fchmod(Fd, Old.st_mode & 07777) == 0;
 }
 
 // Writes the header and every entry to File and flushes it to the disk.
@@ -273,7 +278,8 @@ bool RewriteFile(const char *FileName, const Variable *Table, int32_t Count)
 enum eReplaced {
   eReplacedDone,   // the new file has taken the old one's place
   eReplacedFailed, // writing it failed: errno; the old file is untouched
-  eReplacedNotHere // the directory takes no new file, or the target cannot be renamed over
+  eReplacedNotHere // the directory takes no new file, the target cannot be renamed
+                   // over, or a new file would not be what the old one was
 };
 
 // Replaces Target by a new file holding the table, written beside it and
@@ -287,10 +293,8 @@ eReplaced ReplaceFile(const char *Target, bool Exists, const Variable *Table, in
     return eReplacedNotHere;
   eReplaced Result = eReplacedDone;
   if (!KeepMode(Fd, Target)) {
-    int Error = errno;
     close(Fd);
-    errno = Error;
-    Result = eReplacedFailed;
+    Result = eReplacedNotHere;
   }
   else if (!WriteAndClose(Fd, Table, Count))
     Result = eReplacedFailed;

@@ -50,7 +50,8 @@ public:
   // stdout and the result is false.  The old file is replaced atomically by
   // a new one written beside it, and rewritten in place only where that
   // cannot be done (a directory that takes no new file, a target that
-  // cannot be renamed over).  A failed write is reported in the same way and
+  // cannot be renamed over, a file with other names, or one whose owner,
+  // group or permission bits a new file could not take).  A failed write is reported in the same way and
   // leaves the old file as it was, unless it was being rewritten in place.
   // Also false, with nothing written, when there is no file name or an
   // entry would not read back unchanged.  Removes what earlier saves of the

@@ -2,7 +2,8 @@
 //
 // Where saving may write at all: SaveFile must succeed exactly where opening
 // the file itself for writing (mode "w") does, fail exactly where that
-// fails, with the same errno, and leave the same files behind.  Each case
+// fails, with the same errno, and leave the same files behind, with the
+// same owner, group, permission bits and content under every name.  Each case
 // is set up twice, once for SaveFile and once for a plain open, by an
 // ordinary user (when the tests run as the super-user, a child takes the
 // user "nobody"), so that permissions count.  And what dead saves left
@@ -43,7 +44,9 @@ struct tSaved {
   std::string Out;                // its message ("" on success)
   std::string Content;            // the file's bytes afterwards, through links
   std::string Kind;               // what stands at the name: "file", "link", ...
+  std::string Owner;              // the file's owner, group, bits and names ("" if none)
   std::vector<std::string> Names; // the entries of the file's directory
+  std::vector<std::string> Files; // the content of each of them that is a file
 };
 
 // One case: Make builds it in Dir and gives the name to save.
@@ -51,7 +54,16 @@ struct tRuleCase {
   const char *Name;
   std::function<std::string(const std::string &Dir)> Make;
   bool Saves; // what a plain open for writing does here
+  // Makes, as the super-user and before Make, what the saving user cannot
+  // make: files of other owners and groups.
+  std::function<void(const std::string &Dir)> ByRoot = nullptr;
 };
+
+// Names the case in the test's messages.
+void PrintTo(const tRuleCase &c, std::ostream *Out)
+{
+  *Out << c.Name;
+}
 
 std::string Kind(const std::string &Path)
 {
@@ -75,7 +87,13 @@ void Seen(tSaved &s, const std::string &Path)
 {
   s.Content = ReadFile(Path);
   s.Kind = Kind(Path);
+  struct stat St;
+  if (stat(Path.c_str(), &St) == 0)
+    s.Owner = std::to_string(St.st_uid) + ":" + std::to_string(St.st_gid) + " " + std::to_string(St.st_mode & 07777) +
+              " links " + std::to_string(St.st_nlink);
   s.Names = ListDir(DirOf(Path));
+  for (const auto &n : s.Names)
+    s.Files.push_back(Kind(DirOf(Path) + "/" + n) == "file" ? ReadFile(DirOf(Path) + "/" + n) : "-");
 }
 
 // Saves a table of one entry to Path with SaveFile.
@@ -118,8 +136,11 @@ void Send(int Fd, const tSaved &S)
   Put(S.Out);
   Put(S.Content);
   Put(S.Kind);
-  for (const auto &n : S.Names)
-    Put(n);
+  Put(S.Owner);
+  for (size_t i = 0; i < S.Names.size(); i++) {
+    Put(S.Names[i]);
+    Put(S.Files[i]);
+  }
   uint32_t Size = uint32_t(Data.size());
   (void)!write(Fd, &Size, sizeof(Size));
   (void)!write(Fd, Data.data(), Data.size());
@@ -148,8 +169,11 @@ bool Receive(int Fd, tSaved &S)
   S.Out = Take();
   S.Content = Take();
   S.Kind = Take();
-  while (Pos < Data.size())
+  S.Owner = Take();
+  while (Pos < Data.size()) {
     S.Names.push_back(Take());
+    S.Files.push_back(Take());
+  }
   return true;
 }
 
@@ -171,8 +195,18 @@ class SaveRules : public testing::TestWithParam<tRuleCase> {};
 TEST_P(SaveRules, SaveFileSucceedsAndFailsExactlyWhereAPlainOpenDoes)
 {
   const tRuleCase &c = GetParam();
+  if (c.ByRoot && geteuid() != 0)
+    GTEST_SKIP() << "only the super-user can make a file of another owner or group";
   cTempDir Dir;
   ASSERT_EQ(chmod(Dir.Path().c_str(), 0777), 0);
+  std::string Ours = Dir.File("ours"), Plain = Dir.File("plain");
+  if (c.ByRoot) {
+    for (const std::string &d : { Ours, Plain }) {
+      ASSERT_EQ(mkdir(d.c_str(), 0777), 0);
+      ASSERT_EQ(chmod(d.c_str(), 0777), 0);
+      c.ByRoot(d);
+    }
+  }
   int Pipe[2];
   ASSERT_EQ(pipe(Pipe), 0);
   fflush(nullptr);
@@ -182,8 +216,7 @@ TEST_P(SaveRules, SaveFileSucceedsAndFailsExactlyWhereAPlainOpenDoes)
     close(Pipe[0]);
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
       _exit(3);
-    std::string Ours = Dir.File("ours"), Plain = Dir.File("plain");
-    if (mkdir(Ours.c_str(), 0755) != 0 || mkdir(Plain.c_str(), 0755) != 0)
+    if (!c.ByRoot && (mkdir(Ours.c_str(), 0755) != 0 || mkdir(Plain.c_str(), 0755) != 0))
       _exit(4);
     std::string OursPath = c.Make(Ours), PlainPath = c.Make(Plain);
     Send(Pipe[1], WithSaveFile(OursPath));
@@ -193,19 +226,21 @@ TEST_P(SaveRules, SaveFileSucceedsAndFailsExactlyWhereAPlainOpenDoes)
     _exit(0);
   }
   close(Pipe[1]);
-  tSaved Ours, Plain;
-  bool Got = Receive(Pipe[0], Ours) && Receive(Pipe[0], Plain);
+  tSaved Mine, Theirs;
+  bool Got = Receive(Pipe[0], Mine) && Receive(Pipe[0], Theirs);
   close(Pipe[0]);
   int Status = 0;
   ASSERT_EQ(waitpid(Pid, &Status, 0), Pid);
   ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "child status " << Status;
   ASSERT_TRUE(Got);
-  EXPECT_EQ(Plain.Ok, c.Saves) << "the case is not what it claims: " << Plain.Out;
-  EXPECT_EQ(Ours.Ok, Plain.Ok) << Ours.Out;
-  EXPECT_EQ(Ours.Out, Plain.Out);
-  EXPECT_EQ(Ours.Content, Plain.Content);
-  EXPECT_EQ(Ours.Kind, Plain.Kind);
-  EXPECT_EQ(Ours.Names, Plain.Names) << "the same files, and no temporary one";
+  EXPECT_EQ(Theirs.Ok, c.Saves) << "the case is not what it claims: " << Theirs.Out;
+  EXPECT_EQ(Mine.Ok, Theirs.Ok) << Mine.Out;
+  EXPECT_EQ(Mine.Out, Theirs.Out);
+  EXPECT_EQ(Mine.Content, Theirs.Content);
+  EXPECT_EQ(Mine.Kind, Theirs.Kind);
+  EXPECT_EQ(Mine.Owner, Theirs.Owner) << "the same owner, group, bits and names";
+  EXPECT_EQ(Mine.Names, Theirs.Names) << "the same files, and no temporary one";
+  EXPECT_EQ(Mine.Files, Theirs.Files) << "the same content under every name";
 }
 
 // The old file of the rule cases: no entries, so that both ways write the
@@ -268,6 +303,37 @@ std::string ADirectory(const std::string &Dir)
   return Path;
 }
 
+std::string HardLinked(const std::string &Dir)
+{
+  std::string Path = Dir + "/sysconfig";
+  WriteFile(Path, OldComment);
+  link(Path.c_str(), (Dir + "/sysconfig.orig").c_str());
+  return Path;
+}
+
+std::string NameOnly(const std::string &Dir)
+{
+  return Dir + "/sysconfig";
+}
+
+// A file that all may write, made by the super-user: owner and group root.
+void RootsFile(const std::string &Dir)
+{
+  std::string Path = Dir + "/sysconfig";
+  WriteFile(Path, OldComment);
+  chmod(Path.c_str(), 0666);
+}
+
+// A file of the saving user ("nobody") in the super-user's group, which
+// the saving user is not a member of.
+void InRootsGroup(const std::string &Dir)
+{
+  std::string Path = Dir + "/sysconfig";
+  WriteFile(Path, OldComment);
+  chmod(Path.c_str(), 0664);
+  (void)!chown(Path.c_str(), 65534, 0);
+}
+
 std::string LinkLoop(const std::string &Dir)
 {
   std::string Path = Dir + "/sysconfig";
@@ -275,21 +341,26 @@ std::string LinkLoop(const std::string &Dir)
   return Path;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-  Cases, SaveRules,
-  testing::Values(tRuleCase{ "ReadOnlyFile", ReadOnlyFile, false },
-                  tRuleCase{ "LinkToAMissingFile", DanglingLink, true },
-                  tRuleCase{ "ChainOfLinksToAMissingFile", DanglingLinkChain, true },
-                  tRuleCase{ "WritableFileInAReadOnlyDirectory",
-                             [](const std::string &d) { return InReadOnlyDirectory(d, true, 0644); }, true },
-                  tRuleCase{ "ReadOnlyFileInAReadOnlyDirectory",
-                             [](const std::string &d) { return InReadOnlyDirectory(d, true, 0444); }, false },
-                  tRuleCase{ "NewFileInAReadOnlyDirectory",
-                             [](const std::string &d) { return InReadOnlyDirectory(d, false, 0); }, false },
-                  tRuleCase{ "NameOf250Bytes", LongName, true },
-                  tRuleCase{ "NewFileWithTheLongestName", LongestName, true },
-                  tRuleCase{ "ADirectory", ADirectory, false }, tRuleCase{ "LinkLoop", LinkLoop, false }),
-  [](const testing::TestParamInfo<tRuleCase> &Info) { return std::string(Info.param.Name); });
+// The cases, with what a plain open for writing does in each.
+const tRuleCase RuleCases[] = {
+  { "ReadOnlyFile", ReadOnlyFile, false },
+  { "LinkToAMissingFile", DanglingLink, true },
+  { "ChainOfLinksToAMissingFile", DanglingLinkChain, true },
+  { "WritableFileInAReadOnlyDirectory", [](const std::string &d) { return InReadOnlyDirectory(d, true, 0644); }, true },
+  { "ReadOnlyFileInAReadOnlyDirectory", [](const std::string &d) { return InReadOnlyDirectory(d, true, 0444); },
+    false },
+  { "NewFileInAReadOnlyDirectory", [](const std::string &d) { return InReadOnlyDirectory(d, false, 0); }, false },
+  { "NameOf250Bytes", LongName, true },
+  { "NewFileWithTheLongestName", LongestName, true },
+  { "ADirectory", ADirectory, false },
+  { "LinkLoop", LinkLoop, false },
+  { "FileWithASecondName", HardLinked, true },
+  { "FileOfAnotherOwner", NameOnly, true, RootsFile },
+  { "FileInAGroupOfOthers", NameOnly, true, InRootsGroup },
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveRules, testing::ValuesIn(RuleCases),
+                         [](const testing::TestParamInfo<tRuleCase> &Info) { return std::string(Info.param.Name); });
 
 // The old file of the leftover cases.
 const std::string Old = "# old\nA=\"1\"\n";
