@@ -331,6 +331,29 @@ TEST_P(cBothHosts, OkStoresTheTwelveKeys)
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "kalvero.HDresolution = 2"), 1) << text;
 }
 
+// Back leaves the page without storing: a page opened again shows the old
+// values and layout, and setup.conf does not get the edit.
+TEST_P(cBothHosts, BackDiscardsThePagesEdits)
+{
+  Conf({ "vurazivaru.mode = 1\n", false });
+  cPage edited = SetupPage({ "Right" });
+  EXPECT_EQ(edited.items.size(), 9u);
+  EXPECT_EQ(edited.Current(), "Mode:\tSimple Browser");
+  cPage again;
+  if (Real()) {
+    Press("Back");
+    again = PageOf(Choose("vurazivaru ("));
+    vdr->Stop();
+  }
+  else
+    again = PageOf(Run("setup\nRight\nBack\nsetup\nshow\n").Osd());
+  EXPECT_EQ(again.items.size(), 3u);
+  EXPECT_EQ(again.Current(), "Mode:\tKDE-Desktop");
+  std::vector<std::string> lines = SplitLines(SetupConfText());
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "vurazivaru.mode = 1"), 1) << SetupConfText();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "vurazivaru.mode = 2"), 0) << SetupConfText();
+}
+
 // A session in an X mode with the driver simulated: the start and stop
 // commands, the HD fields after the four passes, the auto-format restored.
 TEST_P(cBothHosts, XSessionDrivesTheHdOutput)
