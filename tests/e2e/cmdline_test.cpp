@@ -26,22 +26,9 @@ tPlainRun RunHost(const std::string &Dir, const std::vector<std::string> &Args, 
 {
   std::string in = Dir + "/stdin", out = Dir + "/stdout", err = Dir + "/stderr";
   WriteFile(in, Input);
-  pid_t pid = fork();
-  if (pid == 0) {
-    int i = open(in.c_str(), O_RDONLY), o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
-        e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(i, 0);
-    dup2(o, 1);
-    dup2(e, 2);
-    std::vector<std::string> argv = { VZ_VDRHOST };
-    argv.insert(argv.end(), Args.begin(), Args.end());
-    std::vector<char *> a;
-    for (auto &s : argv)
-      a.push_back(s.data());
-    a.push_back(nullptr);
-    execv(a[0], a.data());
-    _exit(127);
-  }
+  std::vector<std::string> argv = { VZ_VDRHOST };
+  argv.insert(argv.end(), Args.begin(), Args.end());
+  pid_t pid = Spawn(argv, in, out, err);
   int status = 0;
   waitpid(pid, &status, 0);
   return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err) };

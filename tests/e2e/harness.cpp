@@ -183,23 +183,7 @@ cHostResult cHostTest::Run(const std::string &Script, const std::vector<std::str
   };
   argv.insert(argv.end(), Args.begin(), Args.end());
   std::string outFile = run + "/stdout", errFile = run + "/stderr";
-  pid_t pid = fork();
-  if (pid == 0) {
-    int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int in = open("/dev/null", O_RDONLY);
-    dup2(out, 1);
-    dup2(err, 2);
-    dup2(in, 0);
-    for (const auto &e : env)
-      setenv(e.first.c_str(), e.second.c_str(), 1);
-    std::vector<char *> a;
-    for (auto &s : argv)
-      a.push_back(s.data());
-    a.push_back(nullptr);
-    execv(a[0], a.data());
-    _exit(127);
-  }
+  pid_t pid = Spawn(argv, "/dev/null", outFile, errFile, env);
   cHostResult r;
   int status = 0;
   waitpid(pid, &status, 0);
@@ -211,4 +195,26 @@ cHostResult cHostTest::Run(const std::string &Script, const std::vector<std::str
   if (r.status == 3)
     ADD_FAILURE() << "the sandbox could not be made: " << r.err;
   return r;
+}
+
+pid_t Spawn(std::vector<std::string> Argv, const std::string &In, const std::string &Out, const std::string &Err,
+            const std::map<std::string, std::string> &Env)
+{
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid != 0)
+    return pid;
+  int in = open(In.c_str(), O_RDONLY);
+  int out = open(Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int err = open(Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+    _exit(126);
+  for (const auto &e : Env)
+    setenv(e.first.c_str(), e.second.c_str(), 1);
+  std::vector<char *> a;
+  for (auto &s : Argv)
+    a.push_back(s.data());
+  a.push_back(nullptr);
+  execv(a[0], a.data());
+  _exit(127);
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include <gtest/gtest.h>
 
 #include "testsupport/testsupport.h"
@@ -68,5 +70,12 @@ std::vector<tCall> ReadCalls(const std::string &File);
 std::vector<tCall> ReadCallsWaiting(const std::string &File, const std::string &Program);
 // Why the sandbox cannot be made on this machine, in one line; "" when it can.
 const std::string &SandboxUnavailable();
+
+// Starts Argv[0] with the arguments Argv in a child process whose standard
+// input is the file In and whose standard output and error are the files
+// Out and Err, made anew; Env is added to its environment. The child's pid,
+// or -1 when no child could be made.
+pid_t Spawn(std::vector<std::string> Argv, const std::string &In, const std::string &Out, const std::string &Err,
+            const std::map<std::string, std::string> &Env = {});
 
 #endif

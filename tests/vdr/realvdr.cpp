@@ -138,21 +138,7 @@ bool cRealVdr::Start(const std::string &Sysconfig)
     "-P",
     "vurazivaru",
   };
-  pid = fork();
-  if (pid == 0) {
-    int out = open((dir + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open((dir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int in = open("/dev/null", O_RDONLY);
-    dup2(out, 1);
-    dup2(err, 2);
-    dup2(in, 0);
-    std::vector<char *> a;
-    for (auto &s : argv)
-      a.push_back(s.data());
-    a.push_back(nullptr);
-    execv(a[0], a.data());
-    _exit(127);
-  }
+  pid = Spawn(argv, "/dev/null", dir + "/stdout", dir + "/stderr");
   // The sandbox execs VDR in this process: the pid is VDR's.
   for (int t = 0; t < 20000; t += 50) {
     if (waitpid(pid, &status, WNOHANG) == pid) {
