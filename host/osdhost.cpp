@@ -5,6 +5,7 @@
 #include <vdr/menuitems.h>
 #include <vdr/plugin.h>
 
+#include "host/latin1.h"
 #include "host/pluginmanager.h"
 
 namespace {
@@ -91,20 +92,6 @@ public:
 };
 
 } // namespace
-
-std::string Latin1ToUtf8(const char *Text)
-{
-  std::string s;
-  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(Text ? Text : ""); *p; p++) {
-    if (*p < 0x80)
-      s += char(*p);
-    else {
-      s += char(0xc0 | (*p >> 6));
-      s += char(0x80 | (*p & 0x3f));
-    }
-  }
-  return s;
-}
 
 cOsdHost::cOsdHost(cPluginManager &Plugins)
 : plugins(Plugins), osd(NULL), kind(okNone), setupFromList(false), listCurrent(0)

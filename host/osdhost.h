@@ -55,7 +55,4 @@ public:
   eOsdKind Kind() const { return kind; }
 };
 
-// Text in ISO-8859-1 as UTF-8.
-std::string Latin1ToUtf8(const char *Text);
-
 #endif

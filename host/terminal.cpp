@@ -22,6 +22,7 @@
 
 #include "host/hdpane.h"
 #include "host/keyboard.h"
+#include "host/latin1.h"
 #include "host/osdhost.h"
 #include "host/outputlog.h"
 #include "host/pluginmanager.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/textwidth.h"
 
-#include "host/osdhost.h"
+#include "host/latin1.h"
 
 // Columns that a UTF-8 text takes: one for each character.
 int TextWidth(const std::string &Text)

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The host's texts are ISO-8859-1, as the box's; terminals and the tests
+// read UTF-8.
+#ifndef VURAZIVARU_HOST_LATIN1_H
+#define VURAZIVARU_HOST_LATIN1_H
+
+#include <string>
+
+// Text in ISO-8859-1 as UTF-8; a null text gives "".
+std::string Latin1ToUtf8(const char *Text);
+
+#endif
