@@ -390,6 +390,12 @@ struct tDuplicateCase {
   const char *expected; // after the save
 };
 
+// Names the case in test output.
+[[maybe_unused]] void PrintTo(const tDuplicateCase &Case, std::ostream *Out)
+{
+  *Out << Case.name;
+}
+
 class SetupDuplicates : public SetupSave, public ::testing::WithParamInterface<tDuplicateCase> {};
 
 TEST_P(SetupDuplicates, TheNextStartSeesTheStoredValue)
@@ -443,6 +449,12 @@ struct tUnreadableCase {
   const char *reason; // in the message; null: the system's text of EACCES
   bool asUser;        // run as an ordinary user, for whom the file is unreadable
 };
+
+// Names the case in test output.
+[[maybe_unused]] void PrintTo(const tUnreadableCase &Case, std::ostream *Out)
+{
+  *Out << Case.name;
+}
 
 void MakeLoop(const std::string &, const std::string &File)
 {

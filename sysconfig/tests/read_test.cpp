@@ -198,6 +198,12 @@ void MakeNullLink(const std::string &Path)
   ASSERT_EQ(symlink("/dev/null", Path.c_str()), 0);
 }
 
+// Names the case in test output.
+[[maybe_unused]] void PrintTo(const tNotAFileCase &Case, std::ostream *Out)
+{
+  *Out << Case.Id;
+}
+
 class cNotAFileTest : public testing::TestWithParam<tNotAFileCase> {};
 
 TEST_P(cNotAFileTest, IsReportedAndReadAsAMissingFile)

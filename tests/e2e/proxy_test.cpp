@@ -134,6 +134,12 @@ struct tLongProxyCase {
   const char *refused; // the name the message gives, or null when the proxy is used
 };
 
+// Names the case in test output.
+[[maybe_unused]] void PrintTo(const tLongProxyCase &Case, std::ostream *Out)
+{
+  *Out << Case.name;
+}
+
 class LongProxy : public cHostTest, public ::testing::WithParamInterface<tLongProxyCase> {};
 
 TEST_P(LongProxy, IsRefusedWithAMessageAndTheBrowserStillStarts)
