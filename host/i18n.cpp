@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <vdr/i18n.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -13,8 +14,10 @@ struct tPhraseTable {
   const char *plugin;
 };
 
-// The host's own texts (its menus), in English and German (ISO-8859-1).
+// The host's own texts (its menus), in English and German (ISO-8859-1); the
+// first row names the languages.
 const tI18nPhrase HostPhrases[] = {
+  { "English", "Deutsch" },
   { "Setup", "Einstellungen" },
   { "Plugins", "Plugins" },
   { NULL },
@@ -52,8 +55,16 @@ const char *Lookup(const tI18nPhrase *Table, const char *s, int Language)
 
 void I18nRegister(const tI18nPhrase *const Phrases, const char *Plugin)
 {
+  // A name registered again gets the new table.
+  std::vector<tPhraseTable> &tables = Tables();
+  for (auto t = tables.begin(); t != tables.end(); ++t) {
+    if (Plugin && t->plugin && !strcmp(Plugin, t->plugin)) {
+      tables.erase(t);
+      break;
+    }
+  }
   if (Phrases)
-    Tables().push_back({ Phrases, Plugin });
+    tables.push_back({ Phrases, Plugin });
 }
 
 const char *I18nTranslate(const char *s, const char *Plugin)
@@ -63,15 +74,21 @@ const char *I18nTranslate(const char *s, const char *Plugin)
   int language = Setup.OSDLanguage;
   if (language <= 0 || language >= I18nNumLanguages)
     return s;
-  // The tables of the named domain first, then any table that knows the text.
-  for (int pass = 0; pass < 2; pass++) {
-    for (const auto &t : Tables()) {
-      bool own = Plugin && t.plugin && !strcmp(Plugin, t.plugin);
-      if (own == (pass == 0)) {
-        if (const char *text = Lookup(t.phrases, s, language))
-          return text;
-      }
-    }
+  // As the box's generation of VDR: the table registered under the name
+  // given, then the host's own; a text in neither is shown untranslated and
+  // named on standard error.
+  const tPhraseTable *own = NULL;
+  for (const auto &t : Tables()) {
+    if (Plugin && t.plugin && !strcmp(Plugin, t.plugin))
+      own = &t;
   }
+  if (own) {
+    if (const char *text = Lookup(own->phrases, s, language))
+      return text;
+  }
+  if (const char *text = Lookup(HostPhrases, s, language))
+    return text;
+  fprintf(stderr, "vdrhost: %s%sno translation found for '%s' in language %d (%s)\n", Plugin ? Plugin : "",
+          Plugin ? ": " : "", s, language, HostPhrases[0][language] ? HostPhrases[0][language] : "?");
   return s;
 }

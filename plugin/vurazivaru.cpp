@@ -51,6 +51,10 @@ bool cPluginVurazivaru::Start()
 {
 #ifdef VURAZIVARU_PHRASE_TABLE
   RegisterI18n(Phrases);
+  // The texts are looked up under the text domain, which is not the
+  // plugin's name; a host that searches only the table of the name it is
+  // given finds them under that domain too.
+  I18nRegister(Phrases, VURAZIVARU_I18N_DOMAIN);
 #endif
   return true;
 }

@@ -8,9 +8,8 @@
 
 namespace {
 
-// Indexed by eMode. Texts without a row in the phrase table (the text-mode
-// browser's entry, the emulator's name on the page) read the same in every
-// language.
+// Indexed by eMode. The text-mode browser's entry and the emulator's name on
+// the page read the same in every language.
 const tModeInfo Modes[] = {
   { trNOOP("Vurazivaru"), trNOOP("Vurazivaru"), true, WebBrowserCommand, "chvt 7", true },
   { trNOOP("KDE-Desktop"), trNOOP("KDE-Desktop"), true, DesktopCommand, "chvt 7", true },

@@ -32,6 +32,13 @@ const tI18nPhrase Phrases[] = {
   VZ_ROW("Full", "Volle Bildschirmgr\xf6\xdf"
                  "e"),
   VZ_ROW("Mode", "Modus"),
+  // Names that read the same in German. Their rows keep a host that logs
+  // every text it cannot find from logging these at every layout.
+  VZ_ROW("Ruvozezododi", "Ruvozezododi"),
+  VZ_ROW("SNES-emu-only session", "SNES-emu-only session"),
+  VZ_ROW("CRT", "CRT"),
+  VZ_ROW("LCD (RGB)", "LCD (RGB)"),
+  VZ_ROW("LCD (BGR)", "LCD (BGR)"),
   { NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
     NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL },
 };

@@ -88,3 +88,18 @@ bool cVurazivaruSetup::Parse(const char *Name, const char *Value)
   }
   return false;
 }
+
+bool cVurazivaruSetup::Same(const cVurazivaruSetup &Other, int Index) const
+{
+  const tSettingKey &k = SettingKeys[Index];
+  return k.text ? !strcmp(this->*k.text, Other.*k.text) : this->*k.number == Other.*k.number;
+}
+
+void cVurazivaruSetup::Take(const cVurazivaruSetup &Other, int Index)
+{
+  const tSettingKey &k = SettingKeys[Index];
+  if (k.text)
+    memcpy(this->*k.text, Other.*k.text, sizeof(this->*k.text));
+  else
+    this->*k.number = Other.*k.number;
+}

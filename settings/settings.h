@@ -29,6 +29,10 @@ public:
   cVurazivaruSetup();
   // Takes one stored setting; false when Name is none of the twelve keys.
   bool Parse(const char *Name, const char *Value);
+  // Whether the setting of SettingKeys[Index] is the same in Other.
+  bool Same(const cVurazivaruSetup &Other, int Index) const;
+  // Takes the setting of SettingKeys[Index] from Other.
+  void Take(const cVurazivaruSetup &Other, int Index);
 };
 
 // One stored setting: its key, the field that holds it, and its default.

@@ -15,8 +15,10 @@ static const char *scalingTexts[2];
 // What a start page may be typed with.
 static const char *const UrlChars = "abcdefghijklmnopqrstuvwxyz0123456789-_/:.";
 
-cMenuVurazivaruSetup::cMenuVurazivaruSetup() : opened(VurazivaruSetup), stored(false)
+cMenuVurazivaruSetup::cMenuVurazivaruSetup() : opened(VurazivaruSetup), shown(VurazivaruSetup), stored(false)
 {
+  for (int i = 0; i < eSettingCount; i++)
+    edited[i] = false;
   SetCols(20, 0, 0, 0, 0);
   cMenuVurazivaruSetup::Setup();
 }
@@ -64,16 +66,33 @@ void cMenuVurazivaruSetup::Setup()
     Add(new cMenuEditStraItem(trVZ("scaling mode"), &VurazivaruSetup.center_full, 2, scalingTexts), false, NULL);
   }
 
+  // The new items may have brought settings into their ranges; that is what
+  // they show, and no edit of the user's.
+  for (int i = 0; i < eSettingCount; i++) {
+    if (!edited[i])
+      shown.Take(VurazivaruSetup, i);
+  }
+
   SetCurrent(Get(c));
   Display();
+}
+
+void cMenuVurazivaruSetup::NoteEdits()
+{
+  for (int i = 0; i < eSettingCount; i++) {
+    if (!edited[i] && !VurazivaruSetup.Same(shown, i))
+      edited[i] = true;
+  }
 }
 
 eOSState cMenuVurazivaruSetup::ProcessKey(eKeys Key)
 {
   eOSState state = cMenuSetupPage::ProcessKey(Key);
+  NoteEdits();
   // On the Mode item a handled key may have changed the mode; a key the page
-  // did not handle may have changed anything.
-  if ((Current() == 0 || state != osContinue) && Key != kNone)
+  // did not handle may have changed anything. A stored page is closing, and
+  // new items would bring the stored settings into their ranges again.
+  if ((Current() == 0 || state != osContinue) && Key != kNone && !stored)
     Setup();
   return state;
 }
@@ -81,6 +100,11 @@ eOSState cMenuVurazivaruSetup::ProcessKey(eKeys Key)
 void cMenuVurazivaruSetup::Store()
 {
   stored = true;
+  NoteEdits();
+  for (int i = 0; i < eSettingCount; i++) {
+    if (!edited[i])
+      VurazivaruSetup.Take(opened, i);
+  }
   for (int i = 0; i < eSettingCount; i++) {
     const tSettingKey &k = SettingKeys[i];
     if (k.text)

@@ -8,12 +8,18 @@
 #include <vdr/menuitems.h>
 
 // Edits the settings record in place: the mode, and below it only what that
-// mode uses; Ok stores all twelve settings. Leaving without Ok (Back) puts
-// the settings back as they were when the page opened.
+// mode uses; Ok stores all twelve settings. A setting the user did not change
+// on the page is stored as the page found it, even where the host's item
+// brought it into its range. Leaving without Ok (Back) puts the settings
+// back as they were when the page opened.
 class cMenuVurazivaruSetup : public cMenuSetupPage {
 private:
-  cVurazivaruSetup opened; // the settings as the page found them
-  bool stored;             // true once Store has run
+  cVurazivaruSetup opened;    // the settings as the page found them
+  cVurazivaruSetup shown;     // each setting as its item first showed it
+  bool edited[eSettingCount]; // per row of SettingKeys: changed by the user
+  bool stored;                // true once Store has run
+  // Marks the settings that differ from what their items first showed.
+  void NoteEdits();
 protected:
   // Writes all twelve settings to the host's setup store.
   virtual void Store();

@@ -204,6 +204,7 @@ TEST_P(MainMenuEntries, EntryByModeAndLanguage)
   EXPECT_THAT(r.Osd(),
               ElementsAre("VDR", std::string("> ") + c.entry, c.language ? "  Einstellungen" : "  Setup", "-"));
   EXPECT_TRUE(r.calls.empty());
+  EXPECT_THAT(r.err, Not(HasSubstr("no translation found"))) << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(

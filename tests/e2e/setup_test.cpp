@@ -102,6 +102,8 @@ TEST_P(Layouts, ModeAndOnlyWhatTheModeUses)
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_THAT(r.Osd(), ElementsAreArray(GetParam().lines));
   EXPECT_TRUE(r.calls.empty());
+  // Every text of the page has a row of its own, in German too.
+  EXPECT_THAT(r.err, Not(HasSubstr("no translation found"))) << r.err;
 }
 
 std::vector<std::string> TextModePage()
@@ -369,15 +371,30 @@ TEST_F(cHostTest, ATextIsEditedAndConfirmedBeforeThePageStoresIt)
 
 // --- Bad values in setup.conf
 
-TEST_F(cHostTest, AnAlphaOutOfRangeIsBroughtIntoRange)
+// The page shows an alpha out of range in range; Ok stores it as it was
+// found unless the user changed it on the page.
+TEST_F(cHostTest, AnAlphaOutOfRangeIsShownInRangeAndStoredAsFoundUnlessEdited)
 {
-  SetupConf("vurazivaru.mode = 1\nvurazivaru.X11alpha = 400\n");
-  cHostResult r = Run("setup\nshow\nOk\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_THAT(r.Osd(), Contains("  transparency:\t0%"));
-  EXPECT_THAT(r.Lines("val: "), Contains("val: 255"));
-  EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.X11alpha = 255\n"));
-  EXPECT_THAT(ReadSetupConf(), Not(HasSubstr("400")));
+  struct {
+    const char *keys;
+    const char *stored;
+  } cases[] = {
+    { "Ok\n", "vurazivaru.X11alpha = 400\n" },
+    // Right from the shown 255, and Left back to it: an edit all the same.
+    { "Down\nRight\nOk\n", "vurazivaru.X11alpha = 250\n" },
+    { "Down\nRight\nLeft\nOk\n", "vurazivaru.X11alpha = 255\n" },
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.keys);
+    SetupConf("vurazivaru.mode = 1\nvurazivaru.X11alpha = 400\n");
+    cHostResult r = Run(std::string("setup\nshow\n") + c.keys);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_THAT(r.Osd(), Contains("  transparency:\t0%"));
+    EXPECT_THAT(r.Lines("val: "), Contains("val: 255"));
+    EXPECT_THAT(ReadSetupConf(), HasSubstr(c.stored));
+    // The other settings, untouched, are stored as they were.
+    EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.mode = 1\n"));
+  }
 }
 
 TEST_F(cHostTest, AModeTheListDoesNotOfferIsKeptUntilChanged)

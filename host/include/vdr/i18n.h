@@ -11,8 +11,9 @@ typedef const char *tI18nPhrase[I18nNumLanguages];
 
 // Registers a phrase table, ended by a row of null texts, for Plugin.
 void I18nRegister(const tI18nPhrase *const Phrases, const char *Plugin);
-// The text of s in the OSD language, from the tables registered; s itself
-// when no table has a text for it.
+// The text of s in the OSD language, from the table registered for Plugin,
+// else from the host's own; s itself, named on standard error, when neither
+// has a text for it.
 const char *I18nTranslate(const char *s, const char *Plugin = 0);
 
 #endif
