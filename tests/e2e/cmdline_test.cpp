@@ -98,7 +98,8 @@ TEST_F(CommandLine, HelpListsTheOptionsAndTheScriptCommands)
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   for (const char *text : { "--lib=DIR", "--plugin=NAME", "--config=DIR", "--script=FILE", "--dry-run", "\n  main ",
-                            "\n  setup ", "\n  KEY repeat ", "\n  show ", "\n  sleep MS ", "\n  quit " })
+                            "\n  setup ", "\n  KEY repeat ", "\n  show ", "\n  sleep MS ", "\n  quit ",
+                            "osd| [Red] TEXT  [Green] TEXT", "Menu is the host's key" })
     EXPECT_THAT(r.out, HasSubstr(text));
 }
 
