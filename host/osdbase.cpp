@@ -52,6 +52,8 @@ cOsdObject::~cOsdObject()
 
 void cOsdObject::Show()
 {
+  if (isMenu)
+    static_cast<cOsdMenu *>(this)->Display();
 }
 
 cOsdItem::cOsdItem(eOSState State) : text(NULL), selectable(true), state(State), fresh(true)

@@ -39,6 +39,21 @@ eOSState Keys(cOsdItem &Item, std::initializer_list<int> Keys)
   return state;
 }
 
+// --- OSD objects
+
+TEST(OsdObjects, AMenuIsAMenuAndDrawsItselfWhenShown)
+{
+  cOsdObject plain;
+  EXPECT_FALSE(plain.IsMenu());
+  plain.Show();
+  cOsdMenu menu("page");
+  cOsdObject &object = menu;
+  EXPECT_TRUE(object.IsMenu());
+  int before = menu.Displays();
+  object.Show();
+  EXPECT_EQ(menu.Displays(), before + 1);
+}
+
 // --- Numbers
 
 struct tIntCase {

@@ -111,6 +111,20 @@ TEST_F(CommandLine, VersionAlone)
   EXPECT_THAT(r.out, HasSubstr("(APIVERSION "));
 }
 
+TEST_F(CommandLine, MenuOverAnObjectThatIsNoMenuClosesItAndOpensTheMainMenu)
+{
+  tPlainRun r = RunHost(dir, { "-L", VZ_FIXTURE_PLUGIN_DIR, "-P", "plainobject", "-c", dir, "--script", "-" },
+                        "main\nshow\nMenu\nshow\nMenu\nshow\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "osd| (OSD object)\n"
+                   "plain object deleted\n"
+                   "osd| VDR\n"
+                   "osd| > Plain object\n"
+                   "osd|   Setup\n"
+                   "osd| -\n");
+}
+
 TEST_F(CommandLine, MainAndSetupWithoutAPluginSaySoAndMakeNothing)
 {
   tPlainRun r = RunHost(dir, { "-c", dir, "--script", "-" }, "main\nsetup\nOk\nshow\n");

@@ -42,7 +42,7 @@ public:
   virtual ~cOsdObject();
   // Whether the object is a menu: the Menu key then only closes it.
   bool IsMenu() const { return isMenu; }
-  // Shows the object the first time.
+  // Shows the object the first time; a menu draws itself.
   virtual void Show();
   // Handles one key.
   virtual eOSState ProcessKey(eKeys Key)
