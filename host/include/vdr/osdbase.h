@@ -67,6 +67,7 @@ public:
   // Replaces the shown text (copied unless Copy is false, then taken over).
   void SetText(const char *Text, bool Copy = true);
   void SetSelectable(bool Selectable) { selectable = Selectable; }
+  // Makes the next digit begin a new number (or not).
   void SetFresh(bool Fresh) { fresh = Fresh; }
   const char *Text() const { return text; }
   bool Selectable() const { return selectable; }
@@ -81,8 +82,8 @@ class cOsdMenu : public cOsdObject, public cList<cOsdItem> {
 private:
   char *title;
   int cols[5];
-  int displays; // how often the menu was drawn
-  const char *helpRed, *helpGreen, *helpYellow, *helpBlue;
+  int displays;                                            // how often the menu was drawn
+  const char *helpRed, *helpGreen, *helpYellow, *helpBlue; // the colour keys' texts, null for none
 protected:
   int current; // index of the current item, -1 for none
   // Moves the current item up or down, wrapping at the ends; the item left
