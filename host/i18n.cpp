@@ -20,6 +20,17 @@ const tI18nPhrase HostPhrases[] = {
   { "English", "Deutsch" },
   { "Setup", "Einstellungen" },
   { "Plugins", "Plugins" },
+  // The colour keys while a text is edited.
+  { "ABC/abc", "ABC/abc" },
+  { "Insert", "Einf\xfcgen" },
+  { "Overwrite", "\xdc"
+                 "berschreiben" },
+  { "Delete", "L\xf6schen" },
+  // The letters of the digit keys while a text is edited; German adds its umlauts.
+  { " 0\t-.#~,/_@1\tabc2\tdef3\tghi4\tjkl5\tmno6\tpqrs7\ttuv8\twxyz9", " 0\t-.#~,/_@1\tabc\xe4"
+                                                                       "2\tdef3\tghi4\tjkl5\tmno\xf6"
+                                                                       "6\tpqrs7\ttuv\xfc"
+                                                                       "8\twxyz9" },
   { NULL },
 };
 

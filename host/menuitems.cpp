@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <vdr/menuitems.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include <vdr/config.h>
 #include <vdr/i18n.h>
 #include <vdr/plugin.h>
+
+#include "host/osdbuttons.h"
 
 cMenuEditItem::cMenuEditItem(const char *Name) : name(strdup(Name ? Name : "?")), value(NULL)
 {
@@ -34,9 +38,12 @@ void cMenuEditItem::SetValue(const char *Value)
 
 cMenuEditIntItem::cMenuEditIntItem(const char *Name, int *Value, int Min, int Max, const char *MinString,
                                    const char *MaxString)
-: cMenuEditItem(Name), typing(false), typed(0), value(Value), min(Min), max(Max), minString(MinString),
-  maxString(MaxString)
+: cMenuEditItem(Name), value(Value), min(Min), max(Max), minString(MinString), maxString(MaxString)
 {
+  if (*value < min)
+    *value = min;
+  else if (*value > max)
+    *value = max;
   cMenuEditIntItem::Set();
 }
 
@@ -53,196 +60,321 @@ void cMenuEditIntItem::Set()
   }
 }
 
-void cMenuEditIntItem::Step(bool Up, bool Repeat)
-{
-  if (min > max)
-    return;
-  long long v = *value;
-  long long n;
-  if (!Up) {
-    if (v > max)
-      n = max;
-    else if ((n = v - 1) < min)
-      n = !Repeat && max != INT_MAX ? max : min;
-  }
-  else {
-    if (v < min)
-      n = min;
-    else if ((n = v + 1) > max)
-      n = !Repeat && min != INT_MIN ? min : max;
-  }
-  if (n != v) {
-    *value = int(n);
-    Set();
-  }
-}
-
-void cMenuEditIntItem::TypeDigit(int Digit)
-{
-  long long n = typing ? typed * 10 + Digit : Digit;
-  if (n > max)
-    n = Digit; // too big: this digit begins a new number
-  typing = true;
-  typed = n;
-  if (n >= min && n <= max) {
-    *value = int(n);
-    Set();
-  }
-  else {
-    // Below the range so far: shown while typing, stored once it fits.
-    char buffer[24];
-    snprintf(buffer, sizeof(buffer), "%lld", n);
-    SetValue(buffer);
-  }
-}
-
 eOSState cMenuEditIntItem::ProcessKey(eKeys Key)
 {
-  eOSState handled = cMenuEditItem::ProcessKey(Key);
-  if (handled != osUnknown)
-    return handled;
+  eOSState state = cMenuEditItem::ProcessKey(Key);
+  if (state != osUnknown)
+    return state;
+  // Worked out in 64 bits, so that a number typed or stepped beyond the int
+  // range is refused rather than wrapped.
+  int64_t newValue = *value;
+  bool repeat = ISREPEAT(Key);
   eKeys key = NORMALKEY(Key);
-  if (key == kNone)
-    return osUnknown;
-  if (key >= k0 && key <= k9) {
-    TypeDigit(key - k0);
-    return osContinue;
+  switch (key) {
+    case kNone: break;
+    case kLeft:
+      newValue = int64_t(*value) - 1;
+      fresh = true;
+      if (!repeat && newValue < min && max != INT_MAX)
+        newValue = max;
+      break;
+    case kRight:
+      newValue = int64_t(*value) + 1;
+      fresh = true;
+      if (!repeat && newValue > max && min != INT_MIN)
+        newValue = min;
+      break;
+    default:
+      if (key >= k0 && key <= k9) {
+        if (fresh) {
+          newValue = 0;
+          fresh = false;
+        }
+        newValue = newValue * 10 + (key - k0);
+        break;
+      }
+      // A number typed below the range does not outlive the typing.
+      if (*value < min) {
+        *value = min;
+        Set();
+      }
+      if (*value > max) {
+        *value = max;
+        Set();
+      }
+      return osUnknown;
   }
-  bool wasTyping = typing;
-  typing = false;
-  if (key == kLeft || key == kRight) {
-    Step(key == kRight, ISREPEAT(Key));
-    return osContinue;
+  // A typed number may lie below the range for the time being, a step may not.
+  if (newValue != *value && (!fresh || newValue >= min) && newValue <= max) {
+    *value = int(newValue);
+    Set();
   }
-  if (wasTyping)
-    Set(); // a number typed below the range is dropped
-  return osUnknown;
+  return osContinue;
 }
 
 // --- cMenuEditStrItem
 
+namespace {
+
+// Letters of the digits 0 to 9 as on a telephone keypad, each group ending
+// in its digit, the groups separated by tabs.
+const char *const KeypadLetters = " 0\t-.#~,/_@1\tabc2\tdef3\tghi4\tjkl5\tmno6\tpqrs7\ttuv8\twxyz9";
+
+// How long a typed letter waits for the same digit again before the next
+// one begins (milliseconds).
+const uint64_t AutoAdvanceMs = 1500;
+
+uint64_t NowMs()
+{
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return uint64_t(ts.tv_sec) * 1000 + uint64_t(ts.tv_nsec) / 1000000;
+}
+
+bool IsAlpha(char c)
+{
+  return isalpha(static_cast<unsigned char>(c)) != 0;
+}
+
+bool IsUpper(char c)
+{
+  return isupper(static_cast<unsigned char>(c)) != 0;
+}
+
+char ToUpper(char c)
+{
+  return char(toupper(static_cast<unsigned char>(c)));
+}
+
+char ToLower(char c)
+{
+  return char(tolower(static_cast<unsigned char>(c)));
+}
+
+// Removes the blanks at the end of Text.
+void StripTrailingBlanks(char *Text)
+{
+  for (size_t n = strlen(Text); n > 0 && isspace(static_cast<unsigned char>(Text[n - 1])); n--)
+    Text[n - 1] = 0;
+}
+
+} // namespace
+
 cMenuEditStrItem::cMenuEditStrItem(const char *Name, char *Value, int Length, const char *Allowed)
-: cMenuEditItem(Name), value(Value), length(Length), allowed(strdup(Allowed ? Allowed : "")), edit(NULL), pos(-1)
+: cMenuEditItem(Name), orgValue(NULL), value(Value), length(Length), allowed(strdup(Allowed ? Allowed : "")), pos(-1),
+  insert(false), newchar(true), uppercase(false), charMap(I18nTranslate(KeypadLetters)), currentChar(NULL),
+  lastKey(kNone), advanceAt(0)
 {
   cMenuEditStrItem::Set();
 }
 
 cMenuEditStrItem::~cMenuEditStrItem()
 {
+  free(orgValue);
   free(allowed);
-  free(edit);
+}
+
+void cMenuEditStrItem::SetHelpKeys()
+{
+  if (InEditMode())
+    cOsdButtons::Set(I18nTranslate("ABC/abc"), I18nTranslate(insert ? "Overwrite" : "Insert"), I18nTranslate("Delete"));
+  else
+    cOsdButtons::Clear();
+}
+
+void cMenuEditStrItem::AdvancePos()
+{
+  int n = int(strlen(value));
+  if (pos < length - 2 && pos < n) {
+    if (++pos >= n) {
+      if (pos >= 2 && value[pos - 1] == ' ' && value[pos - 2] == ' ')
+        pos--; // at most two blanks at the end
+      else {
+        value[pos] = ' ';
+        value[pos + 1] = 0;
+      }
+    }
+  }
+  newchar = true;
+  if (!insert && pos >= 0 && IsAlpha(value[pos]))
+    uppercase = IsUpper(value[pos]);
 }
 
 void cMenuEditStrItem::Set()
 {
-  if (!edit) {
+  if (!InEditMode()) {
     SetValue(value);
     return;
   }
-  // The character being edited in brackets; a blank one past the end.
-  std::string shown(edit, pos);
-  shown += '[';
-  shown += edit[pos] ? edit[pos] : ' ';
-  shown += ']';
-  if (edit[pos])
-    shown += edit + pos + 1;
+  // The character being edited in brackets; inserting, the brackets stand
+  // empty before it until a new character is typed.
+  bool before = insert && newchar;
+  std::string shown(value, size_t(pos));
+  shown += before ? "[]" : "[";
+  if (value[pos])
+    shown += value[pos];
+  if (!before)
+    shown += "]";
+  if (value[pos])
+    shown += value + pos + 1;
   SetValue(shown.c_str());
 }
 
-bool cMenuEditStrItem::HasRoom() const
+char cMenuEditStrItem::Inc(char C, bool Up) const
 {
-  return int(strlen(edit)) < length - 1;
-}
-
-void cMenuEditStrItem::StartEditing()
-{
-  size_t n = strlen(value);
-  size_t size = n + 2 > size_t(length > 0 ? length : 0) ? n + 2 : size_t(length);
-  edit = static_cast<char *>(calloc(size, 1));
-  if (!edit)
-    return;
-  memcpy(edit, value, n);
-  pos = 0;
-}
-
-void cMenuEditStrItem::StopEditing(bool Keep)
-{
-  if (Keep && length > 0 && strcmp(edit, value)) {
-    // The text may have been longer than the buffer when it was stored
-    // from outside; it is cut to fit only when it was edited.
-    size_t n = strlen(edit);
-    if (n > size_t(length - 1))
-      n = length - 1;
-    memcpy(value, edit, n);
-    value[n] = 0;
-  }
-  free(edit);
-  edit = NULL;
-  pos = -1;
-}
-
-void cMenuEditStrItem::Cycle(bool Up)
-{
-  int n = int(strlen(allowed));
+  size_t n = strlen(allowed);
   if (!n)
-    return;
-  bool append = !edit[pos];
-  if (append && !HasRoom())
-    return;
-  const char *p = append ? NULL : strchr(allowed, edit[pos]);
-  int i;
-  if (!p)
-    i = Up ? 0 : n - 1; // a character the set lacks gives way to an allowed one
-  else
-    i = (int(p - allowed) + (Up ? 1 : n - 1)) % n;
-  edit[pos] = allowed[i];
-  if (append)
-    edit[pos + 1] = 0;
+    return C;
+  // A character the set lacks counts as the first allowed one.
+  const char *p = C ? strchr(allowed, C) : NULL;
+  size_t i = p ? size_t(p - allowed) : 0;
+  i = Up ? (i + 1) % n : (i + n - 1) % n;
+  return allowed[i];
 }
 
-void cMenuEditStrItem::Insert()
+void cMenuEditStrItem::InsertBlank()
 {
-  if (!*allowed || !HasRoom())
-    return;
-  memmove(edit + pos + 1, edit + pos, strlen(edit + pos) + 1);
-  edit[pos] = allowed[0];
-}
-
-void cMenuEditStrItem::Delete()
-{
-  if (edit[pos])
-    memmove(edit + pos, edit + pos + 1, strlen(edit + pos + 1) + 1);
+  if (insert && newchar && int(strlen(value)) < length - 1) {
+    memmove(value + pos + 1, value + pos, strlen(value) - size_t(pos) + 1);
+    value[pos] = ' ';
+  }
 }
 
 eOSState cMenuEditStrItem::ProcessKey(eKeys Key)
 {
-  eKeys key = NORMALKEY(Key);
-  if (key == kNone)
-    return osUnknown;
-  if (!edit) {
-    if (key == kRight && length > 1) {
-      StartEditing();
-      Set();
-      return osContinue;
-    }
-    return cMenuEditItem::ProcessKey(Key);
+  bool sameKey = NORMALKEY(Key) == lastKey;
+  if (Key != kNone)
+    lastKey = NORMALKEY(Key);
+  else if (!newchar && lastKey >= k0 && lastKey <= k9 && NowMs() >= advanceAt) {
+    // A letter typed with a digit is complete after a pause.
+    AdvancePos();
+    newchar = true;
+    currentChar = NULL;
+    Set();
+    return osContinue;
   }
-  switch (key) {
+  switch (int(Key)) {
+    case kRed:
+      if (!InEditMode())
+        return osUnknown;
+      if (!insert || !newchar) {
+        uppercase = !uppercase;
+        value[pos] = uppercase ? ToUpper(value[pos]) : ToLower(value[pos]);
+      }
+      break;
+    case kGreen:
+      if (!InEditMode())
+        return osUnknown;
+      insert = !insert;
+      newchar = true;
+      SetHelpKeys();
+      break;
+    case kYellow | k_Repeat:
+    case kYellow: {
+      if (!InEditMode())
+        return osUnknown;
+      // Inserting, the character at the cursor goes; a last one left, or the
+      // last one while inserting, becomes a blank so that the cursor stays.
+      int n = int(strlen(value));
+      if (n > 1) {
+        if (!insert || pos < n - 1)
+          memmove(value + pos, value + pos + 1, size_t(n - pos));
+        else if (pos == n - 1)
+          value[pos] = ' ';
+        if (pos == int(strlen(value)))
+          pos--;
+      }
+      else if (n == 1)
+        value[0] = ' ';
+      if (IsAlpha(value[pos]))
+        uppercase = IsUpper(value[pos]);
+      newchar = true;
+      break;
+    }
+    case kBlue | k_Repeat:
+    case kBlue:
+      if (!InEditMode())
+        return osUnknown;
+      break; // taken, so that the menu does not act on it while editing
+    case kLeft | k_Repeat:
     case kLeft:
-      if (pos > 0)
-        pos--;
+      if (pos > 0) {
+        if (!insert || newchar)
+          pos--;
+        newchar = true;
+      }
+      if (!insert && pos >= 0 && IsAlpha(value[pos]))
+        uppercase = IsUpper(value[pos]);
       break;
+    case kRight | k_Repeat:
     case kRight:
-      if (edit[pos] && (edit[pos + 1] || HasRoom()))
-        pos++;
+      AdvancePos();
+      if (pos == 0) {
+        free(orgValue);
+        orgValue = strdup(value);
+        SetHelpKeys();
+      }
       break;
+    case kUp | k_Repeat:
     case kUp:
-    case kDown: Cycle(key == kUp); break;
-    case kGreen: Insert(); break;
-    case kYellow: Delete(); break;
+    case kDown | k_Repeat:
+    case kDown:
+      if (!InEditMode())
+        return cMenuEditItem::ProcessKey(Key);
+      InsertBlank();
+      if (uppercase)
+        value[pos] = ToUpper(Inc(ToLower(value[pos]), NORMALKEY(Key) == kUp));
+      else
+        value[pos] = Inc(value[pos], NORMALKEY(Key) == kUp);
+      newchar = false;
+      break;
+    case kBack:
     case kOk:
-    case kBack: StopEditing(key == kOk); break;
-    default: break; // every other key is swallowed while editing
+      if (InEditMode()) {
+        if (Key == kBack && orgValue)
+          strcpy(value, orgValue);
+        free(orgValue);
+        orgValue = NULL;
+        pos = -1;
+        newchar = true;
+        StripTrailingBlanks(value);
+        SetHelpKeys();
+        break;
+      }
+      return cMenuEditItem::ProcessKey(Key);
+    default: {
+      // Digits, held or not; any other key is the menu's.
+      int key = Key & ~k_Repeat;
+      if (key < k0 || key > k9 || !InEditMode())
+        return cMenuEditItem::ProcessKey(Key);
+      if (!sameKey) {
+        if (!newchar)
+          AdvancePos();
+        currentChar = NULL;
+      }
+      if (!currentChar || !*currentChar || *currentChar == '\t') {
+        // The group of this digit, from its first allowed letter.
+        int n = key - k0;
+        currentChar = charMap;
+        while (n > 0 && *currentChar) {
+          if (*currentChar++ == '\t')
+            n--;
+        }
+        while (*currentChar && *currentChar != '\t' && !strchr(allowed, *currentChar))
+          currentChar++;
+      }
+      if (*currentChar && *currentChar != '\t') {
+        InsertBlank();
+        value[pos] = uppercase ? ToUpper(*currentChar) : *currentChar;
+        // On to the next allowed letter of the group, for the same digit again.
+        do
+          currentChar++;
+        while (*currentChar && *currentChar != '\t' && !strchr(allowed, *currentChar));
+        newchar = false;
+        advanceAt = NowMs() + AutoAdvanceMs;
+      }
+      break;
+    }
   }
   Set();
   return osContinue;
@@ -258,18 +390,11 @@ cMenuEditStraItem::cMenuEditStraItem(const char *Name, int *Value, int NumString
 
 void cMenuEditStraItem::Set()
 {
-  // A value the list does not offer is shown as such and left as it is.
-  if (strings && *value >= min && *value <= max && strings[*value])
+  // Only an empty list leaves the index outside it.
+  if (strings && *value >= 0 && *value <= max && strings[*value])
     SetValue(strings[*value]);
   else
     SetValue("?");
-}
-
-eOSState cMenuEditStraItem::ProcessKey(eKeys Key)
-{
-  if (NORMALKEY(Key) >= k0 && NORMALKEY(Key) <= k9)
-    return cMenuEditItem::ProcessKey(Key);
-  return cMenuEditIntItem::ProcessKey(Key);
 }
 
 // --- cMenuSetupPage

@@ -4,9 +4,45 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/osdbuttons.h"
+
 void (*OsdDisplayHook)(const cOsdMenu *Menu) = NULL;
 
-cOsdObject::cOsdObject()
+namespace {
+
+std::string ButtonTexts[obCount];
+int MenuCount = 0; // menus alive; the keys go with the last of them
+
+} // namespace
+
+void cOsdButtons::Set(const char *Red, const char *Green, const char *Yellow, const char *Blue)
+{
+  const char *texts[obCount] = { Red, Green, Yellow, Blue };
+  for (int i = 0; i < obCount; i++)
+    ButtonTexts[i] = texts[i] ? texts[i] : "";
+}
+
+const std::string &cOsdButtons::Text(eOsdButton Button)
+{
+  return ButtonTexts[Button];
+}
+
+bool cOsdButtons::Any()
+{
+  for (const auto &t : ButtonTexts) {
+    if (!t.empty())
+      return true;
+  }
+  return false;
+}
+
+const char *cOsdButtons::Name(eOsdButton Button)
+{
+  static const char *const Names[obCount] = { "Red", "Green", "Yellow", "Blue" };
+  return Names[Button];
+}
+
+cOsdObject::cOsdObject() : isMenu(false)
 {
 }
 
@@ -16,13 +52,16 @@ cOsdObject::~cOsdObject()
 
 void cOsdObject::Show()
 {
+  if (isMenu)
+    static_cast<cOsdMenu *>(this)->Display();
 }
 
-cOsdItem::cOsdItem(eOSState State) : text(NULL), selectable(true), state(State)
+cOsdItem::cOsdItem(eOSState State) : text(NULL), selectable(true), state(State), fresh(true)
 {
 }
 
-cOsdItem::cOsdItem(const char *Text, eOSState State, bool Selectable) : text(NULL), selectable(Selectable), state(State)
+cOsdItem::cOsdItem(const char *Text, eOSState State, bool Selectable)
+: text(NULL), selectable(Selectable), state(State), fresh(true)
 {
   SetText(Text);
 }
@@ -45,14 +84,28 @@ eOSState cOsdItem::ProcessKey(eKeys Key)
 }
 
 cOsdMenu::cOsdMenu(const char *Title, int c0, int c1, int c2, int c3, int c4)
-: title(NULL), cols{ c0, c1, c2, c3, c4 }, displays(0), current(-1)
+: title(NULL), cols{ c0, c1, c2, c3, c4 }, displays(0), helpRed(NULL), helpGreen(NULL), helpYellow(NULL),
+  helpBlue(NULL), current(-1)
 {
+  isMenu = true;
+  MenuCount++;
   SetTitle(Title);
 }
 
 cOsdMenu::~cOsdMenu()
 {
   free(title);
+  if (--MenuCount == 0)
+    cOsdButtons::Clear();
+}
+
+void cOsdMenu::SetHelp(const char *Red, const char *Green, const char *Yellow, const char *Blue)
+{
+  helpRed = Red;
+  helpGreen = Green;
+  helpYellow = Yellow;
+  helpBlue = Blue;
+  cOsdButtons::Set(helpRed, helpGreen, helpYellow, helpBlue);
 }
 
 void cOsdMenu::SetTitle(const char *Title)
@@ -110,13 +163,26 @@ void cOsdMenu::Display()
       }
     }
   }
+  cOsdButtons::Set(helpRed, helpGreen, helpYellow, helpBlue);
   displays++;
   if (OsdDisplayHook)
     OsdDisplayHook(this);
 }
 
+void cOsdMenu::DisplayCurrent(bool Current)
+{
+  cOsdItem *item = Get(current);
+  if (!item)
+    return;
+  if (!Current)
+    item->SetFresh(true);
+  else if (OsdDisplayHook)
+    OsdDisplayHook(this);
+}
+
 void cOsdMenu::CursorUp()
 {
+  DisplayCurrent(false);
   for (int i = 0, n = Count(); i < n; i++) {
     int c = (current <= 0 ? n : current) - 1;
     current = c;
@@ -127,6 +193,7 @@ void cOsdMenu::CursorUp()
 
 void cOsdMenu::CursorDown()
 {
+  DisplayCurrent(false);
   for (int i = 0, n = Count(); i < n; i++) {
     int c = current + 1 >= n ? 0 : current + 1;
     current = c;
@@ -140,7 +207,7 @@ eOSState cOsdMenu::ProcessKey(eKeys Key)
   if (cOsdItem *item = Get(current)) {
     eOSState state = item->ProcessKey(Key);
     if (state != osUnknown) {
-      Display();
+      DisplayCurrent(true);
       return state;
     }
   }

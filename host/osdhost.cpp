@@ -5,10 +5,26 @@
 #include <vdr/menuitems.h>
 #include <vdr/plugin.h>
 
+#include <ctime>
+
+#include <vdr/thread.h>
+
 #include "host/latin1.h"
+#include "host/osdbuttons.h"
 #include "host/pluginmanager.h"
 
 namespace {
+
+// How long VDR's main loop waits for a key before it hands the no-key code
+// to the open object (milliseconds).
+const uint64_t KeyWaitMs = 1000;
+
+uint64_t NowMs()
+{
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return uint64_t(ts.tv_sec) * 1000 + uint64_t(ts.tv_nsec) / 1000000;
+}
 
 // The host's main menu: one entry for each plugin that has one, then Setup.
 class cHostMainMenu : public cOsdMenu {
@@ -94,7 +110,7 @@ public:
 } // namespace
 
 cOsdHost::cOsdHost(cPluginManager &Plugins)
-: plugins(Plugins), osd(NULL), kind(okNone), setupFromList(false), listCurrent(0)
+: plugins(Plugins), osd(NULL), kind(okNone), setupFromList(false), listCurrent(0), lastKeyAt(NowMs())
 {
 }
 
@@ -165,14 +181,50 @@ void cOsdHost::OpenPluginsList()
 
 void cOsdHost::ProcessKey(eKeys Key)
 {
-  if (!osd) {
-    if (Key == kMenu)
+  if (Key == kMenu) {
+    // As VDR: Menu closes whatever is open (a plugin's object is deleted, so
+    // its destructor runs); the main menu opens unless a menu was closed.
+    bool wasMenu = osd && osd->IsMenu();
+    CloseObject();
+    if (!wasMenu)
       OpenMainMenu();
-    else
-      fprintf(stderr, "vdrhost: key %s ignored: no menu is open\n", KeyName(Key) ? KeyName(Key) : "?");
+    lastKeyAt = NowMs();
+    return;
+  }
+  if (!osd) {
+    fprintf(stderr, "vdrhost: key %s ignored: no menu is open\n", KeyName(Key) ? KeyName(Key) : "?");
     return;
   }
   HandleState(osd->ProcessKey(Key));
+  lastKeyAt = NowMs();
+}
+
+bool cOsdHost::Tick()
+{
+  uint64_t now = NowMs();
+  if (now - lastKeyAt < KeyWaitMs)
+    return false;
+  lastKeyAt = now;
+  if (!osd)
+    return false;
+  HandleState(osd->ProcessKey(kNone));
+  lastKeyAt = NowMs();
+  return true;
+}
+
+void cOsdHost::Wait(int Ms)
+{
+  uint64_t end = NowMs() + uint64_t(Ms > 0 ? Ms : 0);
+  for (;;) {
+    uint64_t now = NowMs();
+    if (now >= end)
+      break;
+    uint64_t next = lastKeyAt + KeyWaitMs;
+    uint64_t until = next < end ? next : end;
+    if (until > now)
+      cCondWait::SleepMs(int(until - now));
+    Tick();
+  }
 }
 
 void cOsdHost::HandleState(eOSState State)
@@ -243,6 +295,18 @@ std::vector<std::string> cOsdHost::Lines() const
   int i = 0;
   for (const cOsdItem *item = menu->First(); item; item = menu->Next(item), i++)
     lines.push_back(std::string(i == menu->Current() ? "> " : "  ") + Latin1ToUtf8(item->Text()));
+  if (cOsdButtons::Any()) {
+    std::string keys;
+    for (int b = 0; b < obCount; b++) {
+      const std::string &text = cOsdButtons::Text(eOsdButton(b));
+      if (text.empty())
+        continue;
+      if (!keys.empty())
+        keys += "  ";
+      keys += std::string("[") + cOsdButtons::Name(eOsdButton(b)) + "] " + Latin1ToUtf8(text.c_str());
+    }
+    lines.push_back(keys);
+  }
   return lines;
 }
 

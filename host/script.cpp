@@ -6,8 +6,6 @@
 #include <sstream>
 #include <string>
 
-#include <vdr/thread.h>
-
 #include "host/osdhost.h"
 #include "host/pluginmanager.h"
 
@@ -59,7 +57,7 @@ int RunScript(FILE *In, const char *Name, cPluginManager &Plugins, cOsdHost &Osd
     else if (cmd == "show" && w.size() == 1)
       Osd.Show(stdout);
     else if (cmd == "sleep" && w.size() == 2 && IsNumber(w[1]))
-      cCondWait::SleepMs(atoi(w[1].c_str()));
+      Osd.Wait(atoi(w[1].c_str()));
     else if ((w.size() == 1 || (w.size() == 2 && w[1] == "repeat")) &&
              (KeyFromName(cmd.c_str()) != kNone || cmd == "None")) {
       int key = KeyFromName(cmd.c_str());

@@ -23,6 +23,7 @@
 #include "host/hdpane.h"
 #include "host/keyboard.h"
 #include "host/latin1.h"
+#include "host/osdbuttons.h"
 #include "host/osdhost.h"
 #include "host/outputlog.h"
 #include "host/pluginmanager.h"
@@ -47,6 +48,8 @@ private:
   std::string ItemText(const std::vector<int> &Columns, const cOsdItem *Item, int Width) const;
   // The line of keys at the top, for what the keys do now.
   std::string Help(const cOsdMenu *Menu) const;
+  // The colour keys the OSD shows, each on its colour, Width columns wide.
+  std::string Buttons(int Width) const;
 public:
   cTerminalView(cOsdHost &Osd, cOutputLog &Log) : osd(Osd), log(Log), rows(24), cols(80) {}
   // Draws the whole screen with Menu (the host's open object when null).
@@ -138,7 +141,9 @@ std::vector<std::string> cTerminalView::MenuLines(const cOsdMenu *Menu, int Widt
   }
   lines.push_back("\x1b[1m" + Fit(" " + Latin1ToUtf8(m->Title()), Width) + "\x1b[0m");
   lines.push_back(std::string(size_t(Width), '-'));
-  int visible = Height - 2;
+  // The colour keys take the menu's last line, as on the box's OSD.
+  bool buttons = cOsdButtons::Any() && Height > 3;
+  int visible = Height - 2 - (buttons ? 1 : 0);
   int first = m->Current() >= visible ? m->Current() - visible + 1 : 0;
   std::vector<int> columns = ColumnWidths(m);
   int i = 0;
@@ -149,7 +154,30 @@ std::vector<std::string> cTerminalView::MenuLines(const cOsdMenu *Menu, int Widt
     std::string text = Fit((current ? " > " : "   ") + ItemText(columns, item, Width - 3), Width);
     lines.push_back(current ? "\x1b[7m" + text + "\x1b[0m" : text);
   }
+  if (buttons) {
+    while (int(lines.size()) < Height - 1)
+      lines.push_back(std::string(size_t(Width), ' '));
+    lines.push_back(Buttons(Width));
+  }
   return lines;
+}
+
+std::string cTerminalView::Buttons(int Width) const
+{
+  // F1 to F4 are the colour keys; each text on its key's colour.
+  static const char *const Colours[obCount] = { "\x1b[41;97m", "\x1b[42;30m", "\x1b[43;30m", "\x1b[44;97m" };
+  std::string line, plain;
+  for (int b = 0; b < obCount; b++) {
+    const std::string &text = cOsdButtons::Text(eOsdButton(b));
+    if (text.empty())
+      continue;
+    std::string key = " F" + std::to_string(b + 1) + " " + Latin1ToUtf8(text.c_str()) + " ";
+    if (TextWidth(plain + " " + key) > Width)
+      break;
+    plain += " " + key;
+    line += std::string(" ") + Colours[b] + key + "\x1b[0m";
+  }
+  return line + std::string(size_t(Width - TextWidth(plain)), ' ');
 }
 
 bool cTerminalView::Changed()
@@ -167,7 +195,7 @@ std::string cTerminalView::Help(const cOsdMenu *Menu) const
   const cOsdMenu *m = Menu ? Menu : dynamic_cast<const cOsdMenu *>(osd.Object());
   const cMenuEditStrItem *s = m ? dynamic_cast<const cMenuEditStrItem *>(m->Get(m->Current())) : NULL;
   if (s && s->InEditMode())
-    return " editing: Up/Down character | Left/Right move | F2 insert | F3 delete | Enter keep | Esc drop";
+    return " editing: Up/Down or digits character | Left/Right move | F1-F3 colour keys below | Enter keep | Esc drop";
   return " m Menu | arrows | Enter Ok | Esc/Backspace Back | F1-F4 Red Green Yellow Blue | q quit";
 }
 
@@ -230,6 +258,8 @@ int Loop(cTerminalView &View, cOsdHost &Osd)
       Osd.ProcessKey(key);
       View.Draw();
     }
+    else if (k == tkNone && Osd.Tick())
+      View.Draw();
     else if (k == tkRedraw || TermRedraw) {
       TermRedraw = 0;
       WriteAll(TermState.screen, "\x1b[2J", 4);

@@ -54,11 +54,16 @@ void Usage()
          "                Yellow Blue 0 to 9 None, and the other names of VDR's keys\n"
          "                (Info Play Pause Stop Record Power User1 ...)\n"
          "  KEY repeat    the same key, held down\n"
-         "  show          print the open menu (osd| lines; osd| - when none is open)\n"
-         "  sleep MS      wait MS milliseconds\n"
+         "  show          print the open menu (osd| lines; osd| - when none is open);\n"
+         "                while colour keys are shown (editing a text), a last line\n"
+         "                osd| [Red] TEXT  [Green] TEXT  [Yellow] TEXT  [Blue] TEXT\n"
+         "                with only the keys that have a text\n"
+         "  sleep MS      wait MS milliseconds; as in VDR, the open menu gets the\n"
+         "                no-key code (None) each second without a key\n"
          "  quit          end here, as at the end of the script\n"
-         "Menu with nothing open opens the main menu; an unknown line ends vdrhost\n"
-         "with exit status 2.\n",
+         "Menu is the host's key, as in VDR: it closes whatever is open (a plugin's\n"
+         "session too, whose object is deleted) and opens the main menu unless what\n"
+         "it closed was a menu. An unknown line ends vdrhost with exit status 2.\n",
          VDRHOST_PLUGIN_DIR, APIVERSION, DefaultConfigDir().c_str());
 }
 

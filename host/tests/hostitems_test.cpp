@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The host layer's edit items as a user drives them, and the saving of
-// setup.conf.
+// The host layer's edit items as a user drives them, as VDR 1.4.7's do, and
+// the saving of setup.conf.
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -25,6 +25,7 @@
 #include <vdr/menuitems.h>
 #include <vdr/thread.h>
 
+#include "host/osdbuttons.h"
 #include "testsupport/testsupport.h"
 
 namespace {
@@ -36,6 +37,21 @@ eOSState Keys(cOsdItem &Item, std::initializer_list<int> Keys)
   for (int k : Keys)
     state = Item.ProcessKey(eKeys(k));
   return state;
+}
+
+// --- OSD objects
+
+TEST(OsdObjects, AMenuIsAMenuAndDrawsItselfWhenShown)
+{
+  cOsdObject plain;
+  EXPECT_FALSE(plain.IsMenu());
+  plain.Show();
+  cOsdMenu menu("page");
+  cOsdObject &object = menu;
+  EXPECT_TRUE(object.IsMenu());
+  int before = menu.Displays();
+  object.Show();
+  EXPECT_EQ(menu.Displays(), before + 1);
 }
 
 // --- Numbers
@@ -79,16 +95,29 @@ INSTANTIATE_TEST_SUITE_P(
     tIntCase{ "NoWrapIntoTheTopOfTheIntRange", 0, 0, INT_MAX, { L }, 0, "0" },
     tIntCase{ "NoWrapIntoTheBottomOfTheIntRange", INT_MAX, INT_MIN, INT_MAX, { R }, INT_MAX, "2147483647" },
     tIntCase{ "TwoDigits", 14, 8, 20, { k1, k5 }, 15, "15" },
-    tIntCase{ "FirstDigitBelowMinIsShownNotStored", 14, 8, 20, { k1 }, 14, "1" },
-    tIntCase{ "DigitPastMaxStartsANewNumber", 14, 1, 100, { k5, k0, k0, k7 }, 7, "7" },
     tIntCase{ "ThreeDigits", 75, 1, 100, { k1, k0, k0 }, 100, "100" },
-    tIntCase{ "AnotherKeyDropsATypedNumberBelowMin", 14, 8, 20, { k1, kUp }, 14, "14" },
-    tIntCase{ "LeftOrRightEndsTyping", 14, 8, 20, { k9, R, k1, k2 }, 12, "12" },
+    tIntCase{ "ADigitBelowMinIsKeptWhileTyping", 14, 8, 20, { k1 }, 1, "1" },
+    tIntCase{ "ALeadingZero", 14, 8, 20, { k0, k9 }, 9, "9" },
+    tIntCase{ "ADigitThatWouldPassMaxIsRefused", 14, 8, 20, { k2, k5 }, 2, "2" },
+    tIntCase{ "AThirdDigitPastMaxIsRefused", 14, 8, 20, { k1, k5, k2 }, 15, "15" },
+    tIntCase{ "RefusedDigitsDoNotBeginANewNumber", 14, 1, 100, { k5, k0, k0, k7 }, 50, "50" },
+    tIntCase{ "DigitsPastTheIntRangeAreRefused",
+              0,
+              0,
+              INT_MAX,
+              { k9, k9, k9, k9, k9, k9, k9, k9, k9, k9 },
+              999999999,
+              "999999999" },
+    tIntCase{ "AnotherKeyBringsATypedNumberUpToMin", 14, 8, 20, { k1, kDown }, 8, "8" },
+    tIntCase{ "OkAfterARefusedDigitBringsTheNumberUpToMin", 14, 8, 20, { k2, k5, kOk }, 8, "8" },
+    tIntCase{ "LeftOrRightMakesTheNextDigitBeginANumber", 14, 8, 20, { k9, R, k1, k2 }, 12, "12" },
     tIntCase{ "NoKeyDoesNotEndTyping", 14, 8, 20, { k1, kNone, k2 }, 12, "12" },
-    tIntCase{ "OutsideValueIsShownAsItIs", 99, 8, 20, {}, 99, "99" },
-    tIntCase{ "LeftBringsAValueAboveTheRangeToMax", 99, 8, 20, { L }, 20, "20" },
-    tIntCase{ "RightBringsAValueBelowTheRangeToMin", -5, 8, 20, { R }, 8, "8" },
-    tIntCase{ "HeldLeftBringsAValueBelowTheRangeToMin", -5, 8, 20, { Lr }, 8, "8" }),
+    tIntCase{ "LeftFromATypedNumberBelowMinWrapsToMax", 14, 8, 20, { k1, L }, 20, "20" },
+    tIntCase{ "RightFromATypedNumberBelowMinIsRefused", 14, 8, 20, { k1, R }, 1, "1" },
+    tIntCase{ "HeldLeftFromATypedNumberBelowMinIsRefused", 14, 8, 20, { k1, Lr }, 1, "1" },
+    tIntCase{ "AValueAboveTheRangeIsBroughtToMaxWhenMade", 30, 8, 20, {}, 20, "20" },
+    tIntCase{ "AValueBelowTheRangeIsBroughtToMinWhenMade", -5, 8, 20, {}, 8, "8" },
+    tIntCase{ "ABroughtValueStepsFromTheBound", 99, 8, 20, { L }, 19, "19" }),
   [](const auto &test) { return std::string(test.param.name); });
 
 TEST(IntItemStates, HandledKeysContinueOthersAreLeftToTheMenu)
@@ -97,9 +126,11 @@ TEST(IntItemStates, HandledKeysContinueOthersAreLeftToTheMenu)
   cMenuEditIntItem item("font size", &value, 8, 20);
   EXPECT_EQ(item.ProcessKey(kLeft), osContinue);
   EXPECT_EQ(item.ProcessKey(k3), osContinue);
-  for (eKeys k : { kUp, kDown, kOk, kBack, kRed, kNone })
+  EXPECT_EQ(item.ProcessKey(kNone), osContinue);
+  EXPECT_EQ(value, 3) << "typed below the range";
+  for (eKeys k : { kUp, kDown, kOk, kBack, kRed })
     EXPECT_EQ(item.ProcessKey(k), osUnknown) << k;
-  EXPECT_STREQ(item.Text(), "font size:\t13");
+  EXPECT_STREQ(item.Text(), "font size:\t8");
 }
 
 TEST(IntItemStates, BoundTextsAtTheBounds)
@@ -113,13 +144,34 @@ TEST(IntItemStates, BoundTextsAtTheBounds)
   EXPECT_STREQ(item.Value(), "9");
 }
 
+TEST(IntItemStates, TheNextDigitBeginsANewNumberOnceTheCursorHasLeftTheItem)
+{
+  int a = 14, b = 14;
+  cOsdMenu menu("page");
+  menu.Add(new cMenuEditIntItem("a", &a, 8, 20));
+  menu.Add(new cMenuEditIntItem("b", &b, 8, 20));
+  for (eKeys k : { k1, k5, k2 })
+    menu.ProcessKey(k);
+  EXPECT_EQ(a, 15) << "152 is past the range";
+  menu.ProcessKey(kDown);
+  menu.ProcessKey(kUp);
+  menu.ProcessKey(k2);
+  EXPECT_EQ(a, 2) << "a new number after coming back";
+  // Moving away brings the number below the range up to the minimum.
+  menu.ProcessKey(kDown);
+  EXPECT_EQ(a, 8);
+  EXPECT_EQ(menu.Current(), 1);
+  EXPECT_EQ(b, 14);
+}
+
 // --- Lists
+
+const char *const Texts[] = { "one", "two", "three" };
 
 TEST(StraItem, StepsThroughTheTextsAndWraps)
 {
-  const char *texts[] = { "one", "two", "three" };
   int value = 0;
-  cMenuEditStraItem item("Mode", &value, 3, texts);
+  cMenuEditStraItem item("Mode", &value, 3, Texts);
   EXPECT_STREQ(item.Text(), "Mode:\tone");
   std::vector<std::string> shown;
   for (int k : { R, R, R, L, Rr, Rr, Rr }) {
@@ -127,47 +179,137 @@ TEST(StraItem, StepsThroughTheTextsAndWraps)
     shown.push_back(item.Value());
   }
   EXPECT_EQ(shown, (std::vector<std::string>{ "two", "three", "one", "three", "three", "three", "three" }));
-  EXPECT_EQ(item.ProcessKey(k1), osUnknown);
   EXPECT_EQ(value, 2);
 }
 
-TEST(StraItem, AValueTheListDoesNotOfferIsKeptUntilAKeyStepsIntoIt)
+TEST(StraItem, ADigitChoosesTheTextOfItsNumber)
 {
-  const char *texts[] = { "one", "two", "three" };
   const struct {
     int start;
-    int key;
+    std::vector<int> keys;
     int value;
   } cases[] = {
-    { 3, L, 2 },  { 3, R, 0 },       { 7, L, 2 },       { 7, R, 0 },  { -1, R, 0 },
-    { -1, L, 2 }, { INT_MIN, L, 2 }, { INT_MAX, R, 0 }, { 7, Lr, 2 }, { 7, Rr, 2 },
+    { 0, { k2 }, 2 },        { 0, { k1 }, 1 },     { 1, { k0 }, 0 },
+    { 0, { k5 }, 0 },        { 0, { k2, k1 }, 2 }, { 0, { k0, k2 }, 2 },
+    { 0, { k2, R, k1 }, 1 }, { 2, { k9, k1 }, 2 }, { 1, { k1 | k_Repeat }, 1 },
   };
   for (const auto &c : cases) {
     int value = c.start;
-    cMenuEditStraItem item("Mode", &value, 3, texts);
-    EXPECT_EQ(value, c.start);
-    EXPECT_STREQ(item.Value(), "?");
-    EXPECT_EQ(item.ProcessKey(kOk), osUnknown);
-    EXPECT_EQ(item.ProcessKey(k2), osUnknown);
-    EXPECT_EQ(value, c.start);
-    EXPECT_EQ(item.ProcessKey(eKeys(c.key)), osContinue);
-    EXPECT_EQ(value, c.value) << c.start << " " << c.key;
-    EXPECT_STREQ(item.Value(), texts[c.value]);
+    cMenuEditStraItem item("Mode", &value, 3, Texts);
+    for (int k : c.keys)
+      EXPECT_EQ(item.ProcessKey(eKeys(k)), osContinue);
+    EXPECT_EQ(value, c.value) << "from " << c.start << ", " << c.keys.size() << " keys";
+    EXPECT_STREQ(item.Value(), Texts[c.value]);
   }
 }
 
-TEST(StraItem, AnEmptyListChangesNothing)
+TEST(StraItem, AnIndexOutsideTheListIsBroughtIntoItWhenMade)
 {
+  const struct {
+    int start;
+    int made;
+  } cases[] = { { 3, 2 }, { 7, 2 }, { INT_MAX, 2 }, { -1, 0 }, { INT_MIN, 0 } };
+  for (const auto &c : cases) {
+    int value = c.start;
+    cMenuEditStraItem item("Mode", &value, 3, Texts);
+    EXPECT_EQ(value, c.made) << c.start;
+    EXPECT_STREQ(item.Value(), Texts[c.made]);
+    EXPECT_EQ(item.ProcessKey(kOk), osUnknown);
+    EXPECT_EQ(item.ProcessKey(kLeft), osContinue);
+    EXPECT_EQ(value, (c.made + 2) % 3) << c.start;
+  }
+}
+
+TEST(StraItem, AnEmptyListShowsNoText)
+{
+  // Its range is 0 to -1: the index is brought to -1, and no key finds a text.
   int value = 0;
   cMenuEditStraItem item("Mode", &value, 0, nullptr);
+  EXPECT_EQ(value, -1);
   EXPECT_STREQ(item.Value(), "?");
-  Keys(item, { R, L, Rr });
-  EXPECT_EQ(value, 0);
+  Keys(item, { R, L, Rr, k0 });
+  EXPECT_EQ(value, -1);
+  EXPECT_STREQ(item.Value(), "?");
 }
 
 // --- Texts
 
 const char *const UrlChars = "abcdefghijklmnopqrstuvwxyz0123456789-_/:.";
+
+struct tStrCase {
+  const char *name;
+  const char *start;
+  std::vector<int> keys;
+  const char *shown;  // the value as the item shows it after the keys
+  const char *buffer; // the caller's buffer after the keys
+};
+
+[[maybe_unused]] void PrintTo(const tStrCase &Case, std::ostream *Out)
+{
+  *Out << Case.name;
+}
+
+class StrItemKeys : public ::testing::TestWithParam<tStrCase> {};
+
+TEST_P(StrItemKeys, EditInTheCallersBuffer)
+{
+  const tStrCase &c = GetParam();
+  char buffer[16];
+  strcpy(buffer, c.start);
+  cMenuEditStrItem item("start URL", buffer, int(sizeof(buffer)), UrlChars);
+  for (int k : c.keys)
+    EXPECT_EQ(item.ProcessKey(eKeys(k)), osContinue) << k;
+  EXPECT_STREQ(item.Value(), c.shown);
+  EXPECT_STREQ(buffer, c.buffer);
+  cOsdButtons::Clear();
+}
+
+const int Up = kUp, Down = kDown, Ok = kOk, Back = kBack, Red = kRed, Green = kGreen, Yellow = kYellow;
+
+INSTANTIATE_TEST_SUITE_P(
+  Keys, StrItemKeys,
+  ::testing::Values(
+    tStrCase{ "RightBeginsEditingAtTheFirstCharacter", "http://a.b/", { R }, "[h]ttp://a.b/", "http://a.b/" },
+    tStrCase{ "UpAndDownStepThroughTheAllowedCharacters",
+              "http://a.b/",
+              { R, Up, Up, R, Down },
+              "j[s]tp://a.b/",
+              "jstp://a.b/" },
+    tStrCase{ "OkEndsEditing", "http://a.b/", { R, Up, Ok }, "ittp://a.b/", "ittp://a.b/" },
+    tStrCase{ "BackPutsTheTextBack", "http://a.b/", { R, Up, R, Yellow, Yellow, Back }, "http://a.b/", "http://a.b/" },
+    tStrCase{ "UpAndDownWrapAround", ".a", { R, Up, Down, Down }, "[:]a", ":a" },
+    tStrCase{ "RightPastTheEndAddsABlank", "ab", { R, R, R }, "ab[ ]", "ab " },
+    tStrCase{ "ABlankCountsAsTheFirstAllowedCharacterUp", "ab", { R, R, R, Up }, "ab[b]", "abb" },
+    tStrCase{ "ABlankCountsAsTheFirstAllowedCharacterDown", "ab", { R, R, R, Down }, "ab[.]", "ab." },
+    tStrCase{ "AtMostTwoBlanksAtTheEnd", "ab", { R, R, R, R, R, R }, "ab [ ]", "ab  " },
+    tStrCase{ "OkDropsTheBlanksAtTheEnd", "ab", { R, R, R, R, Ok }, "ab", "ab" },
+    tStrCase{ "GreenInsertsBeforeTheCursor", "ab", { R, Green }, "[]ab", "ab" },
+    tStrCase{ "UpWhileInsertingAddsACharacter", "ab", { R, Green, Up }, "[b]ab", "bab" },
+    tStrCase{ "GreenAgainOverwrites", "ab", { R, Green, Green, Up }, "[b]b", "bb" },
+    tStrCase{ "LeftAfterAnInsertedCharacterStaysBeforeTheNext", "ab", { R, R, Green, Up, L }, "a[]bb", "abb" },
+    tStrCase{ "YellowDeletesTheCharacterAtTheCursor", "abc", { R, R, Yellow }, "a[c]", "ac" },
+    tStrCase{ "YellowOnTheLastCharacterMovesBack", "abc", { R, R, R, Yellow }, "a[b]", "ab" },
+    tStrCase{ "YellowWhileInsertingBlanksTheLastCharacter", "abc", { R, R, R, Green, Yellow }, "ab[] ", "ab " },
+    tStrCase{ "YellowOnTheOnlyCharacterLeavesNothing", "a", { R, Yellow, Ok }, "", "" },
+    tStrCase{ "RedTogglesUpperCase", "http", { R, Red }, "[H]ttp", "Http" },
+    tStrCase{ "RedTwiceLowerCase", "http", { R, Red, Red }, "[h]ttp", "http" },
+    tStrCase{ "UpInUpperCase", "http", { R, Red, Up }, "[I]ttp", "Ittp" },
+    tStrCase{
+      "TheCaseFollowsTheLetterUnderTheCursor", "HTTP://A?b=1", { R, Up, R, Down, Ok }, "ISTP://A?b=1", "ISTP://A?b=1" },
+    tStrCase{ "CharactersTheSetLacksStayUnlessEdited", "HTTP://A?b=1", { R, Ok }, "HTTP://A?b=1", "HTTP://A?b=1" },
+    tStrCase{ "ADigitTypesTheFirstLetterOfItsGroup", "http", { R, k2 }, "[a]ttp", "attp" },
+    tStrCase{ "TheSameDigitAgainTakesTheNextLetter", "http", { R, k2, k2 }, "[b]ttp", "bttp" },
+    tStrCase{ "TheDigitItselfAfterTheLetters", "http", { R, k2, k2, k2, k2 }, "[2]ttp", "2ttp" },
+    tStrCase{ "TheLettersOfADigitWrapAround", "http", { R, k2, k2, k2, k2, k2 }, "[a]ttp", "attp" },
+    tStrCase{ "AnotherDigitMovesOn", "http", { R, k2, k3 }, "a[d]tp", "adtp" },
+    tStrCase{ "AHeldDigitTypesToo", "http", { R, k2, k2 | k_Repeat }, "[b]ttp", "bttp" },
+    tStrCase{ "OnlyAllowedCharactersAreTyped", "http", { R, k1, k1, k1 }, "[/]ttp", "/ttp" },
+    tStrCase{ "NoBlankFromZeroWhenTheSetHasNone", "http", { R, k0 }, "[0]ttp", "0ttp" },
+    tStrCase{ "RightAfterADigitMovesOnOnce", "http", { R, k2, R, k2 }, "a[a]tp", "aatp" },
+    tStrCase{ "DigitsInUpperCase", "http", { R, Red, k2 }, "[A]ttp", "Attp" },
+    tStrCase{ "DigitsWhileInsertingAddOneCharacter", "http", { R, Green, k2, k2 }, "[b]http", "bhttp" },
+    tStrCase{ "LeftWhenNotEditingChangesNothing", "http", { L }, "http", "http" }),
+  [](const auto &info) { return std::string(info.param.name); });
 
 class StrItem : public ::testing::Test {
 protected:
@@ -180,68 +322,38 @@ protected:
       strcpy(buffer, Text);
     return std::make_unique<cMenuEditStrItem>("start URL", buffer, int(sizeof(buffer)), UrlChars);
   }
+  void SetUp() override { cOsdButtons::Clear(); }
+  void TearDown() override { cOsdButtons::Clear(); }
+  // The texts of the four colour keys.
+  static std::vector<std::string> Buttons()
+  {
+    return { cOsdButtons::Text(obRed), cOsdButtons::Text(obGreen), cOsdButtons::Text(obYellow),
+             cOsdButtons::Text(obBlue) };
+  }
 };
 
-TEST_F(StrItem, ShownAsItIsUntilRightBeginsEditing)
+TEST_F(StrItem, KeysLeftToTheMenuBeforeEditing)
 {
   cMenuEditStrItem &item = *made;
   EXPECT_STREQ(item.Text(), "start URL:\thttp://a.b/");
-  EXPECT_FALSE(item.InEditMode());
-  for (eKeys k : { kUp, kDown, kOk, kBack, kLeft, k1, kNone })
+  for (eKeys k : { kUp, kDown, kOk, kBack, k1, kNone, kRed, kGreen, kYellow, kBlue, kMenu })
     EXPECT_EQ(item.ProcessKey(k), osUnknown) << k;
-  EXPECT_EQ(item.ProcessKey(kRight), osContinue);
+  EXPECT_FALSE(item.InEditMode());
+  EXPECT_STREQ(item.Text(), "start URL:\thttp://a.b/");
+  EXPECT_STREQ(buffer, "http://a.b/");
+}
+
+TEST_F(StrItem, WhileEditingKeysOtherThanTheItemsAreLeftToTheMenu)
+{
+  cMenuEditStrItem &item = *made;
+  item.ProcessKey(kRight);
+  for (int k : { int(kMenu), int(kInfo), kOk | k_Repeat, kBack | k_Repeat, kRed | k_Repeat, kGreen | k_Repeat })
+    EXPECT_EQ(item.ProcessKey(eKeys(k)), osUnknown) << k;
+  EXPECT_EQ(item.ProcessKey(kNone), osUnknown) << "no letter waits";
+  for (int k : { int(kBlue), kBlue | k_Repeat })
+    EXPECT_EQ(item.ProcessKey(eKeys(k)), osContinue) << "taken while editing";
   EXPECT_TRUE(item.InEditMode());
   EXPECT_STREQ(item.Value(), "[h]ttp://a.b/");
-}
-
-TEST_F(StrItem, CharactersStepThroughTheAllowedOnesAndOkKeepsThem)
-{
-  cMenuEditStrItem &item = *made;
-  Keys(item, { kRight, kUp, kUp, kRight, kDown });
-  EXPECT_STREQ(item.Value(), "j[s]tp://a.b/");
-  EXPECT_STREQ(buffer, "http://a.b/") << "changed before Ok";
-  EXPECT_EQ(item.ProcessKey(kOk), osContinue);
-  EXPECT_FALSE(item.InEditMode());
-  EXPECT_STREQ(buffer, "jstp://a.b/");
-  EXPECT_STREQ(item.Value(), "jstp://a.b/");
-}
-
-TEST_F(StrItem, UpAndDownWrapAroundTheAllowedCharacters)
-{
-  made = Make(".a");
-  cMenuEditStrItem &item = *made;
-  Keys(item, { kRight, kUp });
-  EXPECT_STREQ(item.Value(), "[a]a");
-  Keys(item, { kDown, kDown });
-  EXPECT_STREQ(item.Value(), "[:]a");
-}
-
-TEST_F(StrItem, BackDropsTheEdit)
-{
-  cMenuEditStrItem &item = *made;
-  Keys(item, { kRight, kUp, kRight, kYellow, kYellow });
-  EXPECT_STREQ(item.Value(), "i[p]://a.b/");
-  EXPECT_EQ(item.ProcessKey(kBack), osContinue);
-  EXPECT_FALSE(item.InEditMode());
-  EXPECT_STREQ(buffer, "http://a.b/");
-  EXPECT_STREQ(item.Value(), "http://a.b/");
-}
-
-TEST_F(StrItem, AppendInsertAndDelete)
-{
-  made = Make("ab");
-  cMenuEditStrItem &item = *made;
-  Keys(item, { kRight, kRight, kRight });
-  EXPECT_STREQ(item.Value(), "ab[ ]");
-  Keys(item, { kUp, kUp, kUp });
-  EXPECT_STREQ(item.Value(), "ab[c]");
-  Keys(item, { kLeft, kLeft, kGreen });
-  EXPECT_STREQ(item.Value(), "[a]abc");
-  Keys(item, { kRight, kYellow, kOk });
-  EXPECT_STREQ(buffer, "abc");
-  // Moving past the end adds nothing.
-  Keys(item, { kRight, kRight, kRight, kRight, kRight, kRight, kOk });
-  EXPECT_STREQ(buffer, "abc");
 }
 
 TEST_F(StrItem, TheBufferSizeLimitsTheText)
@@ -253,28 +365,16 @@ TEST_F(StrItem, TheBufferSizeLimitsTheText)
     item.ProcessKey(kRight);
   EXPECT_STREQ(item.Value(), "abcdefghijklmn[ ]");
   item.ProcessKey(kUp);
-  EXPECT_STREQ(item.Value(), "abcdefghijklmn[a]");
+  EXPECT_STREQ(item.Value(), "abcdefghijklmn[b]");
   for (int i = 0; i < 5; i++)
     item.ProcessKey(kRight);
-  item.ProcessKey(kGreen);
-  item.ProcessKey(kUp);
-  item.ProcessKey(kOk);
-  EXPECT_STREQ(buffer, "abcdefghijklmnb");
+  // Inserting into a full buffer overwrites.
+  Keys(item, { kGreen, kUp, kGreen, k2, kOk });
+  EXPECT_STREQ(buffer, "abcdefghijklmna");
   EXPECT_EQ(strlen(buffer), sizeof(buffer) - 1);
 }
 
-TEST_F(StrItem, CharactersTheSetLacksStayUnlessEdited)
-{
-  made = Make("HTTP://A?b=1");
-  cMenuEditStrItem &item = *made;
-  EXPECT_STREQ(item.Value(), "HTTP://A?b=1");
-  Keys(item, { kRight, kOk });
-  EXPECT_STREQ(buffer, "HTTP://A?b=1");
-  Keys(item, { kRight, kUp, kRight, kDown, kOk });
-  EXPECT_STREQ(buffer, "a.TP://A?b=1");
-}
-
-TEST_F(StrItem, AnOverlongTextIsCutOnlyWhenEdited)
+TEST_F(StrItem, AnOverlongTextIsKeptWhole)
 {
   char small[4] = "abc";
   cMenuEditStrItem shortItem("x", small, 3, UrlChars); // room for two characters
@@ -282,17 +382,66 @@ TEST_F(StrItem, AnOverlongTextIsCutOnlyWhenEdited)
   Keys(shortItem, { kRight, kOk });
   EXPECT_STREQ(small, "abc");
   Keys(shortItem, { kRight, kUp, kOk });
-  EXPECT_STREQ(small, "bb");
+  EXPECT_STREQ(small, "bbc");
+  Keys(shortItem, { kRight, kRight, kRight, kGreen, kUp, kOk });
+  EXPECT_STREQ(small, "bcc");
 }
 
-TEST_F(StrItem, KeysOtherThanTheEditingOnesAreSwallowedWhileEditing)
+TEST_F(StrItem, TheColourKeysShowWhileEditing)
 {
   cMenuEditStrItem &item = *made;
+  EXPECT_FALSE(cOsdButtons::Any());
   item.ProcessKey(kRight);
-  for (eKeys k : { kMenu, k5, kRed, kBlue, kInfo })
-    EXPECT_EQ(item.ProcessKey(k), osContinue) << k;
+  EXPECT_EQ(Buttons(), (std::vector<std::string>{ "ABC/abc", "Insert", "Delete", "" }));
+  item.ProcessKey(kGreen);
+  EXPECT_EQ(Buttons(), (std::vector<std::string>{ "ABC/abc", "Overwrite", "Delete", "" }));
+  item.ProcessKey(kUp);
+  EXPECT_EQ(cOsdButtons::Text(obGreen), "Overwrite");
+  item.ProcessKey(kOk);
+  EXPECT_FALSE(cOsdButtons::Any());
+  item.ProcessKey(kRight);
+  EXPECT_EQ(cOsdButtons::Text(obGreen), "Overwrite") << "the item stays in insert mode";
+  item.ProcessKey(kBack);
+  EXPECT_FALSE(cOsdButtons::Any());
+}
+
+// A menu with colour keys of its own.
+class cHelpMenu : public cOsdMenu {
+public:
+  cHelpMenu() : cOsdMenu("page") { SetHelp("Red", nullptr, nullptr, "Blue"); }
+};
+
+TEST_F(StrItem, TheMenuShowsItsOwnKeysWhenItIsDrawn)
+{
+  auto menu = std::make_unique<cHelpMenu>();
+  char text[16] = "ab";
+  menu->Add(new cMenuEditStrItem("start URL", text, int(sizeof(text)), UrlChars));
+  menu->Display();
+  EXPECT_EQ(Buttons(), (std::vector<std::string>{ "Red", "", "", "Blue" }));
+  menu->ProcessKey(kRight);
+  EXPECT_EQ(Buttons(), (std::vector<std::string>{ "ABC/abc", "Insert", "Delete", "" }));
+  menu->ProcessKey(kUp);
+  EXPECT_EQ(cOsdButtons::Text(obRed), "ABC/abc") << "a key of the item's leaves the keys alone";
+  menu->ProcessKey(kOk);
+  EXPECT_FALSE(cOsdButtons::Any()) << "the item's end of editing shows no keys";
+  menu->Display();
+  EXPECT_EQ(Buttons(), (std::vector<std::string>{ "Red", "", "", "Blue" }));
+  menu.reset();
+  EXPECT_FALSE(cOsdButtons::Any()) << "the keys go with the last menu";
+}
+
+TEST_F(StrItem, ATypedLetterIsCompleteAfterAPause)
+{
+  cMenuEditStrItem &item = *made;
+  Keys(item, { kRight, k2 });
   EXPECT_EQ(item.ProcessKey(kNone), osUnknown);
-  EXPECT_STREQ(item.Value(), "[h]ttp://a.b/");
+  EXPECT_STREQ(item.Value(), "[a]ttp://a.b/") << "too early";
+  cCondWait::SleepMs(1600);
+  EXPECT_EQ(item.ProcessKey(kNone), osContinue);
+  EXPECT_STREQ(item.Value(), "a[t]tp://a.b/");
+  EXPECT_EQ(item.ProcessKey(kNone), osUnknown) << "only once";
+  item.ProcessKey(k2);
+  EXPECT_STREQ(item.Value(), "a[a]tp://a.b/") << "the same digit begins the next letter";
 }
 
 // --- Saving setup.conf

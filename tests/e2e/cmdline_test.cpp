@@ -98,7 +98,8 @@ TEST_F(CommandLine, HelpListsTheOptionsAndTheScriptCommands)
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   for (const char *text : { "--lib=DIR", "--plugin=NAME", "--config=DIR", "--script=FILE", "--dry-run", "\n  main ",
-                            "\n  setup ", "\n  KEY repeat ", "\n  show ", "\n  sleep MS ", "\n  quit " })
+                            "\n  setup ", "\n  KEY repeat ", "\n  show ", "\n  sleep MS ", "\n  quit ",
+                            "osd| [Red] TEXT  [Green] TEXT", "Menu is the host's key" })
     EXPECT_THAT(r.out, HasSubstr(text));
 }
 
@@ -108,6 +109,20 @@ TEST_F(CommandLine, VersionAlone)
   EXPECT_EQ(r.status, 0);
   EXPECT_THAT(r.out, StartsWith("vdrhost "));
   EXPECT_THAT(r.out, HasSubstr("(APIVERSION "));
+}
+
+TEST_F(CommandLine, MenuOverAnObjectThatIsNoMenuClosesItAndOpensTheMainMenu)
+{
+  tPlainRun r = RunHost(dir, { "-L", VZ_FIXTURE_PLUGIN_DIR, "-P", "plainobject", "-c", dir, "--script", "-" },
+                        "main\nshow\nMenu\nshow\nMenu\nshow\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "osd| (OSD object)\n"
+                   "plain object deleted\n"
+                   "osd| VDR\n"
+                   "osd| > Plain object\n"
+                   "osd|   Setup\n"
+                   "osd| -\n");
 }
 
 TEST_F(CommandLine, MainAndSetupWithoutAPluginSaySoAndMakeNothing)

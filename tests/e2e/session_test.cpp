@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -224,6 +225,57 @@ TEST_F(cHostTest, MenuEntryStartsASessionLikeMain)
   EXPECT_THAT(r.Lines("executing: "), ElementsAre("executing: deskrun 1080 kde", "executing: chvt 7",
                                                   "executing: deskrun 1080 kde", "executing: chvt 7"));
 }
+
+// The Menu key with each kind of object open, as in VDR: it closes what is
+// open, and opens the main menu only when that was no menu. The session's
+// object is a menu (an empty one), so Menu ends the session and leaves
+// nothing open.
+struct tMenuKeyCase {
+  const char *name;
+  const char *script;
+  std::vector<std::string> osd;       // what the script's `show`s printed
+  std::vector<std::string> executing; // the "executing: " lines
+};
+
+[[maybe_unused]] void PrintTo(const tMenuKeyCase &Case, std::ostream *Out)
+{
+  *Out << Case.name;
+}
+
+class MenuKey : public cHostTest, public ::testing::WithParamInterface<tMenuKeyCase> {};
+
+TEST_P(MenuKey, ClosesWhatIsOpen)
+{
+  const std::string conf = "vurazivaru.mode = 1\nkalvero.HDresolution = 1\n";
+  SetupConf(conf);
+  cHostResult r = Run(GetParam().script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.Osd(), ElementsAreArray(GetParam().osd));
+  EXPECT_EQ(r.Lines("executing: "), GetParam().executing);
+  EXPECT_EQ(ReadSetupConf(), conf) << "Menu stored something";
+  EXPECT_THAT(r.err, Not(HasSubstr("vdrhost: "))) << "a key was ignored";
+}
+
+const std::vector<std::string> KdeSession = { "executing: deskrun 720 kde", "executing: chvt 7" };
+
+INSTANTIATE_TEST_SUITE_P(
+  Objects, MenuKey,
+  ::testing::Values(
+    // The stop command runs when the session's object is deleted; the next
+    // Menu opens the main menu.
+    tMenuKeyCase{ "Session", "main\nMenu\nshow\nMenu\nshow\n", { "-", "VDR", "> KDE-Desktop", "  Setup" }, KdeSession },
+    tMenuKeyCase{ "SessionFromTheMainMenu", "Menu\nOk\nshow\nMenu\nshow\n", { "", "-" }, KdeSession },
+    tMenuKeyCase{ "MainMenu", "Menu\nMenu\nshow\n", { "-" }, {} },
+    tMenuKeyCase{ "PluginsList", "Menu\nDown\nOk\nOk\nshow\nMenu\nshow\n", { "Plugins", "> Web Browser", "-" }, {} },
+    // The page's edits are dropped as with Back, and the host does not go
+    // back to the Plugins list.
+    tMenuKeyCase{ "SetupPage",
+                  "Menu\nDown\nOk\nOk\nOk\nRight\nMenu\nshow\nsetup\nshow\nBack\n",
+                  { "-", "Setup - Plugins - vurazivaru", "> Mode:\tKDE-Desktop", "  transparency:\t12%",
+                    "  scaling mode:\tCenter" },
+                  {} },
+    tMenuKeyCase{ "HeldMenuIsTheObjects", "main\nMenu repeat\nshow\nBack\n", { "" }, KdeSession }),
+  [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(cHostTest, UnknownKeysAndGarbageInSetupConfDoNotStopTheHost)
 {

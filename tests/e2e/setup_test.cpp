@@ -23,12 +23,19 @@ namespace {
 const char *const Title = "Setup - Plugins - vurazivaru";
 const char *const GermanTitle = "Einstellungen - Plugins - vurazivaru";
 
+// Whether a line of `show` (prefix removed) is the title that begins a show:
+// neither an item nor the line of the colour keys.
+bool IsTitle(const std::string &Line)
+{
+  return Line.rfind("> ", 0) != 0 && Line.rfind("  ", 0) != 0 && Line.rfind("[", 0) != 0;
+}
+
 // What `show` printed, one list of lines for each `show`.
 std::vector<std::vector<std::string>> Shows(const cHostResult &r)
 {
   std::vector<std::vector<std::string>> shows;
   for (const auto &l : r.Osd()) {
-    if (l.rfind("> ", 0) != 0 && l.rfind("  ", 0) != 0)
+    if (IsTitle(l))
       shows.emplace_back();
     if (!shows.empty())
       shows.back().push_back(l);
@@ -45,7 +52,7 @@ std::vector<int> LayoutsBeforeEachShow(const cHostResult &r)
   for (const auto &l : SplitLines(r.out)) {
     if (l.rfind("val: ", 0) == 0)
       n++;
-    else if (l.rfind("osd| ", 0) == 0 && l.rfind("osd|   ", 0) != 0 && l.rfind("osd| > ", 0) != 0) {
+    else if (l.rfind("osd| ", 0) == 0 && IsTitle(l.substr(5))) {
       counts.push_back(n);
       n = 0;
     }
@@ -115,34 +122,41 @@ std::vector<std::string> TextModePage()
 
 INSTANTIATE_TEST_SUITE_P(
   Modes, Layouts,
-  ::testing::Values(tLayoutCase{ "WebBrowser", "vurazivaru.mode = 0\n",
-                                 Page({ "> Mode:\tVurazivaru", "  start URL:\thttp://localhost/",
-                                        "  transparency:\t12%", "  scaling mode:\tCenter" }) },
-                    tLayoutCase{ "Desktop", "vurazivaru.mode = 1\n",
-                                 Page({ "> Mode:\tKDE-Desktop", "  transparency:\t12%", "  scaling mode:\tCenter" }) },
-                    tLayoutCase{ "TextMode", "vurazivaru.mode = 2\n", TextModePage() },
-                    tLayoutCase{ "Emulator", "vurazivaru.mode = 3\n",
-                                 Page({ "> Mode:\t?", "  transparency:\t12%", "  scaling mode:\tCenter" }) },
-                    tLayoutCase{ "NoSuchMode", "vurazivaru.mode = 7\n",
-                                 Page({ "> Mode:\t?", "  transparency:\t12%", "  scaling mode:\tCenter" }) },
-                    tLayoutCase{ "NegativeMode", "vurazivaru.mode = -1\n",
-                                 Page({ "> Mode:\t?", "  transparency:\t12%", "  scaling mode:\tCenter" }) },
-                    tLayoutCase{
-                      "StoredValues",
-                      "vurazivaru.mode = 0\nvurazivaru.FFstartURL = http://box/x\nvurazivaru.startURL = http://other/\n"
-                      "vurazivaru.X11alpha = 100\nvurazivaru.center_full = 1\n",
-                      Page({ "> Mode:\tVurazivaru", "  start URL:\thttp://box/x", "  transparency:\t61%",
-                             "  scaling mode:\tFull" }) },
-                    tLayoutCase{ "German", "OSDLanguage = 1\nvurazivaru.mode = 2\nvurazivaru.optimize = 2\n",
-                                 Page({ "> Modus:\tRuvozezododi", "  Start URL:\thttp://localhost/",
-                                        "  Schriftgr\u00f6\u00dfe im Men\u00fc:\t14", "  Schriftgr\u00f6\u00dfe:\t14",
-                                        "  Bildskalierung (%):\t75", "  Transparenz:\t240", "  Rand horizontal:\t30",
-                                        "  Rand vertikal:\t30", "  Optimieren f\u00fcr:\tLCD (BGR)" },
-                                      GermanTitle) },
-                    tLayoutCase{ "GermanDesktop", "OSDLanguage = 1\nvurazivaru.mode = 1\nvurazivaru.center_full = 1\n",
-                                 Page({ "> Modus:\tKDE-Desktop", "  Transparenz:\t12%",
-                                        "  Skalierung:\tVolle Bildschirmgr\u00f6\u00dfe" },
-                                      GermanTitle) }),
+  ::testing::Values(
+    tLayoutCase{ "WebBrowser", "vurazivaru.mode = 0\n",
+                 Page({ "> Mode:\tVurazivaru", "  start URL:\thttp://localhost/", "  transparency:\t12%",
+                        "  scaling mode:\tCenter" }) },
+    tLayoutCase{ "Desktop", "vurazivaru.mode = 1\n",
+                 Page({ "> Mode:\tKDE-Desktop", "  transparency:\t12%", "  scaling mode:\tCenter" }) },
+    tLayoutCase{ "TextMode", "vurazivaru.mode = 2\n", TextModePage() },
+    // A mode the list does not offer is brought to the nearest
+    // one when the Mode item is made, and the page follows it.
+    tLayoutCase{ "Emulator", "vurazivaru.mode = 3\n", TextModePage() },
+    tLayoutCase{ "NoSuchMode", "vurazivaru.mode = 7\n", TextModePage() },
+    tLayoutCase{ "NegativeMode", "vurazivaru.mode = -1\n",
+                 Page({ "> Mode:\tVurazivaru", "  start URL:\thttp://localhost/", "  transparency:\t12%",
+                        "  scaling mode:\tCenter" }) },
+    tLayoutCase{ "NumbersOutOfRange",
+                 "vurazivaru.mode = 2\nvurazivaru.fontSize = 30\nvurazivaru.menuFontSize = 3\n"
+                 "vurazivaru.scalepics = -3\nvurazivaru.margin_y = 900\nvurazivaru.optimize = 5\n",
+                 Page({ "> Mode:\tSimple Browser", "  start URL:\thttp://localhost/", "  font size in menu:\t8",
+                        "  font size:\t20", "  picture scaling (%):\t1", "  transparency:\t240",
+                        "  margin horizontal:\t30", "  margin vertical:\t200", "  optimize for:\tLCD (BGR)" }) },
+    tLayoutCase{
+      "StoredValues",
+      "vurazivaru.mode = 0\nvurazivaru.FFstartURL = http://box/x\nvurazivaru.startURL = http://other/\n"
+      "vurazivaru.X11alpha = 100\nvurazivaru.center_full = 1\n",
+      Page({ "> Mode:\tVurazivaru", "  start URL:\thttp://box/x", "  transparency:\t61%", "  scaling mode:\tFull" }) },
+    tLayoutCase{
+      "German", "OSDLanguage = 1\nvurazivaru.mode = 2\nvurazivaru.optimize = 2\n",
+      Page({ "> Modus:\tRuvozezododi", "  Start URL:\thttp://localhost/", "  Schriftgr\u00f6\u00dfe im Men\u00fc:\t14",
+             "  Schriftgr\u00f6\u00dfe:\t14", "  Bildskalierung (%):\t75", "  Transparenz:\t240",
+             "  Rand horizontal:\t30", "  Rand vertikal:\t30", "  Optimieren f\u00fcr:\tLCD (BGR)" },
+           GermanTitle) },
+    tLayoutCase{
+      "GermanDesktop", "OSDLanguage = 1\nvurazivaru.mode = 1\nvurazivaru.center_full = 1\n",
+      Page({ "> Modus:\tKDE-Desktop", "  Transparenz:\t12%", "  Skalierung:\tVolle Bildschirmgr\u00f6\u00dfe" },
+           GermanTitle) }),
   [](const auto &test) { return std::string(test.param.name); });
 
 // --- Laying the page out again
@@ -354,8 +368,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(cHostTest, ATextIsEditedAndConfirmedBeforeThePageStoresIt)
 {
   SetupConf("vurazivaru.mode = 0\nvurazivaru.FFstartURL = http://box/\n");
-  // Right begins editing; eleven more reach the end, where Up adds the first
-  // allowed character and Down, one further on, the last.
+  // Right begins editing; eleven more reach the end and add a blank, which
+  // Up turns into the second allowed character (a blank is none of them,
+  // so it counts as the first); Down, one further on, into the last.
   std::string script = "setup\nDown\n";
   for (int i = 0; i < 12; i++)
     script += "Right\n";
@@ -363,10 +378,65 @@ TEST_F(cHostTest, ATextIsEditedAndConfirmedBeforeThePageStoresIt)
   ASSERT_EQ(r.status, 0) << r.err;
   auto shows = Shows(r);
   ASSERT_EQ(shows.size(), 3u);
-  EXPECT_EQ(shows[0][2], "> start URL:\thttp://box/a[.]");
-  EXPECT_EQ(shows[1][2], "> start URL:\thttp://box/a.");
+  EXPECT_THAT(shows[0],
+              ElementsAre(Title, "  Mode:\tVurazivaru", "> start URL:\thttp://box/b[.]", "  transparency:\t12%",
+                          "  scaling mode:\tCenter", "[Red] ABC/abc  [Green] Insert  [Yellow] Delete"));
+  EXPECT_THAT(shows[1], ElementsAre(Title, "  Mode:\tVurazivaru", "> start URL:\thttp://box/b.", "  transparency:\t12%",
+                                    "  scaling mode:\tCenter"));
   EXPECT_THAT(shows[2], ElementsAre("-"));
-  EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.FFstartURL = http://box/a.\n"));
+  EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.FFstartURL = http://box/b.\n"));
+}
+
+TEST_F(cHostTest, DigitsTypeLettersIntoTheTextAndAPauseMovesOn)
+{
+  SetupConf("OSDLanguage = 1\nvurazivaru.mode = 0\n");
+  // 2 2 3: "b" over the first character, "d" over the second. Green inserts:
+  // 4 puts "g" before the third; after a pause, 4 again puts a second "g"
+  // beside it rather than turning the first into "h".
+  cHostResult r = Run("setup\nDown\nRight\n2\n2\n3\nshow\nGreen\n4\nsleep 2600\n4\nshow\nOk\nshow\nOk\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto shows = Shows(r);
+  ASSERT_EQ(shows.size(), 3u);
+  EXPECT_EQ(shows[0].at(2), "> Start URL:\tb[d]tp://localhost/");
+  EXPECT_EQ(shows[0].back(), "[Red] ABC/abc  [Green] Einf\u00fcgen  [Yellow] L\u00f6schen");
+  EXPECT_EQ(shows[1].at(2), "> Start URL:\tbg[g]dtp://localhost/");
+  EXPECT_EQ(shows[1].back(), "[Red] ABC/abc  [Green] \u00dcberschreiben  [Yellow] L\u00f6schen");
+  EXPECT_EQ(shows[2].at(2), "> Start URL:\tbggdtp://localhost/");
+  EXPECT_EQ(shows[2].size(), 5u) << "no colour keys after editing";
+  EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.FFstartURL = bggdtp://localhost/\n"));
+}
+
+TEST_F(cHostTest, DigitsOnTheModeItemChooseTheModeByNumber)
+{
+  // The page is laid out again after each digit, so each one chooses anew.
+  SetupConf("vurazivaru.mode = 0\n");
+  cHostResult r = Run("setup\n2\nshow\n1\nshow\nOk\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto shows = Shows(r);
+  ASSERT_EQ(shows.size(), 2u);
+  EXPECT_THAT(shows[0], ElementsAreArray(TextModePage()));
+  EXPECT_THAT(shows[1], ElementsAre(Title, "> Mode:\tKDE-Desktop", "  transparency:\t12%", "  scaling mode:\tCenter"));
+  EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.mode = 1\n"));
+  r = Run("main\nBack\n");
+  EXPECT_THAT(r.Lines("executing: "), ElementsAre("executing: deskrun 1080 kde", "executing: chvt 7"));
+}
+
+TEST_F(cHostTest, ANumberTypedOutOfRangeIsBroughtToTheMinimumByTheNextKey)
+{
+  // On font size (8 to 20): 1 shows as typed until Down; back on it, 2 is
+  // kept and 5 refused (25 is past the range) until Up.
+  SetupConf("vurazivaru.mode = 2\n");
+  cHostResult r = Run("setup\nDown\nDown\nDown\n1\nshow\nDown\nshow\nUp\n2\n5\nshow\nUp\nshow\nOk\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto shows = Shows(r);
+  ASSERT_EQ(shows.size(), 4u);
+  EXPECT_EQ(shows[0].at(4), "> font size:\t1");
+  EXPECT_EQ(shows[1].at(4), "  font size:\t8");
+  EXPECT_EQ(shows[1].at(5), "> picture scaling (%):\t75");
+  EXPECT_EQ(shows[2].at(4), "> font size:\t2");
+  EXPECT_EQ(shows[3].at(4), "  font size:\t8");
+  EXPECT_EQ(shows[3].at(3), "> font size in menu:\t14");
+  EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.fontSize = 8\n"));
 }
 
 // --- Bad values in setup.conf
@@ -397,22 +467,26 @@ TEST_F(cHostTest, AnAlphaOutOfRangeIsShownInRangeAndStoredAsFoundUnlessEdited)
   }
 }
 
-TEST_F(cHostTest, AModeTheListDoesNotOfferIsKeptUntilChanged)
+TEST_F(cHostTest, AModeTheListDoesNotOfferShowsAsTheLastOfferedAndBackKeepsIt)
 {
-  SetupConf("vurazivaru.mode = 7\n");
-  // Ok stores the value as it is; Right steps to the first mode.
-  cHostResult r = Run("setup\nshow\nOk\nsetup\nRight\nshow\nBack\n");
+  SetupConf("vurazivaru.mode = 3\nkalvero.HDresolution = 1\n");
+  // The page shows mode 2 with its items; Right steps on from there to the
+  // first mode. Back leaves mode 3 in effect: its entry and its session.
+  cHostResult r = Run("setup\nshow\nRight\nshow\nBack\nMenu\nshow\nBack\nmain\nBack\n");
   ASSERT_EQ(r.status, 0) << r.err;
   auto shows = Shows(r);
-  ASSERT_EQ(shows.size(), 2u);
-  EXPECT_THAT(shows[0], ElementsAre(Title, "> Mode:\t?", "  transparency:\t12%", "  scaling mode:\tCenter"));
+  ASSERT_EQ(shows.size(), 3u);
+  EXPECT_THAT(shows[0], ElementsAreArray(TextModePage()));
   EXPECT_THAT(shows[1], ElementsAre(Title, "> Mode:\tVurazivaru", "  start URL:\thttp://localhost/",
                                     "  transparency:\t12%", "  scaling mode:\tCenter"));
-  EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.mode = 7\n"));
-  // Left steps to the last mode offered.
+  EXPECT_THAT(shows[2], ElementsAre("VDR", "> Web Browser", "  Setup"));
+  EXPECT_THAT(r.Lines("executing: "), ElementsAre("executing: deskrun 720 snes", "executing: chvt 7"));
+  EXPECT_EQ(ReadSetupConf(), "vurazivaru.mode = 3\nkalvero.HDresolution = 1\n");
+  // Left steps from mode 2 to mode 1.
+  SetupConf("vurazivaru.mode = 7\n");
   r = Run("setup\nLeft\nshow\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_THAT(r.Osd(), ElementsAreArray(TextModePage()));
+  EXPECT_THAT(r.Osd(), ElementsAre(Title, "> Mode:\tKDE-Desktop", "  transparency:\t12%", "  scaling mode:\tCenter"));
 }
 
 TEST_F(cHostTest, AStartPageWithCharactersTheItemDoesNotAllowIsKept)
@@ -420,14 +494,15 @@ TEST_F(cHostTest, AStartPageWithCharactersTheItemDoesNotAllowIsKept)
   const std::string url = "HTTP://Box/a?b=1&c=%41#x";
   const std::string longUrl(300, 'u');
   SetupConf("vurazivaru.mode = 2\nvurazivaru.startURL = " + url + "\nvurazivaru.FFstartURL = " + longUrl + "\n");
-  // Store unchanged; then change the second character only.
+  // Store unchanged; then change the second character only: a character the
+  // set lacks counts as its first, and the letter keeps its case.
   cHostResult r = Run("setup\nshow\nOk\nsetup\nDown\nRight\nRight\nUp\nOk\nshow\nOk\n");
   ASSERT_EQ(r.status, 0) << r.err;
   auto shows = Shows(r);
   ASSERT_EQ(shows.size(), 2u);
   EXPECT_EQ(shows[0][2], "  start URL:\t" + url);
-  EXPECT_EQ(shows[1][2], "> start URL:\tHaTP://Box/a?b=1&c=%41#x");
-  EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.startURL = HaTP://Box/a?b=1&c=%41#x\n"));
+  EXPECT_EQ(shows[1][2], "> start URL:\tHUTP://Box/a?b=1&c=%41#x");
+  EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.startURL = HUTP://Box/a?b=1&c=%41#x\n"));
   // The over-long start page was cut to 255 characters when it was read.
   EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.FFstartURL = " + std::string(255, 'u') + "\n"));
 }

@@ -21,16 +21,13 @@ public:
   const char *Value() const { return value; }
 };
 
-// Edits an int in place between Min and Max: Left and Right step by one and
-// wrap at the bounds on a single press, digits type a new number.
+// Edits an int in place between Min and Max. A value outside the range is
+// brought into it when the item is made. Left and Right step by one and wrap
+// at the bounds on a single press. Digits type a number: the first digit on a
+// fresh item begins it, each further one is appended while the number stays
+// at most Max, even below Min; any other key brings a value below Min up to
+// Min before the menu handles that key.
 class cMenuEditIntItem : public cMenuEditItem {
-private:
-  bool typing;   // digits are being typed; the next one extends the number
-  int64_t typed; // the number typed so far
-  // Steps one down (Left) or up (Right); a held key stops at the bound.
-  void Step(bool Up, bool Repeat);
-  // Adds Digit to the number being typed; stores it once it is in range.
-  void TypeDigit(int Digit);
 protected:
   int *value;
   int min, max;
@@ -40,40 +37,48 @@ protected:
 public:
   cMenuEditIntItem(const char *Name, int *Value, int Min = 0, int Max = INT_MAX, const char *MinString = 0,
                    const char *MaxString = 0);
-  // Left, Right and digits change the value; other keys are left to the menu.
+  // Left, Right, digits and the no-key code are the item's; other keys are
+  // left to the menu.
   virtual eOSState ProcessKey(eKeys Key);
 };
 
-// Edits a zero-terminated text in place, one character at a time from a set
-// of allowed characters. Right starts editing at the first character; then
-// Left and Right move, Up and Down step the character through the allowed
-// ones, Green inserts one, Yellow deletes one, Ok keeps the edited text and
-// Back drops it.
+// Edits a zero-terminated text in place, in the caller's buffer. Right
+// starts editing at the first character. While editing: Left and Right move
+// (Right past the end adds a blank), Up and Down step the character through
+// the allowed ones, digits type letters as on a telephone keypad (the same
+// digit again takes the next letter of its group; another key, or a pause,
+// moves on), Red toggles upper and lower case, Green toggles between
+// overwriting and inserting, Yellow deletes, Ok keeps the text (without
+// blanks at its end) and Back puts it back as it was. The colour keys show
+// their texts while editing.
 class cMenuEditStrItem : public cMenuEditItem {
 private:
-  char *value; // the caller's buffer
-  int length;  // size of the caller's buffer, terminator included
+  char *orgValue; // the text as editing began, for Back
+  char *value;    // the caller's buffer
+  int length;     // size of the caller's buffer, terminator included
   char *allowed;
-  char *edit; // the text being edited, null when not editing
-  int pos;    // position of the character being edited, -1 when not editing
+  int pos;                 // position of the character being edited, -1 when not editing
+  bool insert;             // a new character is inserted rather than overwriting
+  bool newchar;            // the next character typed is a new one at pos
+  bool uppercase;          // letters are typed in upper case
+  const char *charMap;     // the letters of each digit, groups separated by tabs
+  const char *currentChar; // the next letter of the group being typed, null for none
+  eKeys lastKey;           // the last key other than the no-key code
+  uint64_t advanceAt;      // when a typed letter is complete (milliseconds)
+  // Shows the colour keys for editing, or none when not editing.
+  void SetHelpKeys();
+  // Moves on to the next character, adding a blank at the end.
+  void AdvancePos();
   // Shows the value; while editing, the edited character in brackets.
   virtual void Set();
-  // Begins editing a copy of the value at its first character.
-  void StartEditing();
-  // Ends editing; Keep writes the edited text to the caller's buffer.
-  void StopEditing(bool Keep);
-  // Replaces the character at the cursor by the next (Up) or previous allowed one.
-  void Cycle(bool Up);
-  // Inserts the first allowed character at the cursor, if the buffer has room.
-  void Insert();
-  // Deletes the character at the cursor.
-  void Delete();
-  // Whether one more character fits into the caller's buffer.
-  bool HasRoom() const;
+  // The allowed character after (Up) or before C, wrapping around.
+  char Inc(char C, bool Up) const;
+  // Makes room for a new character at pos when inserting.
+  void InsertBlank();
 public:
   cMenuEditStrItem(const char *Name, char *Value, int Length, const char *Allowed);
   virtual ~cMenuEditStrItem();
-  // While editing every key but the no-key code is the item's own.
+  // While editing the keys above are the item's; others are left to the menu.
   virtual eOSState ProcessKey(eKeys Key);
   // Whether the item is in the editing state.
   bool InEditMode() const { return pos >= 0; }
@@ -81,19 +86,17 @@ public:
   int Position() const { return pos; }
 };
 
-// Edits an index into a list of texts in place; Left and Right step through
-// the texts. An index the list does not offer is shown as "?" and left as it
-// is until Left or Right steps into the list.
+// Edits an index into a list of texts in place, as the int item does:
+// Left and Right step through the texts, a digit chooses one by its number.
+// An index outside the list is brought into it when the item is made.
 class cMenuEditStraItem : public cMenuEditIntItem {
 private:
   const char *const *strings;
 protected:
-  // Shows the chosen text, "?" for an index the list does not offer.
+  // Shows the chosen text ("?" for an empty list).
   virtual void Set();
 public:
   cMenuEditStraItem(const char *Name, int *Value, int NumStrings, const char *const *Strings);
-  // Digits do not choose a text.
-  virtual eOSState ProcessKey(eKeys Key);
 };
 
 class cPlugin;

@@ -34,10 +34,15 @@ enum eOSState {
 
 // Anything the host can show full screen and pass keys to.
 class cOsdObject {
+  friend class cOsdMenu;
+private:
+  bool isMenu; // the object is a cOsdMenu
 public:
   cOsdObject();
   virtual ~cOsdObject();
-  // Shows the object the first time.
+  // Whether the object is a menu: the Menu key then only closes it.
+  bool IsMenu() const { return isMenu; }
+  // Shows the object the first time; a menu draws itself.
   virtual void Show();
   // Handles one key.
   virtual eOSState ProcessKey(eKeys Key)
@@ -54,6 +59,7 @@ private:
   bool selectable;
 protected:
   eOSState state; // what Ok on this item returns
+  bool fresh;     // the next digit begins a new number; set again when the cursor leaves the item
 public:
   cOsdItem(eOSState State = osUnknown);
   cOsdItem(const char *Text, eOSState State = osUnknown, bool Selectable = true);
@@ -61,6 +67,8 @@ public:
   // Replaces the shown text (copied unless Copy is false, then taken over).
   void SetText(const char *Text, bool Copy = true);
   void SetSelectable(bool Selectable) { selectable = Selectable; }
+  // Makes the next digit begin a new number (or not).
+  void SetFresh(bool Fresh) { fresh = Fresh; }
   const char *Text() const { return text; }
   bool Selectable() const { return selectable; }
   // Rebuilds the shown text from the item's data.
@@ -74,12 +82,20 @@ class cOsdMenu : public cOsdObject, public cList<cOsdItem> {
 private:
   char *title;
   int cols[5];
-  int displays; // how often the menu was drawn
+  int displays;                                            // how often the menu was drawn
+  const char *helpRed, *helpGreen, *helpYellow, *helpBlue; // the colour keys' texts, null for none
 protected:
   int current; // index of the current item, -1 for none
-  // Moves the current item up or down, wrapping at the ends.
+  // Moves the current item up or down, wrapping at the ends; the item left
+  // becomes fresh.
   void CursorUp();
   void CursorDown();
+  // Draws the current item again (Current) or marks it fresh as the cursor
+  // leaves it (!Current); the colour keys stay as they are.
+  void DisplayCurrent(bool Current);
+  // The texts of the colour keys while the menu is shown (not copied: they
+  // must live as long as the menu); null shows no key.
+  void SetHelp(const char *Red, const char *Green = 0, const char *Yellow = 0, const char *Blue = 0);
 public:
   cOsdMenu(const char *Title, int c0 = 0, int c1 = 0, int c2 = 0, int c3 = 0, int c4 = 0);
   virtual ~cOsdMenu();
@@ -98,7 +114,8 @@ public:
   virtual void Clear();
   // Deletes the item at Index.
   virtual void Del(int Index);
-  // Draws the menu; with no current item, the first selectable one becomes current.
+  // Draws the menu and shows its colour keys; with no current item, the
+  // first selectable one becomes current.
   virtual void Display();
   // Default key handling: the current item first, then Up, Down and Back.
   virtual eOSState ProcessKey(eKeys Key);
