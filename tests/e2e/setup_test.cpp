@@ -441,6 +441,43 @@ TEST_F(cHostTest, ANumberTypedOutOfRangeIsBroughtToTheMinimumByTheNextKey)
 
 // --- Bad values in setup.conf
 
+// The items bring stored values into their ranges, at the first layout or
+// at a later one; Ok stores each setting the user did not change as it was
+// found, and the one the user changed as the page shows it.
+TEST_F(cHostTest, OkStoresUntouchedSettingsAsFound)
+{
+  struct {
+    const char *conf;
+    const char *keys;
+    std::vector<std::string> stored;
+  } cases[] = {
+    { "vurazivaru.mode = 3\n", "Ok", { "vurazivaru.mode = 3" } },
+    { "vurazivaru.mode = 2\nvurazivaru.fontSize = 30\nvurazivaru.optimize = 7\n",
+      "Ok",
+      { "vurazivaru.mode = 2", "vurazivaru.fontSize = 30", "vurazivaru.optimize = 7" } },
+    // From mode 1 to 2: the font size's item is made at the new layout.
+    { "vurazivaru.mode = 1\nvurazivaru.fontSize = 30\n", "Right\nOk",
+      { "vurazivaru.mode = 2", "vurazivaru.fontSize = 30" } },
+    // Left on the font size shown as 20.
+    { "vurazivaru.mode = 2\nvurazivaru.fontSize = 30\n", "Down\nDown\nDown\nLeft\nOk",
+      { "vurazivaru.mode = 2", "vurazivaru.fontSize = 19" } },
+    // Mode 2 chosen on the page over a stored 3.
+    { "vurazivaru.mode = 3\n", "Left\nRight\nOk", { "vurazivaru.mode = 2" } },
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.conf) + c.keys);
+    SetupConf(c.conf);
+    cHostResult r = Run(std::string("setup\n") + c.keys + "\nMenu\nshow\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = SplitLines(ReadSetupConf());
+    for (const auto &l : c.stored)
+      EXPECT_THAT(lines, Contains(l)) << ReadSetupConf();
+    // The record holds what was stored: the entry follows the stored mode.
+    int mode = atoi(c.stored[0].c_str() + strlen("vurazivaru.mode = "));
+    EXPECT_THAT(r.Osd(), Contains(std::string("> ") + (mode == 2 ? "Ruvozezododi" : "Web Browser")));
+  }
+}
+
 // The page shows an alpha out of range in range; Ok stores it as it was
 // found unless the user changed it on the page.
 TEST_F(cHostTest, AnAlphaOutOfRangeIsShownInRangeAndStoredAsFoundUnlessEdited)
