@@ -456,10 +456,12 @@ TEST_F(cHostTest, OkStoresUntouchedSettingsAsFound)
       "Ok",
       { "vurazivaru.mode = 2", "vurazivaru.fontSize = 30", "vurazivaru.optimize = 7" } },
     // From mode 1 to 2: the font size's item is made at the new layout.
-    { "vurazivaru.mode = 1\nvurazivaru.fontSize = 30\n", "Right\nOk",
+    { "vurazivaru.mode = 1\nvurazivaru.fontSize = 30\n",
+      "Right\nOk",
       { "vurazivaru.mode = 2", "vurazivaru.fontSize = 30" } },
     // Left on the font size shown as 20.
-    { "vurazivaru.mode = 2\nvurazivaru.fontSize = 30\n", "Down\nDown\nDown\nLeft\nOk",
+    { "vurazivaru.mode = 2\nvurazivaru.fontSize = 30\n",
+      "Down\nDown\nDown\nLeft\nOk",
       { "vurazivaru.mode = 2", "vurazivaru.fontSize = 19" } },
     // Mode 2 chosen on the page over a stored 3.
     { "vurazivaru.mode = 3\n", "Left\nRight\nOk", { "vurazivaru.mode = 2" } },
