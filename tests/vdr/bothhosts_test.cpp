@@ -23,6 +23,13 @@ std::string HostName(const ::testing::TestParamInfo<eHost> &Info)
   return Info.param == hVdrhost ? "vdrhost" : Info.param == hVdr ? "vdr" : "vdr14";
 }
 
+// Whether scripts/vdr-test built VDR 1.4.7 and the plugin for it.
+bool HaveVdr14()
+{
+  return getenv("VZ_VDR14_BUILD") != nullptr;
+}
+#define VDR14_SKIP_MESSAGE "no VDR 1.4.7 build: VZ_VDR14_BUILD is not set (scripts/vdr-test builds it)"
+
 // The plugin's main-menu entry in a mode.
 std::string EntryOf(int Mode)
 {
@@ -138,8 +145,8 @@ protected:
   void SetUp() override
   {
     cHostTest::SetUp();
-    if (GetParam() == hVdr14 && !getenv("VZ_VDR14_BUILD"))
-      GTEST_SKIP() << "no VDR 1.4.7 build: VZ_VDR14_BUILD is not set (scripts/vdr-test builds it)";
+    if (GetParam() == hVdr14 && !HaveVdr14())
+      GTEST_SKIP() << VDR14_SKIP_MESSAGE;
   }
 
   // Writes setup.conf for the host.
@@ -470,8 +477,8 @@ protected:
   void SetUp() override
   {
     cHostTest::SetUp();
-    if (GetParam() == vkVdr14 && !getenv("VZ_VDR14_BUILD"))
-      GTEST_SKIP() << "no VDR 1.4.7 build: VZ_VDR14_BUILD is not set (scripts/vdr-test builds it)";
+    if (GetParam() == vkVdr14 && !HaveVdr14())
+      GTEST_SKIP() << VDR14_SKIP_MESSAGE;
   }
 };
 

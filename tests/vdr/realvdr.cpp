@@ -165,14 +165,12 @@ bool cRealVdr::Start(const std::string &Sysconfig)
     return false;
   }
   std::string osdLister = OsdPlugin();
-  if (v14) {
-    Link(build + "/plugin/lib/libvdr-vurazivaru.so." + api, dir + "/plugins/libvdr-vurazivaru.so." + api);
-    Link(build + "/testlib/libvdr-nulldev.so." + api, dir + "/plugins/libvdr-nulldev.so." + api);
+  Link(build + (v14 ? "/plugin/lib" : "/lib") + "/libvdr-vurazivaru.so." + api,
+       dir + "/plugins/libvdr-vurazivaru.so." + api);
+  Link(build + "/testlib/libvdr-nulldev.so." + api, dir + "/plugins/libvdr-nulldev.so." + api);
+  if (v14)
     Link(build + "/testlib/libvdr-osdlister.so." + api, dir + "/plugins/libvdr-osdlister.so." + api);
-  }
   else {
-    Link(build + "/lib/libvdr-vurazivaru.so." + api, dir + "/plugins/libvdr-vurazivaru.so." + api);
-    Link(build + "/testlib/libvdr-nulldev.so." + api, dir + "/plugins/libvdr-nulldev.so." + api);
     Link(std::string(VZ_VDR_LIBDIR) + "/libvdr-svdrposd.so." + api, dir + "/plugins/libvdr-svdrposd.so." + api);
     // VDR offers the languages that have its own catalogue in the locale directory.
     Link(std::string(VZ_VDR_LOCDIR) + "/de_DE/LC_MESSAGES/vdr.mo", dir + "/locale/de_DE/LC_MESSAGES/vdr.mo");
