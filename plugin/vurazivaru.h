@@ -3,6 +3,9 @@
 #ifndef VURAZIVARU_PLUGIN_VURAZIVARU_H
 #define VURAZIVARU_PLUGIN_VURAZIVARU_H
 
+// VDR 1.4's plugin.h brings its menuitems.h, which uses INT_MAX without
+// including <climits>.
+#include <climits>
 #include <vdr/plugin.h>
 
 // The plugin: a main-menu entry starting a full-screen session, and a setup page.

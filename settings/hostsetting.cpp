@@ -5,7 +5,9 @@
 
 #include <vdr/config.h>
 
-#if APIVERSNUM <= 10407
+// VURAZIVARU_HOST_SETUP_GET: the build found the host's lookup public
+// (settings/CMakeLists.txt asks the host's headers).
+#ifdef VURAZIVARU_HOST_SETUP_GET
 // The box's host offers its lookup.
 const char *HostSetting(const char *Name, const char *Section)
 {
@@ -13,7 +15,7 @@ const char *HostSetting(const char *Name, const char *Section)
   return l ? l->Value() : 0;
 }
 #else
-// VDR keeps its lookup private; its settings are a list of lines all the same.
+// Stock VDR keeps its lookup private; its settings are a list of lines all the same.
 const char *HostSetting(const char *Name, const char *Section)
 {
   for (cSetupLine *l = Setup.First(); l; l = Setup.Next(l)) {

@@ -4,6 +4,8 @@
 #ifndef VURAZIVARU_SETUP_PERCITEM_H
 #define VURAZIVARU_SETUP_PERCITEM_H
 
+// VDR 1.4's menuitems.h uses INT_MAX without including <climits>.
+#include <climits>
 #include <vdr/menuitems.h>
 
 // Edits *Value in place within [Min, Max]; Right lowers it by Step, Left

@@ -5,6 +5,8 @@
 
 #include "settings/settings.h"
 
+// VDR 1.4's menuitems.h uses INT_MAX without including <climits>.
+#include <climits>
 #include <vdr/menuitems.h>
 
 // Edits the settings record in place: the mode, and below it only what that

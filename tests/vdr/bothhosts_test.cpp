@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The same cases in both hosts: the stand-in vdrhost, driven by a script,
-// and Debian's real VDR, driven over SVDRP. Each case states what a user
-// sees and what runs; both hosts must give exactly that.
+// The same cases in every host: the stand-in vdrhost, driven by a script,
+// and the real VDRs, Debian's 2.6 and stock 1.4.7 (the box's generation),
+// driven over SVDRP. Each case states what a user sees and what runs; every
+// host must give exactly that.
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,11 +16,25 @@
 
 namespace {
 
-enum eHost { hVdrhost, hVdr };
+enum eHost { hVdrhost, hVdr, hVdr14 };
 
 std::string HostName(const ::testing::TestParamInfo<eHost> &Info)
 {
-  return Info.param == hVdrhost ? "vdrhost" : "vdr";
+  return Info.param == hVdrhost ? "vdrhost" : Info.param == hVdr ? "vdr" : "vdr14";
+}
+
+// Whether scripts/vdr-test built VDR 1.4.7 and the plugin for it.
+bool HaveVdr14()
+{
+  return getenv("VZ_VDR14_BUILD") != nullptr;
+}
+#define VDR14_SKIP_MESSAGE "no VDR 1.4.7 build: VZ_VDR14_BUILD is not set (scripts/vdr-test builds it)"
+
+// The plugin's main-menu entry in a mode.
+std::string EntryOf(int Mode)
+{
+  static const char *const entries[] = { "Vurazivaru", "KDE-Desktop", "Ruvozezododi" };
+  return Mode >= 0 && Mode < 3 ? entries[Mode] : "Web Browser";
 }
 
 // A menu as both hosts show it: item texts and the current one.
@@ -76,6 +92,43 @@ bool SameOsd(const cVdrOsd &a, const cVdrOsd &b)
   return a.open == b.open && a.title == b.title && a.items == b.items && a.current == b.current;
 }
 
+// Presses a key in the real VDR and waits until the OSD shows its effect:
+// it has changed, and stays the same over one more poll (VDR draws a menu
+// item by item).
+cVdrOsd Press(cRealVdr &Vdr, const std::string &Key)
+{
+  cVdrOsd before = Vdr.Osd();
+  EXPECT_TRUE(Vdr.Key(Key)) << Key;
+  cVdrOsd last = before;
+  Vdr.WaitOsd(
+    [&](const cVdrOsd &o) {
+      bool settled = !SameOsd(o, before) && SameOsd(o, last);
+      last = o;
+      return settled;
+    },
+    3000);
+  return last;
+}
+
+// Presses the hotkey of the item that begins with Text, once it is shown.
+cVdrOsd Choose(cRealVdr &Vdr, const std::string &Text)
+{
+  cVdrOsd osd = Vdr.WaitOsd([&](const cVdrOsd &o) { return !HotkeyOf(o, Text).empty(); });
+  return Press(Vdr, HotkeyOf(osd, Text));
+}
+
+// Opens the plugin's setup page from the main menu's Setup and its Plugins
+// list in a real VDR that runs; the page.
+cVdrOsd OpenSetupPage(cRealVdr &Vdr, bool German)
+{
+  EXPECT_TRUE(Vdr.Key("Menu"));
+  Choose(Vdr, German ? "Einstellungen" : "Setup");
+  Choose(Vdr, "Plugins");
+  cVdrOsd osd = Choose(Vdr, "vurazivaru (");
+  EXPECT_NE(osd.title.find("vurazivaru"), std::string::npos) << osd.title;
+  return osd;
+}
+
 // The test's setup.conf lines for the plugin and the other parts of the box,
 // and the language: each host spells German its own way.
 struct cConf {
@@ -87,14 +140,22 @@ class cBothHosts : public cHostTest, public ::testing::WithParamInterface<eHost>
 protected:
   std::unique_ptr<cRealVdr> vdr;
 
-  bool Real() const { return GetParam() == hVdr; }
+  bool Real() const { return GetParam() != hVdrhost; }
+
+  void SetUp() override
+  {
+    cHostTest::SetUp();
+    if (GetParam() == hVdr14 && !HaveVdr14())
+      GTEST_SKIP() << VDR14_SKIP_MESSAGE;
+  }
 
   // Writes setup.conf for the host.
   void Conf(const cConf &C)
   {
-    std::string lang = C.german ? (Real() ? "OSDLanguage = de_DE\n" : "OSDLanguage = 1\n") : "";
+    // VDR 2.6 names the language, vdrhost and 1.4.7 number it.
+    std::string lang = C.german ? (GetParam() == hVdr ? "OSDLanguage = de_DE\n" : "OSDLanguage = 1\n") : "";
     if (Real()) {
-      vdr.reset(new cRealVdr);
+      vdr.reset(new cRealVdr(GetParam() == hVdr14 ? vkVdr14 : vkDebian));
       vdr->simDir = simDir;
       WriteFile(vdr->configDir + "/setup.conf", lang + C.lines);
     }
@@ -104,29 +165,8 @@ protected:
 
   std::string SetupConfText() { return Real() ? ReadFile(vdr->configDir + "/setup.conf") : ReadSetupConf(); }
 
-  // Presses a key in the real VDR and waits until the OSD shows its effect:
-  // it has changed, and stays the same over one more poll (VDR draws a menu
-  // item by item).
-  cVdrOsd Press(const std::string &Key)
-  {
-    cVdrOsd before = vdr->Osd();
-    EXPECT_TRUE(vdr->Key(Key)) << Key;
-    cVdrOsd last = before;
-    vdr->WaitOsd(
-      [&](const cVdrOsd &o) {
-        bool settled = !SameOsd(o, before) && SameOsd(o, last);
-        last = o;
-        return settled;
-      },
-      3000);
-    return last;
-  }
-  // Presses the hotkey of the item that begins with Text, once it is shown.
-  cVdrOsd Choose(const std::string &Text)
-  {
-    cVdrOsd osd = vdr->WaitOsd([&](const cVdrOsd &o) { return !HotkeyOf(o, Text).empty(); });
-    return Press(HotkeyOf(osd, Text));
-  }
+  cVdrOsd Press(const std::string &Key) { return ::Press(*vdr, Key); }
+  cVdrOsd Choose(const std::string &Text) { return ::Choose(*vdr, Text); }
 
   // The items of the host's main menu.
   cPage MainMenu()
@@ -136,7 +176,7 @@ protected:
     if (!vdr->Start(sysconfig.empty() ? "" : ReadFile(sysconfig)))
       return cPage();
     EXPECT_TRUE(vdr->Key("Menu"));
-    // VDR's own four items, the plugin's entry and Setup.
+    // VDR's own four items, the plugin's entry and Setup (in 2.6 and 1.4.7 alike).
     cPage p = PageOf(vdr->WaitOsd([](const cVdrOsd &o) { return o.items.size() > 5; }));
     vdr->Stop();
     return p;
@@ -154,12 +194,10 @@ protected:
     }
     if (!vdr->Start())
       return cPage();
-    EXPECT_TRUE(vdr->Key("Menu"));
-    cVdrOsd osd =
-      Choose(ReadFile(vdr->configDir + "/setup.conf").find("de_DE") != std::string::npos ? "Einstellungen" : "Setup");
-    osd = Choose("Plugins");
-    osd = Choose("vurazivaru (");
-    EXPECT_NE(osd.title.find("vurazivaru"), std::string::npos) << osd.title;
+    std::string conf = ReadFile(vdr->configDir + "/setup.conf");
+    bool german =
+      conf.find("OSDLanguage = de_DE") != std::string::npos || conf.find("OSDLanguage = 1\n") != std::string::npos;
+    cVdrOsd osd = OpenSetupPage(*vdr, german);
     for (const auto &k : Keys)
       osd = Press(k);
     return PageOf(osd);
@@ -177,10 +215,13 @@ protected:
     cHostResult r;
     if (!vdr->Start(sysconfig.empty() ? "" : ReadFile(sysconfig)))
       return r;
-    // The plugin's entry follows VDR's four own items.
+    // The plugin's entry, by its text: the hosts number their own items
+    // around it each their own way.
     EXPECT_TRUE(vdr->Key("Menu"));
-    vdr->WaitOsd([](const cVdrOsd &o) { return o.items.size() > 5; });
-    EXPECT_TRUE(vdr->Key("5"));
+    cVdrOsd menu = vdr->WaitOsd([](const cVdrOsd &o) { return o.items.size() > 5; });
+    std::string hotkey = HotkeyOf(menu, EntryOf(VurazivaruMode()));
+    EXPECT_FALSE(hotkey.empty()) << "no " << EntryOf(VurazivaruMode()) << " in the main menu";
+    EXPECT_TRUE(vdr->Key(hotkey));
     // The start command has run once "executing: " is out and the session's
     // empty menu is shown.
     vdr->WaitOsd([](const cVdrOsd &o) { return o.open && o.items.empty(); });
@@ -199,7 +240,7 @@ protected:
   int VurazivaruMode() const { return mode; }
 };
 
-INSTANTIATE_TEST_SUITE_P(Hosts, cBothHosts, ::testing::Values(hVdrhost, hVdr), HostName);
+INSTANTIATE_TEST_SUITE_P(Hosts, cBothHosts, ::testing::Values(hVdrhost, hVdr, hVdr14), HostName);
 
 // The main-menu entry by mode and language.
 TEST_P(cBothHosts, MainMenuEntryByMode)
@@ -427,3 +468,51 @@ TEST_P(cBothHosts, NoSysconfigAndNoDriver)
 }
 
 } // namespace
+
+// The real hosts' system log: the plugin is loaded and started, and the host
+// reports no error and no missing translation, in English and in German,
+// with the main menu and the setup page shown.
+class cRealHosts : public cHostTest, public ::testing::WithParamInterface<eVdrKind> {
+protected:
+  void SetUp() override
+  {
+    cHostTest::SetUp();
+    if (GetParam() == vkVdr14 && !HaveVdr14())
+      GTEST_SKIP() << VDR14_SKIP_MESSAGE;
+  }
+};
+
+std::string KindName(const ::testing::TestParamInfo<eVdrKind> &Info)
+{
+  return Info.param == vkDebian ? "vdr" : "vdr14";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, cRealHosts, ::testing::Values(vkDebian, vkVdr14), KindName);
+
+TEST_P(cRealHosts, LogsThePluginsStartAndNoError)
+{
+  for (bool german : { false, true }) {
+    SCOPED_TRACE(german ? "German" : "English");
+    cRealVdr vdr(GetParam());
+    std::string lang = german ? (GetParam() == vkDebian ? "OSDLanguage = de_DE\n" : "OSDLanguage = 1\n") : "";
+    WriteFile(vdr.configDir + "/setup.conf", lang + "vurazivaru.mode = 2\n");
+    ASSERT_TRUE(vdr.Start());
+    // The page of mode 2 has all the items; the plugin translates their texts.
+    EXPECT_EQ(OpenSetupPage(vdr, german).items.size(), 9u);
+    EXPECT_EQ(vdr.Stop(), 0);
+    std::string log = vdr.Log();
+    std::vector<std::string> lines = SplitLines(log);
+    auto has = [&](const std::string &Text) {
+      return std::any_of(lines.begin(), lines.end(),
+                         [&](const std::string &l) { return l.find(Text) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("loading plugin: " + vdr.Dir() + "/plugins/libvdr-vurazivaru.so.")) << log;
+    EXPECT_TRUE(has("starting plugin: vurazivaru")) << log;
+    std::string complaints;
+    for (const auto &l : lines) {
+      if (l.find("ERROR") != std::string::npos || l.find("no translation found") != std::string::npos)
+        complaints += l + "\n";
+    }
+    EXPECT_EQ(complaints, "");
+  }
+}

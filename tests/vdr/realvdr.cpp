@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +26,27 @@ std::string VdrBuild()
 {
   const char *b = getenv("VZ_VDR_BUILD");
   return b ? b : "";
+}
+
+// VDR 1.4.7 and the plugin built against it: vdr-1.4.7/ (the VDR tree),
+// testlib/ (its test plugins), plugin/lib/ (the plugin).
+std::string Vdr14Build()
+{
+  const char *b = getenv("VZ_VDR14_BUILD");
+  return b ? b : "";
+}
+
+// The APIVERSION in a VDR tree's config.h, "" when there is none.
+std::string ApiVersionOf(const std::string &Tree)
+{
+  for (const auto &l : SplitLines(ReadFile(Tree + "/config.h"))) {
+    if (l.compare(0, 19, "#define APIVERSION ") == 0) {
+      size_t a = l.find('"'), b = l.rfind('"');
+      if (a != std::string::npos && b > a)
+        return l.substr(a + 1, b - a - 1);
+    }
+  }
+  return "";
 }
 
 // A loopback port that nothing listens on now.
@@ -55,7 +77,7 @@ void PollPause()
   usleep(50000);
 }
 
-cRealVdr::cRealVdr()
+cRealVdr::cRealVdr(eVdrKind Kind) : kind(Kind)
 {
   char tmpl[] = "/tmp/vz-vdr-XXXXXX";
   if (!mkdtemp(tmpl)) {
@@ -71,32 +93,93 @@ cRealVdr::cRealVdr()
   WriteFile(configDir + "/svdrphosts.conf", "127.0.0.1\n");
   WriteFile(configDir + "/channels.conf", "");
   WriteFile(configDir + "/sources.conf", "");
+  // The system log: the sandbox links its /dev/log to this socket.
+  sockaddr_un a = {};
+  a.sun_family = AF_UNIX;
+  std::string path = dir + "/syslog";
+  snprintf(a.sun_path, sizeof(a.sun_path), "%s", path.c_str());
+  logSock = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (logSock < 0 || bind(logSock, reinterpret_cast<sockaddr *>(&a), sizeof(a)) != 0) {
+    ADD_FAILURE() << "the system log socket " << path << ": " << strerror(errno);
+    return;
+  }
+  logReader = std::thread([this] {
+    while (!logStop) {
+      pollfd p = { logSock, POLLIN, 0 };
+      if (poll(&p, 1, 100) > 0)
+        DrainLog();
+    }
+  });
 }
 
 cRealVdr::~cRealVdr()
 {
   Stop();
+  logStop = true;
+  if (logReader.joinable())
+    logReader.join();
+  if (logSock >= 0)
+    close(logSock);
   if (!dir.empty())
     (void)!system(("rm -rf '" + dir + "'").c_str());
 }
 
+void cRealVdr::DrainLog()
+{
+  std::lock_guard<std::mutex> lock(logMutex);
+  char b[8192];
+  for (ssize_t n; (n = recv(logSock, b, sizeof(b), MSG_DONTWAIT)) > 0;) {
+    std::string m(b, n);
+    // "<PRI>Mmm dd hh:mm:ss vdr: ...": the priority and the time go.
+    if (m[0] == '<' && m.find('>') != std::string::npos)
+      m.erase(0, m.find('>') + 1);
+    if (m.size() > 16 && m[3] == ' ' && m[6] == ' ' && m[9] == ':' && m[12] == ':' && m[15] == ' ')
+      m.erase(0, 16);
+    while (!m.empty() && (m.back() == '\n' || m.back() == '\0'))
+      m.pop_back();
+    log += m + "\n";
+  }
+}
+
+std::string cRealVdr::Log()
+{
+  if (logSock >= 0)
+    DrainLog();
+  std::lock_guard<std::mutex> lock(logMutex);
+  return log;
+}
+
 bool cRealVdr::Start(const std::string &Sysconfig)
 {
-  std::string build = VdrBuild();
+  bool v14 = kind == vkVdr14;
+  std::string build = v14 ? Vdr14Build() : VdrBuild();
   if (build.empty()) {
-    ADD_FAILURE() << "VZ_VDR_BUILD names no build of the plugin for the real VDR";
+    ADD_FAILURE() << (v14 ? "VZ_VDR14_BUILD names no build of VDR 1.4.7 and the plugin for it"
+                          : "VZ_VDR_BUILD names no build of the plugin for the real VDR");
     return false;
   }
-  std::string api = VZ_VDR_APIVERSION;
-  Link(build + "/lib/libvdr-vurazivaru.so." + api, dir + "/plugins/libvdr-vurazivaru.so." + api);
+  std::string tree = build + "/vdr-1.4.7";
+  std::string api = v14 ? ApiVersionOf(tree) : VZ_VDR_APIVERSION;
+  if (api.empty()) {
+    ADD_FAILURE() << "no APIVERSION in " << tree << "/config.h";
+    return false;
+  }
+  std::string osdLister = OsdPlugin();
+  Link(build + (v14 ? "/plugin/lib" : "/lib") + "/libvdr-vurazivaru.so." + api,
+       dir + "/plugins/libvdr-vurazivaru.so." + api);
   Link(build + "/testlib/libvdr-nulldev.so." + api, dir + "/plugins/libvdr-nulldev.so." + api);
-  Link(std::string(VZ_VDR_LIBDIR) + "/libvdr-svdrposd.so." + api, dir + "/plugins/libvdr-svdrposd.so." + api);
-  // VDR offers the languages that have its own catalogue in the locale directory.
-  Link(std::string(VZ_VDR_LOCDIR) + "/de_DE/LC_MESSAGES/vdr.mo", dir + "/locale/de_DE/LC_MESSAGES/vdr.mo");
-  Link(build + "/locale/de_DE/LC_MESSAGES/vdr-vurazivaru.mo", dir + "/locale/de_DE/LC_MESSAGES/vdr-vurazivaru.mo");
-  // The test's setup.conf, with peering off so that VDR sends nothing out.
-  std::string setup = ReadFile(configDir + "/setup.conf");
-  WriteFile(configDir + "/setup.conf", "SVDRPPeering = 0\n" + setup);
+  if (v14)
+    Link(build + "/testlib/libvdr-osdlister.so." + api, dir + "/plugins/libvdr-osdlister.so." + api);
+  else {
+    Link(std::string(VZ_VDR_LIBDIR) + "/libvdr-svdrposd.so." + api, dir + "/plugins/libvdr-svdrposd.so." + api);
+    // VDR offers the languages that have its own catalogue in the locale directory.
+    Link(std::string(VZ_VDR_LOCDIR) + "/de_DE/LC_MESSAGES/vdr.mo", dir + "/locale/de_DE/LC_MESSAGES/vdr.mo");
+    Link(build + "/locale/de_DE/LC_MESSAGES/vdr-vurazivaru.mo", dir + "/locale/de_DE/LC_MESSAGES/vdr-vurazivaru.mo");
+    // The test's setup.conf, with peering off so that VDR sends nothing out
+    // (1.4.7 has no peering).
+    std::string setup = ReadFile(configDir + "/setup.conf");
+    WriteFile(configDir + "/setup.conf", "SVDRPPeering = 0\n" + setup);
+  }
   std::string sysconfigFile = "-";
   if (!Sysconfig.empty()) {
     sysconfigFile = dir + "/sysconfig";
@@ -113,44 +196,39 @@ bool cRealVdr::Start(const std::string &Sysconfig)
     "LC_ALL",
     "-u",
     "LANGUAGE",
-    "LANG=C.UTF-8",
+    // VDR 1.4.7 knows single-byte character sets only and refuses UTF-8.
+    v14 ? "LANG=C" : "LANG=C.UTF-8",
     "LD_PRELOAD=" + std::string(simDir.empty() ? "" : VZ_PIXMEMSIM_LIB),
     "PIXMEMSIM_DIR=" + simDir,
-    "vdr",
+    v14 ? tree + "/vdr" : "vdr",
     "-c",
     configDir,
     "-v",
     dir + "/video",
-    "--cachedir=" + dir + "/cache",
-    "-L",
-    dir + "/plugins",
-    "--localedir=" + dir + "/locale",
-    "--no-kbd",
-    "-E-",
-    "-p",
-    std::to_string(port),
-    "-l",
-    "2",
-    "-P",
-    "nulldev",
-    "-P",
-    "svdrposd",
-    "-P",
-    "vurazivaru",
   };
-  pid = Spawn(argv, "/dev/null", dir + "/stdout", dir + "/stderr");
+  if (!v14) {
+    // 1.4.7 has neither: it caches nothing and translates with its own tables.
+    argv.push_back("--cachedir=" + dir + "/cache");
+    argv.push_back("--localedir=" + dir + "/locale");
+  }
+  for (const std::string &a :
+       { std::string("-L"), dir + "/plugins", std::string("--no-kbd"), std::string("-E-"), std::string("-p"),
+         std::to_string(port), std::string("-l"), std::string("2"), std::string("-P"), std::string("nulldev"),
+         std::string("-P"), osdLister, std::string("-P"), std::string("vurazivaru") })
+    argv.push_back(a);
+  pid = Spawn(argv, "/dev/null", dir + "/stdout", dir + "/stderr", { { "SANDBOX_DEVLOG", dir + "/syslog" } });
   // The sandbox execs VDR in this process: the pid is VDR's.
   for (int t = 0; t < 20000; t += 50) {
     if (waitpid(pid, &status, WNOHANG) == pid) {
       pid = -1;
-      ADD_FAILURE() << "VDR ended at start, status " << status << ":\n" << Err();
+      ADD_FAILURE() << "VDR ended at start, status " << status << ":\n" << Err() << Log();
       return false;
     }
     if (Connect())
       return true;
     PollPause();
   }
-  ADD_FAILURE() << "VDR did not answer SVDRP on port " << port << ":\n" << Err();
+  ADD_FAILURE() << "VDR did not answer SVDRP on port " << port << ":\n" << Err() << Log();
   return false;
 }
 
@@ -221,7 +299,7 @@ bool cRealVdr::Key(const std::string &Name)
 cVdrOsd cRealVdr::Osd()
 {
   cVdrOsd osd;
-  for (const auto &l : Command("PLUG svdrposd LSTO")) {
+  for (const auto &l : Command(std::string("PLUG ") + OsdPlugin() + " LSTO")) {
     if (l.size() < 6 || l.compare(0, 3, "920") != 0)
       continue;
     osd.open = true;

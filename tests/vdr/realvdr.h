@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Runs Debian's real VDR with the plugin inside the sandbox, privately: its
-// own config, video, cache, plugin and locale directories, SVDRP on a free
-// loopback port. Keys go in with HITK, the OSD comes back with svdrposd.
+// Runs a real VDR with the plugin inside the sandbox, privately: Debian's
+// VDR 2.6 or stock VDR 1.4.7 (the box's generation) as built by
+// scripts/vdr14-build. Each run has its own config, video, plugin (and for
+// 2.6 cache and locale) directories, SVDRP on a free loopback port, and its
+// system log caught in a socket of its own. Keys go in with HITK, the OSD
+// comes back with svdrposd (2.6) or the test plugin osdlister (1.4.7).
 #ifndef VURAZIVARU_TESTS_VDR_REALVDR_H
 #define VURAZIVARU_TESTS_VDR_REALVDR_H
 
+#include <atomic>
+#include <mutex>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <vector>
 
 // The OSD as svdrposd reports it.
@@ -18,15 +24,29 @@ struct cVdrOsd {
   std::string message;            // the status message, "" for none
 };
 
+// Which real VDR runs.
+enum eVdrKind {
+  vkDebian, // Debian's vdr, the plugin built by the top-level Makefile (VZ_VDR_BUILD)
+  vkVdr14,  // VDR 1.4.7 built by scripts/vdr14-build, the plugin built against it (VZ_VDR14_BUILD)
+};
+
 // One run of the real VDR.
 class cRealVdr {
 private:
+  eVdrKind kind;
   std::string dir; // private directory of this run
   pid_t pid = -1;
   int port = 0;
   int sock = -1;      // the SVDRP connection
   int status = -1;    // exit status once it has ended
   std::string buffer; // SVDRP text received but not yet read
+  int logSock = -1;   // the system log socket VDR writes to
+  std::mutex logMutex;
+  std::string log; // the log lines received so far
+  std::atomic<bool> logStop{ false };
+  std::thread logReader; // takes the lines in as they come, so that VDR never waits
+  // Takes in the log lines that have arrived.
+  void DrainLog();
   // Reads one reply line (without CR LF); false on timeout or close.
   bool ReadLine(std::string &Line);
   // Sends Command, returns the reply's lines.
@@ -35,8 +55,9 @@ private:
 public:
   std::string configDir; // holds setup.conf
   std::string simDir;    // the driver simulator's state, "" when not used
-  // Makes the run's directory with an empty setup; Start runs VDR.
-  cRealVdr();
+  // Makes the run's directory with an empty setup and the log socket; Start
+  // runs VDR.
+  explicit cRealVdr(eVdrKind Kind = vkDebian);
   // Stops VDR if it still runs, removes the directory.
   ~cRealVdr();
   const std::string &Dir() const { return dir; }
@@ -57,6 +78,13 @@ public:
   // VDR's standard output and error so far.
   std::string Out() const;
   std::string Err() const;
+  // VDR's system log so far, one message a line, without the priority and
+  // time ("vdr: [PID] loading plugin: ...").
+  std::string Log();
+  // Whether the host is VDR 1.4.7.
+  bool Vdr14() const { return kind == vkVdr14; }
+  // The SVDRP name of the plugin that lists the OSD.
+  const char *OsdPlugin() const { return kind == vkVdr14 ? "osdlister" : "svdrposd"; }
   // The stand-ins' calls file.
   std::string CallsFile() const { return dir + "/sandbox/calls"; }
 };
