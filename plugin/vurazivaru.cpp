@@ -20,6 +20,11 @@ cPluginVurazivaru::~cPluginVurazivaru()
   // The library is unloaded after this: nothing may stay behind that only
   // its globals reach.
   ReleaseSysconfig();
+#ifdef VURAZIVARU_PHRASE_TABLE
+  // The host keeps the domain's name and table as given, and both go with
+  // the library; the host removes the table of the plugin's own name itself.
+  I18nRegister(NULL, VURAZIVARU_I18N_DOMAIN);
+#endif
 }
 
 const char *cPluginVurazivaru::Version()
