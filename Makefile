@@ -3,6 +3,10 @@
 #
 #   make                      the plugin and its message catalogues
 #   make install DESTDIR=...  into the host's plugin and locale directories
+#   make i18n                 po/vurazivaru.pot from the sources, the .po
+#                             files merged with it, and the catalogues
+#   make dist                 vdr-vurazivaru-VERSION.tgz of the tracked sources
+#   make nulldev              the tests' output device (never installed)
 #   make clean                removes what make built
 #
 # The host is the VDR that `pkg-config vdr` finds, or with VDRDIR=DIR the
@@ -19,14 +23,26 @@ VERSION = $(shell grep 'static const char \*VERSION *=' plugin/$(PLUGIN).cpp | a
 # 1.7 and later) gives its variables through pkg-config; an older source
 # tree gives its APIVERSION in config.h and its compiler options in
 # Make.config, as VDR's plugins of that age read them.
+#
+# VDRDIR=/usr/include/vdr (the installed headers, as Debian's vdr-newplugin
+# suggests) is the installed VDR: pkg-config gives its variables.
+ifneq ($(VDRDIR),)
+ifeq ($(realpath $(VDRDIR)),$(realpath /usr/include/vdr))
+ifeq ($(shell pkg-config --exists vdr && echo yes),yes)
+override VDRDIR :=
+else
+$(error VDRDIR=$(VDRDIR) holds only headers: install vdr-dev and leave VDRDIR out, or give VDRDIR=a VDR source tree)
+endif
+endif
+endif
 SRCTREE = $(if $(VDRDIR),$(if $(wildcard $(VDRDIR)/vdr.pc),,yes))
 
 ifeq ($(SRCTREE),yes)
 ifeq ($(wildcard $(VDRDIR)/config.h),)
-$(error VDRDIR=$(VDRDIR) is no VDR source tree: it has neither vdr.pc nor config.h)
+$(error VDRDIR=$(VDRDIR) is no VDR source tree (it has neither vdr.pc nor config.h): give VDRDIR=a VDR source tree, or none for the VDR that pkg-config vdr finds)
 endif
 ifeq ($(wildcard $(VDRDIR)/include/vdr/config.h),)
-$(error VDRDIR=$(VDRDIR) has no include/vdr/: run "make include-dir" in it)
+$(error VDRDIR=$(VDRDIR) has no include/vdr/: run "make include-dir" in it, or give VDRDIR=a tree that has it)
 endif
 CXXFLAGS ?= -g -O2 -Wall -Woverloaded-virtual
 -include $(VDRDIR)/Make.config
@@ -41,9 +57,12 @@ PKGCFG = $(if $(VDRDIR),$(shell pkg-config --variable=$(1) $(VDRDIR)/vdr.pc),$(s
 LIBDIR = $(call PKGCFG,libdir)
 LOCDIR = $(call PKGCFG,locdir)
 PLGCFG = $(call PKGCFG,plgcfg)
--include $(PLGCFG)
 APIVERSION = $(call PKGCFG,apiversion)
-HOSTFLAGS = $(call PKGCFG,cxxflags)
+# The host's compiler options, unless given (make CXXFLAGS=...) or set by
+# its plugins' configuration file, as in VDR's plugin template.
+CXXFLAGS = $(call PKGCFG,cxxflags)
+-include $(PLGCFG)
+HOSTFLAGS = $(CXXFLAGS)
 # The directory that holds include/vdr/: the source tree, or the installed
 # headers' prefix.
 INCLUDEDIR = $(call PKGCFG,includedir)
@@ -62,30 +81,94 @@ BUILDDIR ?= build-vdr
 CMAKE ?= cmake
 
 ifeq ($(APIVERSION),)
+ifeq ($(VDRDIR)$(shell command -v pkg-config),)
+$(error pkg-config not found: install pkg-config (and vdr-dev), or give VDRDIR=a VDR source tree)
+endif
 $(error no VDR found: install vdr-dev (pkg-config vdr), or give VDRDIR=a VDR source tree)
 endif
+ifeq ($(shell command -v $(CMAKE)),)
+$(error $(CMAKE) not found: install cmake, which builds the plugin underneath)
+endif
 
-.PHONY: all plugin i18n install install-lib install-i18n clean version
+# Everything the configuration is made from: when any of it changes, the
+# next make configures BUILDDIR afresh.
+CMAKEARGS = -DCMAKE_BUILD_TYPE=None \
+  -DCMAKE_CXX_COMPILER="$(CXX)" -DCMAKE_CXX_FLAGS="$(HOSTFLAGS)" \
+  -DVDRDIR="$(HOSTDIR)" -DVDR_APIVERSION="$(APIVERSION)" \
+  -DLIBDIR="$(LIBDIR)" -DLOCDIR="$(LOCDIR)" \
+  -DVURAZIVARU_PLUGIN_STD="$(PLUGIN_STD)" \
+  -DVURAZIVARU_TESTS=OFF -DVURAZIVARU_BENCH=OFF $(CMAKEFLAGS)
 
-all: plugin i18n
+# The translations' sources, template and catalogues of VDR's plugin
+# template: po/PLUGIN.pot from the texts of the sources, po/LANG.po merged.
+I18Npot = po/$(PLUGIN).pot
+I18Npo = $(wildcard po/*.po)
+I18Nsrcs = $(wildcard settings/*.cpp plugin/*.cpp session/*.cpp setup/*.cpp)
 
-$(BUILDDIR)/CMakeCache.txt:
-	$(CMAKE) -S . -B $(BUILDDIR) -DCMAKE_BUILD_TYPE=None \
-	  -DCMAKE_CXX_COMPILER="$(CXX)" -DCMAKE_CXX_FLAGS="$(HOSTFLAGS)" \
-	  -DVDRDIR="$(HOSTDIR)" -DVDR_APIVERSION="$(APIVERSION)" \
-	  -DLIBDIR="$(LIBDIR)" -DLOCDIR="$(LOCDIR)" \
-	  -DVURAZIVARU_PLUGIN_STD="$(PLUGIN_STD)" \
-	  -DVURAZIVARU_TESTS=OFF -DVURAZIVARU_BENCH=OFF $(CMAKEFLAGS)
+# The archive of make dist, named as VDR's plugins name theirs.
+ARCHIVE = $(PLUGIN)-$(VERSION)
+PACKAGE = vdr-$(ARCHIVE)
 
+.PHONY: all plugin catalogues i18n nulldev install install-lib install-i18n dist clean version FORCE
+
+all: plugin catalogues
+
+# The options of the last configuration; rewritten only when they change.
+$(BUILDDIR)/make-options: FORCE
+	@mkdir -p $(BUILDDIR)
+	@echo '$(CMAKE) $(CMAKEARGS)' | cmp -s - $@ || echo '$(CMAKE) $(CMAKEARGS)' >$@
+
+# Configured afresh, without the cache of other options (compiler, probes).
+$(BUILDDIR)/CMakeCache.txt: $(BUILDDIR)/make-options
+	rm -rf $(BUILDDIR)/CMakeCache.txt $(BUILDDIR)/CMakeFiles
+	$(CMAKE) -S . -B $(BUILDDIR) $(CMAKEARGS)
+
+# The builds run make underneath: "+" hands them the caller's -j and jobserver.
 plugin: $(BUILDDIR)/CMakeCache.txt
-	$(CMAKE) --build $(BUILDDIR) --target $(PLUGIN) $(if $(GETTEXT),nulldev)
+	+$(CMAKE) --build $(BUILDDIR) --target $(PLUGIN)
 
-i18n: $(BUILDDIR)/CMakeCache.txt
+catalogues: $(BUILDDIR)/CMakeCache.txt
 ifeq ($(GETTEXT),yes)
-	$(CMAKE) --build $(BUILDDIR) --target i18n
+	+$(CMAKE) --build $(BUILDDIR) --target i18n
 else
 	@echo "a VDR of APIVERSION $(APIVERSION) translates from the plugin's phrase table: no message catalogues"
 endif
+
+nulldev: $(BUILDDIR)/CMakeCache.txt
+ifeq ($(GETTEXT),yes)
+	+$(CMAKE) --build $(BUILDDIR) --target nulldev
+else
+	@echo "the tests' output device is built for a VDR of APIVERSION 1.5.7 or later, not $(APIVERSION)"
+endif
+
+# The template po/PLUGIN.pot is rewritten only when its texts change, not
+# for its date alone.
+$(I18Npot): FORCE
+	@mkdir -p $(BUILDDIR)
+	xgettext -C -cTRANSLATORS --no-wrap --no-location -ktrVZ -ktrNOOP --from-code=UTF-8 \
+	  --package-name=vdr-$(PLUGIN) --package-version=$(VERSION) --msgid-bugs-address='<vurazivaru@localhost>' \
+	  -o $(BUILDDIR)/$(PLUGIN).pot $(I18Nsrcs)
+	@grep -v '^"POT-Creation-Date:' $(BUILDDIR)/$(PLUGIN).pot >$(BUILDDIR)/pot.new; \
+	 if [ -f $@ ]; then grep -v '^"POT-Creation-Date:' $@ >$(BUILDDIR)/pot.old; else : >$(BUILDDIR)/pot.old; fi; \
+	 cmp -s $(BUILDDIR)/pot.new $(BUILDDIR)/pot.old || cp $(BUILDDIR)/$(PLUGIN).pot $@; \
+	 rm -f $(BUILDDIR)/pot.new $(BUILDDIR)/pot.old
+
+i18n: $(I18Npot)
+	for po in $(I18Npo); do \
+	  msgmerge -U --no-wrap --no-location --backup=none -q -N $$po $(I18Npot) || exit 1; \
+	done
+	$(MAKE) catalogues
+
+dist:
+	@rm -rf $(BUILDDIR)/$(ARCHIVE) && mkdir -p $(BUILDDIR)/$(ARCHIVE)
+	@if [ -d .git ] || git rev-parse --git-dir >/dev/null 2>&1; then \
+	  git ls-files -z | xargs -0 cp --parents -t $(BUILDDIR)/$(ARCHIVE); \
+	else \
+	  tar -c --exclude='./build*' --exclude='./$(PACKAGE).tgz' . | tar -x -C $(BUILDDIR)/$(ARCHIVE); \
+	fi
+	@tar -czf $(PACKAGE).tgz -C $(BUILDDIR) $(ARCHIVE)
+	@rm -rf $(BUILDDIR)/$(ARCHIVE)
+	@echo "Distribution package created as $(PACKAGE).tgz"
 
 install: install-lib install-i18n
 
