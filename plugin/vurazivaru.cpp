@@ -80,9 +80,7 @@ cString cPluginVurazivaru::Active()
 
 const char *cPluginVurazivaru::MainMenuEntry()
 {
-  // A mode that starts nothing shows the emulator's entry.
-  const tModeInfo *m = ModeInfo(VurazivaruSetup.mode);
-  return trVZ(m ? m->entryText : ModeInfo(eModeEmulator)->entryText);
+  return trVZ(EntryText(VurazivaruSetup.mode));
 }
 
 cOsdObject *cPluginVurazivaru::MainMenuAction()
