@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vdr/i18n.h>
+
 cSetup Setup;
 
 namespace {
@@ -95,6 +97,28 @@ mode_t NewFileMode()
   mode_t mask = umask(0);
   umask(mask);
   return 0644 & ~mask;
+}
+
+// The language of an OSDLanguage value: VDR 1.4's number (0 English,
+// 1 German, up to I18nNumLanguages - 1), or a locale name as later VDRs
+// write it (de_DE, en_US, de_AT.UTF-8, ...) for English or German. False
+// for any other value.
+bool ParseLanguage(const char *Value, int &Language)
+{
+  std::string v = Value ? Value : "";
+  if (!v.empty() && v.find_first_not_of("0123456789") == std::string::npos) {
+    if (v.size() > 2 || atoi(v.c_str()) >= I18nNumLanguages)
+      return false;
+    Language = atoi(v.c_str());
+    return true;
+  }
+  // The language of a locale name, without its territory, code set and modifier.
+  std::string lang = v.substr(0, v.find_first_of("_.@"));
+  if (lang == "en" || lang == "de") {
+    Language = lang == "en" ? 0 : 1;
+    return true;
+  }
+  return false;
 }
 
 } // namespace
@@ -215,8 +239,14 @@ bool cSetup::Load(const char *FileName)
       warnings = true;
     }
     Add(l);
-    if (l->Name() && !l->Plugin() && !strcmp(l->Name(), "OSDLanguage"))
-      OSDLanguage = atoi(l->Value());
+    if (l->Name() && !l->Plugin() && !strcmp(l->Name(), "OSDLanguage") && !ParseLanguage(l->Value(), OSDLanguage)) {
+      OSDLanguage = 0;
+      fprintf(stderr,
+              "vdrhost: %s:%d: OSDLanguage = %s is no language vdrhost knows (0 to %d, or en_US, de_DE); "
+              "showing English\n",
+              FileName, lineNumber, Excerpt(l->Value(), strlen(l->Value())).c_str(), I18nNumLanguages - 1);
+      warnings = true;
+    }
   }
   if (ferror(f)) {
     // Part of the file may be missing: never write it back.

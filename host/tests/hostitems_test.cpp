@@ -470,6 +470,41 @@ TEST_F(SetupSave, KeepsLinesInPlaceAndAppendsNewKeys)
   EXPECT_NE(access((file + ".new").c_str(), F_OK), 0);
 }
 
+// OSDLanguage as VDR 1.4 writes it (a number) and as later VDRs do (a
+// locale name); any other value is English, named on standard error.
+TEST_F(SetupSave, OSDLanguageByNumberOrLocaleName)
+{
+  struct {
+    const char *value;
+    int language;
+    bool known;
+  } cases[] = {
+    { "0", 0, true },           { "1", 1, true },
+    { "20", 20, true },         { "de_DE", 1, true },
+    { "de_AT.UTF-8", 1, true }, { "de", 1, true },
+    { "en_US", 0, true },       { "en_GB@euro", 0, true },
+    { "21", 0, false },         { "fr_FR", 0, false },
+    { "deutsch", 0, false },    { "", 0, false },
+    { "-1", 0, false },         { "99999999999", 0, false },
+    { "1x", 0, false },
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string("OSDLanguage = ") + c.value);
+    WriteFile(file, std::string("vz.mode = 1\nOSDLanguage = ") + c.value + "\n");
+    setup.OSDLanguage = 7;
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(setup.Load(file.c_str()));
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(setup.OSDLanguage, c.language);
+    if (c.known)
+      EXPECT_EQ(err, "");
+    else
+      EXPECT_NE(err.find(":2: OSDLanguage = " + std::string(c.value) + " is no language vdrhost knows"),
+                std::string::npos)
+        << err;
+  }
+}
+
 TEST_F(SetupSave, KeepsThePermissionBits)
 {
   WriteFile(file, "vz.mode = 1\n");

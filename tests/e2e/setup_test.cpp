@@ -153,6 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
              "  Schriftgr\u00f6\u00dfe:\t14", "  Bildskalierung (%):\t75", "  Transparenz:\t240",
              "  Rand horizontal:\t30", "  Rand vertikal:\t30", "  Optimieren f\u00fcr:\tLCD (BGR)" },
            GermanTitle) },
+    // As Debian's VDR writes the language.
+    tLayoutCase{
+      "GermanByLocaleName", "OSDLanguage = de_DE\nvurazivaru.mode = 1\n",
+      Page({ "> Modus:\tKDE-Desktop", "  Transparenz:\t12%", "  Skalierung:\tBildschirmmitte" }, GermanTitle) },
     tLayoutCase{
       "GermanDesktop", "OSDLanguage = 1\nvurazivaru.mode = 1\nvurazivaru.center_full = 1\n",
       Page({ "> Modus:\tKDE-Desktop", "  Transparenz:\t12%", "  Skalierung:\tVolle Bildschirmgr\u00f6\u00dfe" },
