@@ -43,8 +43,9 @@ eTermKey cKeyboard::Escape(eKeys &Key)
     end++;
   }
   if (end >= pending.size()) {
+    unknown = pending;
     pending.clear();
-    return tkNone;
+    return tkUnknown;
   }
   std::string seq = pending.substr(1, end);
   pending.erase(0, end + 1);
@@ -72,7 +73,10 @@ eTermKey cKeyboard::Escape(eKeys &Key)
     case 'Q': Key = kGreen; return tkHost;
     case 'R': Key = kYellow; return tkHost;
     case 'S': Key = kBlue; return tkHost;
-    default: return tkNone; // a key the host does not have
+    default:
+      // A key the host does not have.
+      unknown = "\x1b" + seq;
+      return tkUnknown;
   }
 }
 
@@ -106,5 +110,28 @@ eTermKey cKeyboard::Get(int TimeoutMs, eKeys &Key)
     return tkQuit;
   if (c == 0x0c)
     return tkRedraw;
-  return tkNone;
+  unknown = std::string(1, char(c));
+  // The rest of a character of UTF-8 belongs to it.
+  while (c >= 0xc0 && !pending.empty() && (static_cast<unsigned char>(pending[0]) & 0xc0) == 0x80) {
+    unknown += pending[0];
+    pending.erase(0, 1);
+  }
+  return tkUnknown;
+}
+
+std::string cKeyboard::Unknown() const
+{
+  std::string text;
+  for (size_t i = 0; i < unknown.size(); i++) {
+    unsigned char c = unknown[i];
+    if (c == 0x1b)
+      text += i + 1 < unknown.size() ? "ESC " : "ESC";
+    else if (c == ' ')
+      text += "space";
+    else if (c < 0x20 || c == 0x7f)
+      text += std::string("^") + char(c ^ 0x40);
+    else
+      text += char(c);
+  }
+  return text;
 }

@@ -14,11 +14,13 @@
 #include <cstring>
 #include <string>
 #include <sys/ioctl.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
 #include <vdr/menuitems.h>
 #include <vdr/osdbase.h>
+#include <vdr/thread.h>
 
 #include "host/hdpane.h"
 #include "host/keyboard.h"
@@ -38,6 +40,7 @@ private:
   cOutputLog &log;
   cHdPane hdPane;
   int rows, cols;
+  std::string status; // the status line's text, "" for none
   void Size();
   // The lines of Menu (title first), each exactly Width columns wide.
   std::vector<std::string> MenuLines(const cOsdMenu *Menu, int Width, int Height) const;
@@ -46,8 +49,9 @@ private:
   std::vector<int> ColumnWidths(const cOsdMenu *Menu) const;
   // One item's text in the given columns.
   std::string ItemText(const std::vector<int> &Columns, const cOsdItem *Item, int Width) const;
-  // The line of keys at the top, for what the keys do now.
-  std::string Help(const cOsdMenu *Menu) const;
+  // The line of keys at the top, for what the keys do now, Width columns
+  // at most: shortened, and then without the middle keys, but never without q.
+  std::string Help(const cOsdMenu *Menu, int Width) const;
   // The colour keys the OSD shows, each on its colour, Width columns wide.
   std::string Buttons(int Width) const;
 public:
@@ -56,6 +60,8 @@ public:
   void Draw(const cOsdMenu *Menu = NULL);
   // Reads new output and the HD fields; true when the screen should change.
   bool Changed();
+  // Sets the status line, "" for none; shown at the next Draw.
+  void SetStatus(const std::string &Text) { status = Text; }
 };
 
 void cTerminalView::Size()
@@ -190,13 +196,52 @@ bool cTerminalView::Changed()
   return changed;
 }
 
-std::string cTerminalView::Help(const cOsdMenu *Menu) const
+std::string cTerminalView::Help(const cOsdMenu *Menu, int Width) const
 {
   const cOsdMenu *m = Menu ? Menu : dynamic_cast<const cOsdMenu *>(osd.Object());
   const cMenuEditStrItem *s = m ? dynamic_cast<const cMenuEditStrItem *>(m->Get(m->Current())) : NULL;
-  if (s && s->InEditMode())
-    return " editing: Up/Down or digits character | Left/Right move | F1-F3 colour keys below | Enter keep | Esc drop";
-  return " m Menu | arrows | Enter Ok | Esc/Backspace Back | F1-F4 Red Green Yellow Blue | q quit";
+  // Each key in a long and a short form; q quit comes last and always stays.
+  static const char *const Editing[][2] = {
+    { "editing: Up/Down or digits character", "editing: Up/Down/digits" },
+    { "Left/Right move", "Left/Right" },
+    { "F1-F3 colour keys below", "F1-F3" },
+    { "Enter keep", "Enter keep" },
+    { "Esc drop", "Esc drop" },
+    { "q quit", "q quit" },
+  };
+  static const char *const Browsing[][2] = {
+    { "m Menu", "m Menu" },
+    { "arrows", "arrows" },
+    { "Enter Ok", "Enter Ok" },
+    { "Esc/Backspace Back", "Esc Back" },
+    { "F1-F4 Red Green Yellow Blue", "F1-F4 colours" },
+    { "q quit", "q quit" },
+  };
+  bool editing = s && s->InEditMode();
+  const char *const(*keys)[2] = editing ? Editing : Browsing;
+  size_t count = editing ? sizeof(Editing) / sizeof(Editing[0]) : sizeof(Browsing) / sizeof(Browsing[0]);
+  std::vector<std::string> shown;
+  for (int form = 0; form < 2; form++) {
+    shown.clear();
+    for (size_t i = 0; i < count; i++)
+      shown.push_back(keys[i][form]);
+    std::string line;
+    for (const auto &k : shown)
+      line += (line.empty() ? " " : " | ") + k;
+    if (TextWidth(line) <= Width)
+      return line;
+  }
+  // Too narrow for all of them: the keys before the last go, from the
+  // next to last backwards; the first and q stay.
+  while (shown.size() > 2) {
+    shown.erase(shown.end() - 2);
+    std::string line;
+    for (const auto &k : shown)
+      line += (line.empty() ? " " : " | ") + k;
+    if (TextWidth(line) <= Width)
+      return line;
+  }
+  return " " + shown.back();
 }
 
 void cTerminalView::Draw(const cOsdMenu *Menu)
@@ -216,14 +261,16 @@ void cTerminalView::Draw(const cOsdMenu *Menu)
   int outRows = rows - 3 - menuRows;
   std::vector<std::string> left = MenuLines(Menu, menuWidth, menuRows);
   std::vector<std::string> right = hd ? hdPane.Lines(hdWidth, menuRows) : std::vector<std::string>();
-  screen += "\x1b[7m" + Fit(Help(Menu), cols) + "\x1b[0m\r\n";
+  screen += "\x1b[7m" + Fit(Help(Menu, cols), cols) + "\x1b[0m\r\n";
   for (int r = 0; r < menuRows; r++) {
     screen += r < int(left.size()) ? left[r] : std::string(size_t(menuWidth), ' ');
     if (hd)
       screen += "|" + (r < int(right.size()) ? right[r] : std::string(size_t(hdWidth), ' '));
     screen += "\x1b[K\r\n";
   }
-  screen += "\x1b[1m" + Fit("-- output of the plugins " + std::string(size_t(cols), '-'), cols) + "\x1b[0m\r\n";
+  // The status line is the output pane's heading; the status comes first.
+  std::string heading = (status.empty() ? "" : "-- " + status + " ") + "-- output of the plugins ";
+  screen += "\x1b[1m" + Fit(heading + std::string(size_t(cols), '-'), cols) + "\x1b[0m\r\n";
   std::vector<std::string> out = Wrapped(log.Tail(outRows), cols, outRows);
   for (int r = 0; r < outRows; r++) {
     screen += r < int(out.size()) ? out[r] : "";
@@ -235,13 +282,31 @@ void cTerminalView::Draw(const cOsdMenu *Menu)
   WriteAll(TermState.screen, screen.data(), screen.size());
 }
 
-cTerminalView *RunningView = NULL; // for the display hook
+cTerminalView *RunningView = NULL; // for the display and sleep hooks
+long BusySince = -1;               // when the key being processed was pressed (ms), -1 when none is
+
+long NowMs()
+{
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return long(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 // Redraws at once when a menu draws itself, so that a long step shows.
 void DisplayHook(const cOsdMenu *Menu)
 {
   if (RunningView)
     RunningView->Draw(Menu);
+}
+
+// While a plugin waits on the host's thread (a session starting), the view
+// says so and how long it has waited, with the output and HD fields so far.
+void SleepHook()
+{
+  if (!RunningView || BusySince < 0)
+    return;
+  RunningView->SetStatus("busy: " + std::to_string((NowMs() - BusySince) / 1000) + " s, the plugin is waiting");
+  RunningView->Draw();
 }
 
 // Runs the view until q or a signal; the result of RunTerminal.
@@ -255,7 +320,15 @@ int Loop(cTerminalView &View, cOsdHost &Osd)
     if (k == tkQuit)
       break;
     if (k == tkHost) {
+      View.SetStatus("");
+      BusySince = NowMs();
       Osd.ProcessKey(key);
+      BusySince = -1;
+      View.SetStatus("");
+      View.Draw();
+    }
+    else if (k == tkUnknown) {
+      View.SetStatus("unknown key: " + keyboard.Unknown());
       View.Draw();
     }
     else if (k == tkNone && Osd.Tick())
@@ -313,7 +386,9 @@ int RunTerminal(cPluginManager &Plugins, cOsdHost &Osd)
   cTerminalView view(Osd, log);
   RunningView = &view;
   OsdDisplayHook = DisplayHook;
+  SleepMsHook = SleepHook;
   int result = Loop(view, Osd);
+  SleepMsHook = NULL;
   OsdDisplayHook = NULL;
   RunningView = NULL;
   fflush(stdout);

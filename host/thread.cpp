@@ -12,14 +12,34 @@
 #include "host/hostcore.h"
 
 bool SystemExecDryRun = false;
+void (*SleepMsHook)() = NULL;
+
+namespace {
+
+// Blocks for Ms milliseconds, signals or not.
+void Sleep(int Ms)
+{
+  struct timespec t = { Ms / 1000, (Ms % 1000) * 1000000L };
+  while (nanosleep(&t, &t) < 0 && errno == EINTR)
+    ;
+}
+
+} // namespace
 
 void cCondWait::SleepMs(int TimeoutMs)
 {
   if (TimeoutMs <= 0)
     return;
-  struct timespec t = { TimeoutMs / 1000, (TimeoutMs % 1000) * 1000000L };
-  while (nanosleep(&t, &t) < 0 && errno == EINTR)
-    ;
+  if (!SleepMsHook) {
+    Sleep(TimeoutMs);
+    return;
+  }
+  // In slices, so that the view shows the wait as it goes on.
+  const int Slice = 250;
+  for (int left = TimeoutMs; left > 0; left -= Slice) {
+    SleepMsHook();
+    Sleep(left < Slice ? left : Slice);
+  }
 }
 
 int SystemExec(const char *Command, bool Detached)

@@ -10,6 +10,11 @@ public:
   static void SleepMs(int TimeoutMs);
 };
 
+// Called by SleepMs about every quarter of a second while it waits, for the
+// host's own view (a plugin that waits on the main thread holds the host
+// up); may be null.
+extern void (*SleepMsHook)();
+
 // Runs Command with /bin/sh -c and returns its exit status once the shell
 // has ended (-1 when it could not be started).
 int SystemExec(const char *Command, bool Detached = false);
