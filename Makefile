@@ -53,6 +53,9 @@ LOCDIR =
 HOSTFLAGS = $(CXXFLAGS) $(DEFINES) $(INCLUDES) -D_GNU_SOURCE
 HOSTDIR = $(VDRDIR)
 else
+ifeq ($(shell command -v pkg-config),)
+$(error pkg-config not found: install pkg-config (and vdr-dev), or give VDRDIR=a VDR source tree)
+endif
 PKGCFG = $(if $(VDRDIR),$(shell pkg-config --variable=$(1) $(VDRDIR)/vdr.pc),$(shell PKG_CONFIG_PATH="$$PKG_CONFIG_PATH:../../.." pkg-config --variable=$(1) vdr))
 LIBDIR = $(call PKGCFG,libdir)
 LOCDIR = $(call PKGCFG,locdir)
@@ -81,9 +84,6 @@ BUILDDIR ?= build-vdr
 CMAKE ?= cmake
 
 ifeq ($(APIVERSION),)
-ifeq ($(VDRDIR)$(shell command -v pkg-config),)
-$(error pkg-config not found: install pkg-config (and vdr-dev), or give VDRDIR=a VDR source tree)
-endif
 $(error no VDR found: install vdr-dev (pkg-config vdr), or give VDRDIR=a VDR source tree)
 endif
 ifeq ($(shell command -v $(CMAKE)),)
