@@ -249,8 +249,10 @@ TEST_P(SimMappingUnderChange, StaysValidToItsEnd)
     },
     testing::ExitedWithCode(0), "")
     << "the mapping's last page is gone";
-  p[0x1ffc] = 0x5a;
-  EXPECT_EQ(dir.Window(), window) << "a write beyond the new window changes nothing in it";
+  if (!HasFailure()) {
+    p[0x1ffc] = 0x5a;
+    EXPECT_EQ(dir.Window(), window) << "a write beyond the new window changes nothing in it";
+  }
   EXPECT_EQ(munmap(p, 0x2000), 0);
 }
 
