@@ -630,6 +630,23 @@ struct tEntryLine {
   size_t valueLength; // the value's length
 };
 
+// Where an entry's name and value begin in a loaded block (which holds at
+// most MaxFileSize bytes).
+struct tEntryAt {
+  uint32_t name;
+  uint32_t value;
+};
+
+// Entries in one piece of the list that LoadFile notes while it reads; a
+// box's file fits into the first, which is on the stack.
+const size_t EntriesPerChunk = 511;
+
+// One piece of that list: about 4 kB.
+struct tEntryChunk {
+  tEntryChunk *next; // the next piece, null for the last
+  tEntryAt at[EntriesPerChunk];
+};
+
 // Finds the next line at or after Line (before End) that holds an entry, and
 // moves Line past it.  AnyNul: whether the block has NUL bytes, each of
 // which ends its line's text.  False when there is none.
@@ -738,29 +755,55 @@ bool Sysconfig::LoadFile(const char *FileName)
   // A NUL byte ends a line's text; most files have none, and are spared the
   // search in every line.
   bool AnyNul = memchr(Block, '\0', Length) != NULL;
-  // A slot for every entry and for nothing else: blank lines and comments
-  // cost no memory.
+  // Every entry is cut in place: its name and value end with a NUL in the
+  // block, where the '=', the closing quote or the line feed stood.  Where
+  // each begins is noted in a list that grows with the entries only, its
+  // first piece on the stack; then the table gets a slot for every entry and
+  // for nothing else: blank lines and comments cost no memory.
   char *End = Block + Length;
   tEntryLine Entry;
-  size_t Entries = 0;
-  for (char *Line = Block; NextEntry(Line, End, AnyNul, Entry);)
-    Entries++;
-  if (Entries > 0) {
-    _size = Entries < size_t(MaxTableSize) ? int32_t(Entries) : MaxTableSize;
-    _variables = new (std::nothrow) Variable[_size];
-    if (!_variables) {
-      delete[] Block;
-      _size = 0;
-      printf("Could not read file: %s, errno=%d\n", _filename, ENOMEM);
-      return true;
+  tEntryChunk First;
+  First.next = NULL;
+  tEntryChunk *Last = &First;
+  size_t InLast = 0, Entries = 0;
+  bool Ok = true;
+  for (char *Line = Block; NextEntry(Line, End, AnyNul, Entry); Entries++) {
+    if (InLast == EntriesPerChunk) {
+      tEntryChunk *More = new (std::nothrow) tEntryChunk[1];
+      if (!More) {
+        Ok = false;
+        break;
+      }
+      More->next = NULL;
+      Last->next = More;
+      Last = More;
+      InLast = 0;
     }
-  }
-  // Every entry is cut in place: its name and value end with a NUL in the
-  // block, where the '=', the closing quote or the line feed stood.
-  for (char *Line = Block; _nr < _size && NextEntry(Line, End, AnyNul, Entry);) {
     *Entry.equal = '\0';
     Entry.value[Entry.valueLength] = '\0';
-    _variables[_nr++].Refer(Entry.name, Entry.value);
+    Last->at[InLast].name = uint32_t(Entry.name - Block);
+    Last->at[InLast].value = uint32_t(Entry.value - Block);
+    InLast++;
+  }
+  if (Ok && Entries > 0) {
+    _size = Entries < size_t(MaxTableSize) ? int32_t(Entries) : MaxTableSize;
+    _variables = new (std::nothrow) Variable[_size];
+    Ok = _variables != NULL;
+  }
+  for (tEntryChunk *Chunk = &First; Ok && Chunk; Chunk = Chunk->next) {
+    for (size_t i = 0; i < EntriesPerChunk && _nr < _size; i++, _nr++)
+      _variables[_nr].Refer(Block + Chunk->at[i].name, Block + Chunk->at[i].value);
+  }
+  while (First.next) {
+    tEntryChunk *Next = First.next->next;
+    delete[] First.next;
+    First.next = Next;
+  }
+  if (!Ok) {
+    delete[] Block;
+    _size = 0;
+    printf("Could not read file: %s, errno=%d\n", _filename, ENOMEM);
+    return true;
   }
   if (_nr > 0)
     _texts = Block;

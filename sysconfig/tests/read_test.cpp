@@ -343,6 +343,25 @@ INSTANTIATE_TEST_SUITE_P(
                                 false }),
   [](const testing::TestParamInfo<tHostileCase> &Info) { return std::string(Info.param.Id); });
 
+TEST(SysconfigLoad, ManyEntriesAreAllLoadedInOrder)
+{
+  // More entries than the reader notes in its first piece, with blank lines
+  // and comments between them.
+  cTempDir Dir;
+  std::string Path = Dir.File("sysconfig");
+  std::string Content;
+  std::vector<tEntry> Expected;
+  for (int i = 0; i < 1500; i++) {
+    std::string Name = "NAME_" + std::to_string(i), Value = "value " + std::to_string(i);
+    Content += (i % 7 == 0 ? "# group\n\n" : "") + Name + "=\"" + Value + "\"\n";
+    Expected.push_back(tEntry(Name, Value));
+  }
+  WriteFile(Path, Content);
+  Sysconfig Config;
+  EXPECT_EQ(CaptureOut([&] { Config.LoadFile(Path.c_str()); }), "");
+  EXPECT_EQ(CurrentTable(Config), PrintedTable(Expected));
+}
+
 TEST(SysconfigLoad, SecondLoadReplacesTheTable)
 {
   cTempDir Dir;
