@@ -411,7 +411,8 @@ char *FormatTable(const Variable *Table, int32_t Count, size_t &Length)
     p += NameLength;
     *p++ = '=';
     *p++ = '"';
-    memcpy(p, Value, ValueLength);
+    if (Value)
+      memcpy(p, Value, ValueLength);
     p += ValueLength;
     *p++ = '"';
     *p++ = '\n';

@@ -57,6 +57,23 @@ void *operator new[](size_t Size)
   return p + SizeRoom;
 }
 
+// The plugin's code asks for memory that may fail without an exception;
+// it is counted, and made to fail, as every other array.
+void *operator new[](size_t Size, const std::nothrow_t &) noexcept
+{
+  try {
+    return operator new[](Size);
+  }
+  catch (const std::bad_alloc &) {
+    return nullptr;
+  }
+}
+
+void operator delete[](void *p, const std::nothrow_t &) noexcept
+{
+  operator delete[](p);
+}
+
 void operator delete[](void *p) noexcept
 {
   if (p) {
