@@ -1,4 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+
+// Directories are read with 64-bit offsets and inode numbers, also on 32-bit
+// systems: without them readdir fails (EOVERFLOW) on file systems that use
+// the whole range.  No type of the host's headers depends on it.
+#define _FILE_OFFSET_BITS 64
+
 #include <vdr/config.h>
 
 #include <cctype>

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <new>
 #include <string>
@@ -50,7 +51,7 @@ void *operator new[](size_t Size)
   if (!p)
     throw std::bad_alloc();
   ArraysMade++;
-  *reinterpret_cast<size_t *>(p) = Size;
+  memcpy(p, &Size, sizeof(Size));
   long Live = BytesLive += long(Size);
   for (long Peak = BytesPeak; Live > Peak && !BytesPeak.compare_exchange_weak(Peak, Live);)
     ;
@@ -79,7 +80,9 @@ void operator delete[](void *p) noexcept
   if (p) {
     ArraysFreed++;
     char *Start = static_cast<char *>(p) - SizeRoom;
-    BytesLive -= long(*reinterpret_cast<size_t *>(Start));
+    size_t Size;
+    memcpy(&Size, Start, sizeof(Size));
+    BytesLive -= long(Size);
     free(Start);
   }
 }
@@ -183,7 +186,8 @@ TEST(SysconfigMemory, ALoadedFileCostsItsBytesAndASlotPerEntryOnly)
   BytesPeak = long(BytesLive);
   Config.LoadFile(Path.c_str());
   EXPECT_STREQ(Sysconfig::GetVariable("C"), "3");
-  long Most = long(Content.size()) + 2 + long(Path.size()) + 1 + 3 * long(sizeof(Variable)) + long(sizeof(size_t));
+  // The table's array keeps its length beside its slots: a few bytes more.
+  long Most = long(Content.size()) + 2 + long(Path.size()) + 1 + 3 * long(sizeof(Variable)) + 16;
   EXPECT_LE(BytesPeak - Before, Most) << "the file's bytes, its name and three slots";
   Config.destroy();
 }

@@ -3,6 +3,9 @@
 // Reading the system configuration file: how each kind of line is taken,
 // lookups, and the state after loading.
 
+// Files of a terabyte are made here, also on 32-bit systems.
+#define _FILE_OFFSET_BITS 64
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
