@@ -84,7 +84,7 @@ i18n: $(BUILDDIR)/CMakeCache.txt
 ifeq ($(GETTEXT),yes)
 	$(CMAKE) --build $(BUILDDIR) --target i18n
 else
-	@echo "VDR $(APIVERSION) translates from the plugin's phrase table: no message catalogues"
+	@echo "a VDR of APIVERSION $(APIVERSION) translates from the plugin's phrase table: no message catalogues"
 endif
 
 install: install-lib install-i18n

@@ -6,9 +6,12 @@
 // host must give exactly that.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +53,7 @@ std::string EntryOf(int Mode)
 struct cPage {
   std::vector<std::string> items;
   int current = -1;
+  std::vector<std::string> keys = std::vector<std::string>(4); // colour keys' texts: Red, Green, Yellow, Blue
   std::string Current() const { return current >= 0 && current < int(items.size()) ? items[current] : ""; }
 };
 
@@ -81,6 +85,7 @@ cPage PageOf(const cVdrOsd &Osd)
   for (const auto &i : Osd.items)
     p.items.push_back(WithoutHotkey(i));
   p.current = Osd.current;
+  p.keys.assign(Osd.keys, Osd.keys + 4);
   return p;
 }
 
@@ -89,6 +94,19 @@ cPage PageOf(const std::vector<std::string> &Show)
 {
   cPage p;
   for (size_t i = 1; i < Show.size(); i++) {
+    if (Show[i].compare(0, 1, "[") == 0) {
+      // The colour keys' line: "[Red] TEXT  [Green] TEXT ...".
+      static const char *const names[4] = { "[Red] ", "[Green] ", "[Yellow] ", "[Blue] " };
+      for (int k = 0; k < 4; k++) {
+        size_t b = Show[i].find(names[k]);
+        if (b == std::string::npos)
+          continue;
+        b += strlen(names[k]);
+        size_t e = Show[i].find("  [", b);
+        p.keys[k] = Show[i].substr(b, e == std::string::npos ? std::string::npos : e - b);
+      }
+      continue;
+    }
     if (Show[i].compare(0, 2, "> ") == 0)
       p.current = int(p.items.size());
     p.items.push_back(Show[i].substr(2));
@@ -194,13 +212,15 @@ protected:
   }
 
   // Opens the plugin's setup page from the main menu's Setup and its Plugins
-  // list, presses Keys, and gives the page as it then stands.
+  // list, presses Keys, and gives the page as it then stands. A key "!K" is
+  // pressed without waiting for its effect, so that the next one follows at
+  // once; "pause" waits two seconds without a key.
   cPage SetupPage(const std::vector<std::string> &Keys)
   {
     if (!Real()) {
       std::string script = "setup\n";
       for (const auto &k : Keys)
-        script += k + "\n";
+        script += (k == "pause" ? "sleep 2000" : k[0] == '!' ? k.substr(1) : k) + "\n";
       return PageOf(Run(script + "show\n").Osd());
     }
     if (!vdr->Start())
@@ -209,18 +229,30 @@ protected:
     bool german =
       conf.find("OSDLanguage = de_DE") != std::string::npos || conf.find("OSDLanguage = 1\n") != std::string::npos;
     cVdrOsd osd = OpenSetupPage(*vdr, german);
-    for (const auto &k : Keys)
-      osd = Press(k);
+    for (const auto &k : Keys) {
+      if (k == "pause") {
+        usleep(2000000);
+        osd = vdr->Osd();
+      }
+      else if (k[0] == '!')
+        EXPECT_TRUE(vdr->Key(k.substr(1))) << k;
+      else
+        osd = Press(k);
+    }
     return PageOf(osd);
   }
 
-  // Runs one session: the main-menu entry, then Back. Between says what to
-  // check while it runs. The stand-ins' calls and the host's output.
+  // Runs one session: the main-menu entry, then End (Back, or another key
+  // that ends it). Between says what to check while it runs. The stand-ins'
+  // calls and the host's output; afterOpen says whether an OSD was open
+  // after End.
   template <class F>
-  cHostResult Session(F Between)
+  cHostResult Session(F Between, const std::string &End = "Back")
   {
     if (!Real()) {
-      cHostResult r = Run("main\nshow\nBack\n");
+      cHostResult r = Run("main\nshow\n" + End + "\nshow\n");
+      std::vector<std::string> osd = r.Osd();
+      afterOpen = osd.empty() || osd.back() != "-";
       return r;
     }
     cHostResult r;
@@ -237,8 +269,16 @@ protected:
     // empty menu is shown.
     vdr->WaitOsd([](const cVdrOsd &o) { return o.open && o.items.empty(); });
     Between();
-    EXPECT_TRUE(vdr->Key("Back"));
+    EXPECT_TRUE(vdr->Key(End));
     vdr->WaitFile(vdr->Dir() + "/stdout", "executing: " + std::string(VurazivaruMode() == 2 ? "killall" : "chvt"));
+    // The session's empty menu is gone; whatever follows it has settled.
+    cVdrOsd last;
+    cVdrOsd after = vdr->WaitOsd([&](const cVdrOsd &o) {
+      bool settled = !(o.open && o.items.empty() && o.title.empty()) && SameOsd(o, last);
+      last = o;
+      return settled;
+    });
+    afterOpen = after.open;
     EXPECT_EQ(vdr->Stop(), 0);
     r.status = 0;
     r.out = vdr->Out();
@@ -249,6 +289,7 @@ protected:
   }
   int mode = 0; // the mode the case's setup.conf sets
   int VurazivaruMode() const { return mode; }
+  bool afterOpen = false; // whether an OSD was open after a session's end
 };
 
 INSTANTIATE_TEST_SUITE_P(Hosts, cBothHosts, ::testing::Values(hVdrhost, hVdr, hVdr14, hBoxArmhf, hBoxMipsel), HostName);
@@ -478,6 +519,157 @@ TEST_P(cBothHosts, NoSysconfigAndNoDriver)
   EXPECT_EQ(err.size(), 1u) << r.out;
 }
 
+// Digits on the page's items, as the hosts' items take them.
+TEST_P(cBothHosts, DigitsOnTheItems)
+{
+  struct {
+    const char *conf;
+    std::vector<std::string> keys;
+    size_t index; // the item to look at
+    const char *shown;
+  } cases[] = {
+    // On Mode a digit chooses the mode of that number, and the page follows.
+    { "vurazivaru.mode = 1\n", { "2" }, 0, "Mode:\tSimple Browser" },
+    { "vurazivaru.mode = 1\n", { "2", "1" }, 0, "Mode:\tKDE-Desktop" },
+    // A number typed below the range is raised to the range's bottom by the
+    // next key.
+    { "vurazivaru.mode = 2\n", { "Down", "Down", "1" }, 2, "font size in menu:\t1" },
+    { "vurazivaru.mode = 2\n", { "Down", "Down", "1", "Down" }, 2, "font size in menu:\t8" },
+    // A digit that would take it past the top is refused.
+    { "vurazivaru.mode = 2\n", { "Down", "Down", "2", "5" }, 2, "font size in menu:\t2" },
+    { "vurazivaru.mode = 2\n", { "Down", "Down", "2", "5", "Down" }, 2, "font size in menu:\t8" },
+    // 0 then Left on the picture scaling wraps from below the range to its top.
+    { "vurazivaru.mode = 2\n", { "Down", "Down", "Down", "Down", "0", "Left" }, 4, "picture scaling (%):\t100" },
+  };
+  for (const auto &c : cases) {
+    std::string keys;
+    for (const auto &k : c.keys)
+      keys += k + " ";
+    SCOPED_TRACE(std::string(c.conf) + keys);
+    Conf({ c.conf, false });
+    cPage page = SetupPage(c.keys);
+    if (Real())
+      vdr->Stop();
+    ASSERT_GT(page.items.size(), c.index);
+    EXPECT_EQ(page.items[c.index], c.shown);
+  }
+}
+
+// Stored values out of the items' ranges: the items show them in range, and
+// Ok stores each one the user did not change as it was stored, at the first
+// layout or a later one; the one the user changed as the page shows it.
+TEST_P(cBothHosts, StoredValuesOutOfRange)
+{
+  struct {
+    const char *conf;
+    std::vector<std::string> keys;  // before Ok
+    std::vector<std::string> shown; // items, before the keys
+    std::vector<std::string> stored;
+  } cases[] = {
+    // Mode 3 shows as mode 2, the last one the list offers, with its items.
+    { "vurazivaru.mode = 3\nvurazivaru.fontSize = 30\nvurazivaru.optimize = 7\n",
+      {},
+      { "Mode:\tSimple Browser", "start URL:\thttp://localhost/", "font size in menu:\t14", "font size:\t20",
+        "picture scaling (%):\t75", "transparency:\t240", "margin horizontal:\t30", "margin vertical:\t30",
+        "optimize for:\tLCD (BGR)" },
+      { "vurazivaru.mode = 3", "vurazivaru.fontSize = 30", "vurazivaru.optimize = 7" } },
+    // The font size's item is made at the new layout of mode 2.
+    { "vurazivaru.mode = 1\nvurazivaru.fontSize = 30\nvurazivaru.X11alpha = 300\n",
+      { "Right" },
+      { "Mode:\tKDE-Desktop", "transparency:\t0%", "scaling mode:\tCenter" },
+      { "vurazivaru.mode = 2", "vurazivaru.fontSize = 30", "vurazivaru.X11alpha = 300" } },
+    // Left on the font size shown as 20.
+    { "vurazivaru.mode = 2\nvurazivaru.fontSize = 30\nvurazivaru.scalepics = 0\n",
+      { "Down", "Down", "Down", "Left" },
+      { "Mode:\tSimple Browser", "start URL:\thttp://localhost/", "font size in menu:\t14", "font size:\t20",
+        "picture scaling (%):\t1", "transparency:\t240", "margin horizontal:\t30", "margin vertical:\t30",
+        "optimize for:\tLCD (RGB)" },
+      { "vurazivaru.mode = 2", "vurazivaru.fontSize = 19", "vurazivaru.scalepics = 0" } },
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.conf);
+    Conf({ c.conf, false });
+    cPage page = SetupPage({});
+    EXPECT_EQ(page.items, c.shown);
+    std::vector<std::string> keys = c.keys;
+    keys.push_back("Ok");
+    std::string text;
+    if (Real()) {
+      for (const auto &k : keys)
+        Press(k);
+      text = vdr->WaitFile(vdr->configDir + "/setup.conf", "vurazivaru.center_full");
+      vdr->Stop();
+    }
+    else {
+      Conf({ c.conf, false });
+      SetupPage(keys);
+      text = SetupConfText();
+    }
+    std::vector<std::string> lines = SplitLines(text);
+    for (const auto &l : c.stored)
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), l), 1) << l << " in\n" << text;
+  }
+}
+
+// Menu while a session runs ends it as Back does: the stop command runs.
+// Then no menu is open: the session's object was a menu, and Menu closes a
+// menu without opening the main menu.
+TEST_P(cBothHosts, MenuEndsASession)
+{
+  mode = 1;
+  Conf({ "vurazivaru.mode = 1\n", false });
+  cHostResult r = Session([] {}, "Menu");
+  std::vector<std::string> exec = r.Lines("executing: ");
+  ASSERT_EQ(exec.size(), 2u) << r.out;
+  EXPECT_EQ(exec[0], "executing: deskrun 1080 kde");
+  EXPECT_EQ(exec[1], "executing: chvt 7");
+  EXPECT_FALSE(afterOpen);
+}
+
+// The start page's text item: editing begins with Right and shows the colour
+// keys; Yellow deletes, Green switches to inserting, Red to capitals, digits
+// type letters as on a phone, and a pause ends the letter; Ok keeps the text
+// and Back drops it.
+TEST_P(cBothHosts, EditingTheStartPage)
+{
+  const std::vector<std::string> editing = { "ABC/abc", "Insert", "Delete", "" };
+  const std::vector<std::string> inserting = { "ABC/abc", "Overwrite", "Delete", "" };
+  const std::vector<std::string> none(4);
+  struct {
+    std::vector<std::string> keys; // after moving onto the item
+    const char *shown;
+    std::vector<std::string> colourKeys;
+  } cases[] = {
+    { { "Right" }, "start URL:\t[a]bc", editing },
+    { { "Right", "Yellow" }, "start URL:\t[b]c", editing },
+    { { "Right", "Green" }, "start URL:\t[]abc", inserting },
+    { { "Right", "Green", "Up" }, "start URL:\t[b]abc", inserting },
+    { { "Right", "Red" }, "start URL:\t[A]bc", editing },
+    { { "Right", "Right" }, "start URL:\ta[b]c", editing },
+    { { "Right", "Right", "Up" }, "start URL:\ta[c]c", editing },
+    { { "Right", "!2", "2" }, "start URL:\t[b]bc", editing },
+    { { "Right", "!2", "2", "pause" }, "start URL:\tb[b]c", editing },
+    { { "Right", "!2", "pause", "!2", "2", "2" }, "start URL:\ta[c]c", editing },
+    { { "Right", "Yellow", "Ok" }, "start URL:\tbc", none },
+    { { "Right", "Yellow", "Back" }, "start URL:\tabc", none },
+  };
+  for (const auto &c : cases) {
+    std::string keys;
+    for (const auto &k : c.keys)
+      keys += k + " ";
+    SCOPED_TRACE(keys);
+    Conf({ "vurazivaru.mode = 2\nvurazivaru.startURL = abc\n", false });
+    std::vector<std::string> all = { "Down" };
+    all.insert(all.end(), c.keys.begin(), c.keys.end());
+    cPage page = SetupPage(all);
+    if (Real())
+      vdr->Stop();
+    EXPECT_EQ(page.Current(), c.shown);
+    // VDR 1.4.7 draws the item's colour keys on its skin and tells no status
+    // monitor of them: its lister sees none.
+    EXPECT_EQ(page.keys, GetParam() == hVdr14 ? none : c.colourKeys);
+  }
+}
 } // namespace
 
 // The real hosts' system log: the plugin is loaded and started, and the host

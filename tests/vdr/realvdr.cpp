@@ -362,6 +362,8 @@ cVdrOsd cRealVdr::Osd()
       osd.title = text;
     else if (kind == "M:")
       osd.message = text;
+    else if (kind == "R:" || kind == "G:" || kind == "Y:" || kind == "B:")
+      osd.keys[std::string("RGYB").find(kind[0])] = text;
     else if (kind == "I:" || kind == "S:") {
       if (kind == "S:")
         osd.current = int(osd.items.size());

@@ -23,6 +23,7 @@ struct cVdrOsd {
   std::vector<std::string> items; // item texts, hotkey numbers included
   int current = -1;               // index of the current item, -1 for none
   std::string message;            // the status message, "" for none
+  std::string keys[4];            // texts of the colour keys Red, Green, Yellow, Blue; "" for none
 };
 
 // Which real VDR runs.

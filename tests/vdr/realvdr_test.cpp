@@ -7,8 +7,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include "testsupport/testsupport.h"
 #include "tests/vdr/realvdr.h"
+#include "testsupport/testsupport.h"
 
 namespace {
 
