@@ -38,8 +38,9 @@ std::string Vdr14Build()
 
 // VDR 1.4.7, its test plugins, the plugin and the driver simulator built
 // for a box's processor (scripts/box-test): ARCH/vdr-1.4.7, ARCH/testlib,
-// ARCH/plugin/lib, ARCH/sim/lib, and ARCH/sysroot with the libraries VDR
-// needs beside the cross toolchain's.
+// ARCH/stripped (the plugin as it goes to a box, stripped), ARCH/sim/lib,
+// and ARCH/sysroot with the libraries VDR needs beside the cross
+// toolchain's.
 std::string BoxBuild()
 {
   const char *b = getenv("VZ_BOX_BUILD");
@@ -205,7 +206,11 @@ bool cRealVdr::Start(const std::string &Sysconfig)
     return false;
   }
   std::string osdLister = OsdPlugin();
-  Link(build + (v14 ? "/plugin/lib" : "/lib") + "/libvdr-vurazivaru.so." + api,
+  Link(build +
+         (Box() ? "/stripped"
+          : v14 ? "/plugin/lib"
+                : "/lib") +
+         "/libvdr-vurazivaru.so." + api,
        dir + "/plugins/libvdr-vurazivaru.so." + api);
   Link(build + "/testlib/libvdr-nulldev.so." + api, dir + "/plugins/libvdr-nulldev.so." + api);
   if (v14)
