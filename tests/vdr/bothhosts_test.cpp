@@ -2,8 +2,8 @@
 // The same cases in every host: the stand-in vdrhost, driven by a script,
 // and the real VDRs, Debian's 2.6 and stock 1.4.7 (the box's generation),
 // driven over SVDRP; and 1.4.7 with the plugin built for a box's processor
-// (armhf, mipsel), under emulation. Each case states what a user sees and what runs; every
-// host must give exactly that.
+// (armhf, mipsel), under emulation. Each case states what a user sees and
+// what runs; every host must give exactly that.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>

@@ -2,9 +2,10 @@
 // Runs a real VDR with the plugin inside the sandbox, privately: Debian's
 // VDR 2.6, stock VDR 1.4.7 (the box's generation) as built by
 // scripts/vdr14-build, or that VDR built for a box's processor (armhf,
-// mipsel) by scripts/box-test and run under qemu user emulation. Each run has its own config, video, plugin (and for
-// 2.6 cache and locale) directories, SVDRP on a free loopback port, and its
-// system log caught in a socket of its own. Keys go in with HITK, the OSD
+// mipsel) by scripts/box-test and run under qemu user emulation. Each run
+// has its own config, video, plugin (and for 2.6 cache and locale)
+// directories, SVDRP on a free loopback port, and its system log caught in
+// a socket of its own. Keys go in with HITK, the OSD
 // comes back with svdrposd (2.6) or the test plugin osdlister (1.4.7).
 #ifndef VURAZIVARU_TESTS_VDR_REALVDR_H
 #define VURAZIVARU_TESTS_VDR_REALVDR_H
