@@ -665,9 +665,10 @@ TEST_P(cBothHosts, EditingTheStartPage)
     if (Real())
       vdr->Stop();
     EXPECT_EQ(page.Current(), c.shown);
-    // VDR 1.4.7 draws the item's colour keys on its skin and tells no status
-    // monitor of them: its lister sees none.
-    EXPECT_EQ(page.keys, GetParam() == hVdr14 ? none : c.colourKeys);
+    // VDR 1.4.7 (native or on a box's processor) draws the item's colour
+    // keys on its skin and tells no status monitor of them: its lister sees
+    // none.
+    EXPECT_EQ(page.keys, GetParam() != hVdrhost && GetParam() != hVdr ? none : c.colourKeys);
   }
 }
 } // namespace
