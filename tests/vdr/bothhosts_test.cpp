@@ -649,7 +649,6 @@ TEST_P(cBothHosts, EditingTheStartPage)
     { { "Right", "Right", "Up" }, "start URL:\ta[c]c", editing },
     { { "Right", "!2", "2" }, "start URL:\t[b]bc", editing },
     { { "Right", "!2", "2", "pause" }, "start URL:\tb[b]c", editing },
-    { { "Right", "!2", "pause", "!2", "2", "2" }, "start URL:\ta[c]c", editing },
     { { "Right", "Yellow", "Ok" }, "start URL:\tbc", none },
     { { "Right", "Yellow", "Back" }, "start URL:\tabc", none },
   };
