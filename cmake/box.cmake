@@ -5,9 +5,10 @@
 # and run on the build machine.
 #
 #   cmake -S . -B build-box -DCMAKE_TOOLCHAIN_FILE=cmake/box.cmake \
-#         -DBOX_TRIPLET=mipsel-linux -DBOX_TOOLCHAIN=/opt/box/toolchain \
-#         -DBOX_SYSROOT=/opt/box/sysroot \
-#         -DVDRDIR=/opt/box/vdr-1.4.7 -DVDR_APIVERSION=1.4.7
+#         -DBOX_TRIPLET=mipsel-linux-gnu \
+#         -DBOX_TOOLCHAIN=/opt/box/toolchain \
+#         -DBOX_SYSROOT=/opt/box/toolchain/sysroot \
+#         -DVDRDIR=/opt/box/vdr-1.4.7
 #   cmake --build build-box
 #
 # BOX_TRIPLET     prefix of the toolchain's programs: BOX_TRIPLET-gcc,
@@ -17,16 +18,18 @@
 # BOX_SYSROOT     the box's system as the toolchain sees it: the C library,
 #                 the C++ runtime and their headers, as on the box (given to
 #                 the compiler as --sysroot). Leave it out for a toolchain
-#                 that has the box's libraries built in. The C library's
+#                 that has the box's libraries built in (Debian's cross
+#                 toolchains have them in /usr/BOX_TRIPLET). The C library's
 #                 symbol versions the plugin needs come from here.
 # BOX_COMPILER    gcc (default), or clang: clang --target=BOX_TRIPLET with
 #                 the GNU toolchain's linker and libraries
 # VDRDIR          source tree of the box's host; its include/vdr/ holds the
-#                 headers the plugin includes (required). VDRDIR=host is the
-#                 project's stand-in host.
-# VDR_APIVERSION  APIVERSION of the box's host (its config.h); it is part of
-#                 the library's file name and must match for the host to load
-#                 the plugin.
+#                 headers the plugin includes (required; a tree that lacks
+#                 one is refused). VDRDIR=host is the project's stand-in host.
+# VDR_APIVERSION  APIVERSION of the box's host; part of the library's file
+#                 name, which must match for the host to load the plugin.
+#                 Taken from VDRDIR's config.h unless given (stock VDR 1.4.7:
+#                 1.4.5).
 #
 # The plugin's own code is built as C++03 (VURAZIVARU_PLUGIN_STD), without
 # sized deallocation, so that the C++ runtime of the box's age suffices.

@@ -1,4 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+
+// Directories are read with 64-bit offsets and inode numbers, also on 32-bit
+// systems: without them readdir fails (EOVERFLOW) on file systems that use
+// the whole range.  No type of the host's headers depends on it.
+#define _FILE_OFFSET_BITS 64
+
 #include <vdr/config.h>
 
 #include <cctype>
@@ -7,9 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,6 +97,101 @@ void SyncDirectory(const std::string &Dir)
     fsync(fd);
     close(fd);
   }
+}
+
+// The characters mkostemp puts in place of the X's of a temporary name.
+bool IsTempChar(char c)
+{
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Prefix of the temporary names of a save of the file Base: Base and ".",
+// or where Base and a suffix would be too long a name, ".setup.".
+std::string TempPrefix(const std::string &Base)
+{
+  return Base.size() + 7 > NAME_MAX ? ".setup." : Base + ".";
+}
+
+// Whether Name is a temporary name of a save of the file Base: its prefix
+// and six of mkostemp's characters.
+bool IsTempName(const std::string &Name, const std::string &Base)
+{
+  std::string prefix = TempPrefix(Base);
+  if (Name.size() != prefix.size() + 6 || Name.compare(0, prefix.size(), prefix) != 0)
+    return false;
+  for (size_t i = prefix.size(); i < Name.size(); i++) {
+    if (!IsTempChar(Name[i]))
+      return false;
+  }
+  return true;
+}
+
+// Removes the temporary files that killed saves of the file Base in Dir
+// left there. A save holds its file's lock from before the file shows under
+// its name until its rename is done, and the directory's lock (shared)
+// while it makes and locks it: with the directory's lock held exclusively,
+// a temporary file that no one holds locked is a dead save's, in whatever
+// process or pid namespace it ran. Where the directory's lock cannot be had
+// at once, a save is making its file; the next save looks again.
+void RemoveLeftovers(const std::string &Dir, const std::string &Base)
+{
+  DIR *d = opendir(Dir.c_str());
+  if (!d)
+    return;
+  int dirFd = dirfd(d);
+  if (flock(dirFd, LOCK_EX | LOCK_NB) == 0) {
+    while (struct dirent *e = readdir(d)) {
+      if (!IsTempName(e->d_name, Base))
+        continue;
+      int fd = openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      if (fd < 0)
+        continue;
+      struct stat st;
+      if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0)
+        unlinkat(dirFd, e->d_name, 0);
+      close(fd);
+    }
+  }
+  closedir(d); // releases the directory's lock
+}
+
+// Makes the temporary file Temp (its X's replaced) and opens it, locked for
+// as long as it is open; -1 (and errno) on failure. While it is made, the
+// directory Dir's lock is held shared, so that no save that cleans up takes
+// the new file before it is locked.
+int CreateLocked(const std::string &Dir, std::string &Temp)
+{
+  int dirFd = open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  bool held = false;
+  for (int i = 0; dirFd >= 0 && i < 1000 && !held; i++) {
+    held = flock(dirFd, LOCK_SH | LOCK_NB) == 0;
+    if (!held && errno != EWOULDBLOCK)
+      break;
+    if (!held)
+      usleep(1000); // a save is cleaning up: a moment
+  }
+  std::string pattern = Temp;
+  int fd = -1, err = EEXIST;
+  for (int i = 0; i < 100 && fd < 0; i++) {
+    Temp = pattern;
+    fd = mkostemp(&Temp[0], O_CLOEXEC);
+    if (fd < 0) {
+      err = errno;
+      break;
+    }
+    // Without the directory's lock a save that cleans up may have taken it
+    // before it was locked: then another name.
+    struct stat open, named;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &open) != 0 || stat(Temp.c_str(), &named) != 0 ||
+        open.st_ino != named.st_ino || open.st_dev != named.st_dev) {
+      close(fd);
+      fd = -1;
+    }
+  }
+  if (dirFd >= 0)
+    close(dirFd);
+  errno = err;
+  return fd;
 }
 
 // The permission bits a new file gets: 0644 less the process's umask.
@@ -316,10 +419,10 @@ bool cSetup::Save()
     MakeDirs(dir);
   // A new name of its own, made here and nowhere else: nothing that already
   // stands at some fixed name beside the file is ever written.
-  std::string temp = target + ".XXXXXX";
-  if (temp.size() - dir.size() - 1 > NAME_MAX)
-    temp = dir + "/.setup.XXXXXX";
-  int fd = mkostemp(&temp[0], O_CLOEXEC);
+  std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1);
+  RemoveLeftovers(dir, base);
+  std::string temp = (slash == std::string::npos ? "" : slash == 0 ? "/" : dir + "/") + TempPrefix(base) + "XXXXXX";
+  int fd = CreateLocked(dir, temp);
   if (fd < 0) {
     fprintf(stderr, "vdrhost: cannot save %s: %s; the old file stays\n", fileName, strerror(errno));
     return false;
@@ -337,12 +440,12 @@ bool cSetup::Save()
     err = WriteAll(fd, text);
   if (!err && fsync(fd) < 0)
     err = errno;
-  if (close(fd) < 0 && !err)
-    err = errno;
   if (!err && rename(temp.c_str(), target.c_str()) < 0)
     err = errno;
-  if (err) {
+  if (err)
     unlink(temp.c_str());
+  close(fd); // the lock goes only now: until the rename is done the file is a live save's
+  if (err) {
     fprintf(stderr, "vdrhost: cannot save %s: %s; the old file stays\n", fileName, strerror(err));
     return false;
   }

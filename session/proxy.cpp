@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/proxy.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "session/shellword.h"
 #include "sysconfig/sysconfig.h"
@@ -23,8 +25,12 @@ cProxySettings ReadProxySettings(const char *FileName)
 {
   // The earlier table goes before the new one is read, so nothing is lost.
   delete sysconfig;
-  sysconfig = new Sysconfig;
-  sysconfig->LoadFile(FileName);
+  sysconfig = new (std::nothrow) Sysconfig;
+  if (sysconfig)
+    sysconfig->LoadFile(FileName);
+  else
+    printf("Could not read file: %s, errno=%d\n", FileName ? FileName : "NULL", ENOMEM); // no proxy, no table
+
   cProxySettings p;
   p.host = Value("PROXY_IP");
   p.port = Value("PROXY_PORT");

@@ -201,10 +201,14 @@ bool cPixmemSim::Find(int Id, tSimArea &Area) const
 bool cPixmemSim::WriteWindow(const tSimArea &Area, const std::vector<unsigned char> &Bytes) const
 {
   // Rewritten in place: a process that has the file mapped sees the change.
+  // The file only grows: a mapping of a longer window made earlier stays
+  // valid to its end, as a driver's memory does not vanish under a mapping.
   int fd = open(AreaFile(Area.id).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0)
     return false;
-  bool ok = ftruncate(fd, off_t(Bytes.size())) == 0 && WriteAll(fd, Bytes.data(), Bytes.size(), 0);
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && (uint64_t(st.st_size) >= Bytes.size() || ftruncate(fd, off_t(Bytes.size())) == 0) &&
+            WriteAll(fd, Bytes.data(), Bytes.size(), 0);
   ok = close(fd) == 0 && ok;
   return ok;
 }

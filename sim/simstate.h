@@ -3,7 +3,9 @@
 // several processes (the program under test, pixmemctl, a test) share it:
 //
 //   areas   the area table, one line per area: id phys size flags kernel_mem
-//   area<N> the page-aligned window of area N, as a mapping of it shows it
+//   area<N> the page-aligned window of area N, as a mapping of it shows it;
+//           beyond it, what is left of longer windows it had before (the
+//           file never shrinks, so that older mappings stay valid)
 //   log     the request log, one line per request, in order
 //   fail    the step that is made to fail ("open", "info" or "mmap"), if any
 //   dev     the file that stands behind a descriptor of the device
@@ -65,7 +67,8 @@ private:
   std::string dir; // the state directory
   // Replaces the area table by Areas.
   bool Save(const std::vector<tSimArea> &Areas) const;
-  // Rewrites the window file of Area in place with Bytes.
+  // Rewrites the window file of Area in place with Bytes, from its start;
+  // the file never shrinks.
   bool WriteWindow(const tSimArea &Area, const std::vector<unsigned char> &Bytes) const;
   // Reads the bytes of Area from its window file.
   bool ReadArea(const tSimArea &Area, std::vector<unsigned char> &Bytes) const;
@@ -100,7 +103,8 @@ public:
   // Gives area Id the physical address Phys; its bytes move with it.
   int Move(int Id, uint32_t Phys);
   // Gives area Id the size Size; bytes beyond a smaller size are lost,
-  // bytes of a larger one are zero.
+  // bytes of a larger one are zero.  Move and Resize leave an older, longer
+  // mapping valid: the window file keeps its length.
   int Resize(int Id, int32_t Size);
   // Reads the little-endian word at Offset of area Id.
   bool ReadWord(int Id, uint32_t Offset, int32_t &Value) const;

@@ -12,12 +12,13 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "sysconfig/util.h"
@@ -37,12 +38,15 @@ const int32_t MinTableSize = 8;
 // Largest number of entries (and of slots): the largest 32-bit int.
 const int32_t MaxTableSize = 0x7fffffff;
 
-// The first Length characters of Text as a new[] text.
+// The first Length characters of Text as a new[] text; null where memory
+// runs out.
 char *CopyOf(const char *Text, size_t Length)
 {
-  char *Copy = new char[Length + 1];
-  memcpy(Copy, Text, Length);
-  Copy[Length] = 0;
+  char *Copy = new (std::nothrow) char[Length + 1];
+  if (Copy) {
+    memcpy(Copy, Text, Length);
+    Copy[Length] = 0;
+  }
   return Copy;
 }
 
@@ -52,14 +56,18 @@ const int MaxLinks = 40;
 // Longest suffix of a temporary name: ".tmp", a pid, ".", a counter.
 const size_t TempSuffixLength = 4 + 10 + 1 + 10;
 
+// How long a save waits at most for the lock of a directory that another
+// save is cleaning up, in steps of a millisecond.
+const int DirectoryLockTries = 1000;
+
 // The path that saving FileName writes, as a new[] text: where its symbolic
 // links lead, even when the last of them points to a file that does not
 // exist yet, so that the links themselves are kept; FileName itself when it
-// is no link.
+// is no link.  Null where memory runs out.
 char *TargetOf(const char *FileName)
 {
   char *Path = Util::Strdupnew(FileName);
-  for (int i = 0; i < MaxLinks; i++) {
+  for (int i = 0; Path && i < MaxLinks; i++) {
     char Link[PATH_MAX];
     ssize_t n = readlink(Path, Link, sizeof(Link));
     if (n < 0 || size_t(n) >= sizeof(Link))
@@ -80,7 +88,7 @@ char *TargetOf(const char *FileName)
   return Path;
 }
 
-// Directory that holds Path, as a new[] text.
+// Directory that holds Path, as a new[] text; null where memory runs out.
 char *DirectoryOf(const char *Path)
 {
   const char *Slash = strrchr(Path, '/');
@@ -98,7 +106,8 @@ const char *BaseOf(const char *Path)
 
 // The start of the names of temporary files for the file named Base, as a
 // new[] text: Base itself, or, where a suffix would take the name past
-// NAME_MAX, its start and a hash of the whole name.
+// NAME_MAX, its start and a hash of the whole name.  Null where memory runs
+// out.
 char *TempPrefix(const char *Base)
 {
   size_t Length = strlen(Base);
@@ -115,8 +124,9 @@ char *TempPrefix(const char *Base)
   return Prefix;
 }
 
-// True when Name is Prefix followed by ".tmp<pid>.<n>"; the pid goes to Pid.
-bool IsTempName(const char *Name, const char *Prefix, long &Pid)
+// True when Name is Prefix followed by ".tmp<number>.<number>", the form of
+// the temporary files that saves make.
+bool IsTempName(const char *Name, const char *Prefix)
 {
   size_t Length = strlen(Prefix);
   if (strncmp(Name, Prefix, Length) != 0 || strncmp(Name + Length, ".tmp", 4) != 0)
@@ -124,89 +134,244 @@ bool IsTempName(const char *Name, const char *Prefix, long &Pid)
   const char *p = Name + Length + 4;
   if (!isdigit((unsigned char)*p))
     return false;
-  char *End;
-  errno = 0;
-  Pid = strtol(p, &End, 10);
-  if (errno || *End != '.' || !isdigit((unsigned char)End[1]))
+  while (isdigit((unsigned char)*p))
+    p++;
+  if (*p != '.' || !isdigit((unsigned char)p[1]))
     return false;
-  for (p = End + 1; isdigit((unsigned char)*p); p++)
+  for (p++; isdigit((unsigned char)*p); p++)
     ;
-  return *p == '\0' && Pid > 0;
+  return *p == '\0';
 }
 
-// Removes the temporary files that dead saves of Target left beside it. A
-// file is taken only when the process that made it is gone and no one holds
-// the lock that every save keeps on its file while it writes.
+// Removes the temporary files that killed saves of Target left beside it.
+// Every save holds the lock of its file from before the file can be seen
+// under its name until its rename is done, and holds the directory's lock
+// (shared) while it makes and locks the file; with the directory's lock
+// held exclusively, a temporary file that no one holds locked is a dead
+// one, whatever process or pid namespace made it.  Where the directory's
+// lock cannot be had at once, another save is making its file: nothing is
+// removed then, and the next save looks again.
 void RemoveLeftovers(const char *Target)
 {
   char *Directory = DirectoryOf(Target);
-  DIR *D = opendir(Directory);
-  delete[] Directory;
-  if (!D)
-    return;
   char *Prefix = TempPrefix(BaseOf(Target));
-  int DirFd = dirfd(D);
-  while (struct dirent *Entry = readdir(D)) {
-    long Pid;
-    if (!IsTempName(Entry->d_name, Prefix, Pid) || Pid == long(getpid()))
-      continue;
-    if (kill(pid_t(Pid), 0) == 0 || errno != ESRCH)
-      continue; // its maker is alive, or not ours to know
-    int Fd = openat(DirFd, Entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (Fd < 0)
-      continue;
-    struct stat St;
-    if (fstat(Fd, &St) == 0 && S_ISREG(St.st_mode) && flock(Fd, LOCK_EX | LOCK_NB) == 0)
-      unlinkat(DirFd, Entry->d_name, 0);
-    close(Fd);
+  DIR *D = Directory && Prefix ? opendir(Directory) : NULL;
+  delete[] Directory;
+  if (D && flock(dirfd(D), LOCK_EX | LOCK_NB) == 0) {
+    int DirFd = dirfd(D);
+    while (struct dirent *Entry = readdir(D)) {
+      if (!IsTempName(Entry->d_name, Prefix))
+        continue;
+      int Fd = openat(DirFd, Entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      if (Fd < 0)
+        continue;
+      struct stat St;
+      if (fstat(Fd, &St) == 0 && S_ISREG(St.st_mode) && flock(Fd, LOCK_EX | LOCK_NB) == 0)
+        unlinkat(DirFd, Entry->d_name, 0);
+      close(Fd);
+    }
   }
+  if (D)
+    closedir(D); // releases the directory's lock
   delete[] Prefix;
-  closedir(D);
 }
 
-// Creates a new, empty file beside Target, locked while it is written, and
-// opens it for writing; its name goes to TempName, a new[] text (null on
-// failure).  Mode: its permission bits until the old file's are given to
-// it.  -1 (and errno) on failure.
+// Takes the directory Directory's lock shared, as a save does while it
+// makes its temporary file, waiting a little for a save that cleans up:
+// the open directory that holds it, -1 where it cannot be had.
+int LockDirectoryShared(const char *Directory)
+{
+  int Fd = open(Directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Fd < 0)
+    return -1;
+  for (int Try = 0; Try < DirectoryLockTries; Try++) {
+    if (flock(Fd, LOCK_SH | LOCK_NB) == 0)
+      return Fd;
+    if (errno != EWOULDBLOCK)
+      break;
+    usleep(1000);
+  }
+  close(Fd);
+  return -1;
+}
+
+// Whether the open file Fd is the file Path names.
+bool IsNamedBy(int Fd, const char *Path)
+{
+  struct stat Open, Named;
+  return fstat(Fd, &Open) == 0 && stat(Path, &Named) == 0 && Open.st_dev == Named.st_dev && Open.st_ino == Named.st_ino;
+}
+
+// Creates a new, empty file beside Target and opens it for writing, locked:
+// the lock is held for as long as the descriptor is open.  Its name goes to
+// TempName, a new[] text (null on failure).  Mode: its permission bits
+// until the old file's are given to it.  -1 (and errno) on failure.
 int CreateTemporary(const char *Target, mode_t Mode, char *&TempName)
 {
   static unsigned int Counter = 0;
   TempName = NULL;
   char *Directory = DirectoryOf(Target);
   char *Prefix = TempPrefix(BaseOf(Target));
-  char *Slashed = Util::Strdupnew(Directory, "/");
-  char *Start = Util::Strdupnew(Slashed, Prefix);
+  char *Slashed = Directory ? Util::Strdupnew(Directory, "/") : NULL;
+  char *Start = Slashed && Prefix ? Util::Strdupnew(Slashed, Prefix) : NULL;
   delete[] Slashed;
   delete[] Prefix;
+  if (!Start) {
+    delete[] Directory;
+    errno = ENOMEM;
+    return -1;
+  }
+  // No save that cleans up looks at the directory while this one holds its
+  // lock: the new file is not taken for a dead one before it is locked.
+  int DirFd = LockDirectoryShared(Directory);
   delete[] Directory;
   int Fd = -1;
-  for (int Try = 0; Try < 100; Try++) {
+  int Error = EEXIST;
+  for (int Try = 0; Try < 100 && Fd < 0; Try++) {
     char Suffix[48];
     snprintf(Suffix, sizeof(Suffix), ".tmp%ld.%u", long(getpid()), Counter++);
     delete[] TempName;
     TempName = Util::Strdupnew(Start, Suffix);
-    Fd = open(TempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
-    if (Fd >= 0 || errno != EEXIST)
+    if (!TempName) {
+      Error = ENOMEM;
       break;
+    }
+    Fd = open(TempName, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, Mode);
+    if (Fd < 0) {
+      Error = errno;
+      if (Error != EEXIST)
+        break;
+      continue;
+    }
+    // Without the directory's lock, a save that cleans up may have taken the
+    // file before it was locked: then it is not this save's any more, and
+    // another name is tried.
+    if (flock(Fd, LOCK_EX | LOCK_NB) != 0 || !IsNamedBy(Fd, TempName)) {
+      close(Fd);
+      Fd = -1;
+    }
   }
-  int Error = errno;
+  if (DirFd >= 0)
+    close(DirFd);
   delete[] Start;
-  if (Fd >= 0) {
-    flock(Fd, LOCK_EX); // released when it is closed
+  if (Fd >= 0)
     return Fd;
-  }
   delete[] TempName;
   TempName = NULL;
   errno = Error;
   return -1;
 }
 
-// Gives the open file Fd the owner, group and permission bits of Target, if
-// there is such a file.  False where the new file cannot be made to look
-// like the old one: where the owner or group cannot be given (only the
-// super-user may give a file away), where the bits cannot be set (file
-// systems without them), or where Target has other names (hard links) that
-// a new file would leave behind with the old content.
+// A list of names as the system gives extended attributes: each ended by a
+// NUL byte.
+struct tNames {
+  char *names;    // new[] block; null when there are none
+  ssize_t length; // bytes in the block
+};
+
+// The names of the extended attributes of the file Path, or with Path null
+// of the open file Fd.  None where the file system keeps none.  False (and
+// errno) where they cannot be read.
+bool AttributeNames(const char *Path, int Fd, tNames &Names)
+{
+  Names.names = NULL;
+  Names.length = 0;
+  for (int Try = 0; Try < 8; Try++) {
+    ssize_t Size = Path ? listxattr(Path, NULL, 0) : flistxattr(Fd, NULL, 0);
+    if (Size < 0)
+      return errno == ENOTSUP;
+    if (Size == 0)
+      return true;
+    Names.names = new (std::nothrow) char[Size];
+    if (!Names.names) {
+      errno = ENOMEM;
+      return false;
+    }
+    Names.length = Path ? listxattr(Path, Names.names, size_t(Size)) : flistxattr(Fd, Names.names, size_t(Size));
+    if (Names.length >= 0)
+      return true;
+    delete[] Names.names;
+    Names.names = NULL;
+    Names.length = 0;
+    if (errno != ERANGE)
+      return false;
+  }
+  return false; // the list keeps changing
+}
+
+// The value of the extended attribute Name of the file Path, or with Path
+// null of the open file Fd, as a new[] block (null for an empty value); its
+// length goes to Length, -1 where it cannot be read (and errno).
+char *AttributeValue(const char *Path, int Fd, const char *Name, ssize_t &Length)
+{
+  for (int Try = 0; Try < 8; Try++) {
+    ssize_t Size = Path ? getxattr(Path, Name, NULL, 0) : fgetxattr(Fd, Name, NULL, 0);
+    Length = Size;
+    if (Size <= 0)
+      return NULL;
+    char *Value = new (std::nothrow) char[Size];
+    if (!Value) {
+      errno = ENOMEM;
+      Length = -1;
+      return NULL;
+    }
+    Length = Path ? getxattr(Path, Name, Value, size_t(Size)) : fgetxattr(Fd, Name, Value, size_t(Size));
+    if (Length >= 0)
+      return Value;
+    delete[] Value;
+    if (errno != ERANGE)
+      return NULL;
+  }
+  Length = -1;
+  return NULL;
+}
+
+// Whether the list Names holds Name.
+bool HasName(const tNames &Names, const char *Name)
+{
+  for (const char *p = Names.names; p && p < Names.names + Names.length; p += strlen(p) + 1) {
+    if (strcmp(p, Name) == 0)
+      return true;
+  }
+  return false;
+}
+
+// Gives the open file Fd the extended attributes of the file Target, the
+// ACL among them, and no others.  False where one of them cannot be read
+// or given (and errno).
+bool KeepAttributes(int Fd, const char *Target)
+{
+  tNames Old, New;
+  if (!AttributeNames(Target, -1, Old))
+    return false;
+  bool Ok = AttributeNames(NULL, Fd, New);
+  for (const char *Name = Old.names; Ok && Name < Old.names + Old.length; Name += strlen(Name) + 1) {
+    ssize_t Length, HasLength = -1;
+    char *Value = AttributeValue(Target, -1, Name, Length);
+    char *Has = HasName(New, Name) ? AttributeValue(NULL, Fd, Name, HasLength) : NULL;
+    bool Same = HasName(New, Name) && HasLength == Length && (Length <= 0 || memcmp(Has, Value, size_t(Length)) == 0);
+    // One that the new file has already (given to it when it was made) is
+    // left as it is: the system may not let this user set it.
+    Ok = Length >= 0 && (Same || fsetxattr(Fd, Name, Value, size_t(Length), 0) == 0);
+    delete[] Value;
+    delete[] Has;
+  }
+  for (const char *Name = New.names; Ok && Name < New.names + New.length; Name += strlen(Name) + 1) {
+    if (!HasName(Old, Name))
+      Ok = fremovexattr(Fd, Name) == 0;
+  }
+  delete[] Old.names;
+  delete[] New.names;
+  return Ok;
+}
+
+// Gives the open file Fd the owner, group, extended attributes (and ACL)
+// and permission bits of Target, if there is such a file.  False where the
+// new file cannot be made to look like the old one: where the owner or group
+// cannot be given (only the super-user may give a file away), where an
+// attribute cannot be given, where the bits cannot be set (file systems
+// without them), or where Target has other names (hard links) that a new
+// file would leave behind with the old content.
 bool KeepMode(int Fd, const char *Target)
 {
   struct stat Old, New;
@@ -216,49 +381,81 @@ bool KeepMode(int Fd, const char *Target)
     return false;
   if ((New.st_uid != Old.st_uid || New.st_gid != Old.st_gid) && fchown(Fd, Old.st_uid, Old.st_gid) != 0)
     return false;
+  // After the owner, whose change may clear some; before the bits, which
+  // the ACL's mask follows.
+  if (!KeepAttributes(Fd, Target))
+    return false;
   return fchmod(Fd, Old.st_mode & 07777) == 0;
 }
 
-// Writes the header and every entry to File and flushes it to the disk.
-// False (and errno) on failure.
-bool WriteTable(FILE *File, const Variable *Table, int32_t Count)
+// The file's text for the table: the header and a line for every entry, as
+// a new[] text; its length goes to Length.  Null where memory runs out.
+char *FormatTable(const Variable *Table, int32_t Count, size_t &Length)
 {
-  if (fputs(FileHeader, File) == EOF)
-    return false;
+  Length = sizeof(FileHeader) - 1;
   for (int32_t i = 0; i < Count; i++) {
     const char *Value = Table[i].GetValue();
-    if (fprintf(File, "%s=\"%s\"\n", Table[i].GetName(), Value ? Value : "") < 0)
-      return false;
+    Length += strlen(Table[i].GetName()) + (Value ? strlen(Value) : 0) + 4; // ="" and the line feed
   }
-  return fflush(File) == 0 && fsync(fileno(File)) == 0;
+  char *Text = new (std::nothrow) char[Length + 1];
+  if (!Text)
+    return NULL;
+  char *p = Text;
+  memcpy(p, FileHeader, sizeof(FileHeader) - 1);
+  p += sizeof(FileHeader) - 1;
+  for (int32_t i = 0; i < Count; i++) {
+    const char *Name = Table[i].GetName();
+    const char *Value = Table[i].GetValue();
+    size_t NameLength = strlen(Name), ValueLength = Value ? strlen(Value) : 0;
+    memcpy(p, Name, NameLength);
+    p += NameLength;
+    *p++ = '=';
+    *p++ = '"';
+    if (Value)
+      memcpy(p, Value, ValueLength);
+    p += ValueLength;
+    *p++ = '"';
+    *p++ = '\n';
+  }
+  *p = 0;
+  return Text;
 }
 
-// Writes the table into the open file Fd and closes it.  False (and errno)
-// on failure.
-bool WriteAndClose(int Fd, const Variable *Table, int32_t Count)
+// Writes Length bytes of Text to Fd at Offset (at the file's position for a
+// file that has none).  False (and errno) on failure.
+bool WriteAll(int Fd, const char *Text, size_t Length, off_t Offset, bool Positioned)
 {
-  FILE *File = fdopen(Fd, "w");
-  if (!File) {
-    int Error = errno;
-    close(Fd);
-    errno = Error;
-    return false;
+  while (Length > 0) {
+    ssize_t n = Positioned ? pwrite(Fd, Text, Length, Offset) : write(Fd, Text, Length);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      if (n == 0)
+        errno = EIO;
+      return false;
+    }
+    Text += n;
+    Length -= size_t(n);
+    Offset += n;
   }
-  bool Ok = WriteTable(File, Table, Count);
-  int Error = errno;
-  if (fclose(File) != 0 && Ok) {
-    Ok = false;
-    Error = errno;
-  }
-  errno = Error;
-  return Ok;
+  return true;
+}
+
+// Makes what was written to the open file Fd durable.  On something else
+// than a regular file (a device, a FIFO) the system may have nothing to
+// make durable and say so (EINVAL, EROFS): that is no failure.
+bool SyncFile(int Fd, bool Regular)
+{
+  if (fsync(Fd) == 0)
+    return true;
+  return !Regular && (errno == EINVAL || errno == EROFS);
 }
 
 // Makes a finished rename durable; a failure here changes nothing any more.
 void SyncDirectory(const char *Target)
 {
   char *Directory = DirectoryOf(Target);
-  int Fd = open(Directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int Fd = Directory ? open(Directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
   delete[] Directory;
   if (Fd >= 0) {
     fsync(Fd);
@@ -266,45 +463,85 @@ void SyncDirectory(const char *Target)
   }
 }
 
-// Rewrites the file FileName in place, as a plain open for writing does it.
-// False (and errno) on failure.
-bool RewriteFile(const char *FileName, const Variable *Table, int32_t Count)
+// Closes Fd, keeping errno.
+void CloseKeepingErrno(int Fd)
 {
-  int Fd = open(FileName, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
-  return Fd >= 0 && WriteAndClose(Fd, Table, Count);
+  int Error = errno;
+  close(Fd);
+  errno = Error;
+}
+
+// Writes Text into the file FileName itself, as a plain open for writing
+// does.  A regular file is rewritten in place in an order that keeps it
+// whole where the disk is full: the bytes beyond its old end are written
+// first, and where they do not fit the file is cut back to its old length
+// before a byte of the old content has changed; then the rest is written
+// and the file cut to the new length.  False (and errno) on failure.
+bool RewriteFile(const char *FileName, const char *Text, size_t Length)
+{
+  int Fd = open(FileName, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+  if (Fd < 0)
+    return false;
+  struct stat St;
+  if (fstat(Fd, &St) != 0) {
+    CloseKeepingErrno(Fd);
+    return false;
+  }
+  bool Regular = S_ISREG(St.st_mode);
+  bool Ok;
+  if (!Regular)
+    Ok = WriteAll(Fd, Text, Length, 0, false);
+  else {
+    size_t Old = size_t(St.st_size);
+    Ok = true;
+    if (Length > Old && !WriteAll(Fd, Text + Old, Length - Old, off_t(Old), true)) {
+      int Error = errno;
+      (void)!ftruncate(Fd, off_t(Old));
+      errno = Error;
+      Ok = false;
+    }
+    Ok = Ok && WriteAll(Fd, Text, Length < Old ? Length : Old, 0, true) && ftruncate(Fd, off_t(Length)) == 0;
+  }
+  Ok = Ok && SyncFile(Fd, Regular);
+  int Error = errno;
+  if (close(Fd) != 0 && Ok) {
+    Ok = false;
+    Error = errno;
+  }
+  errno = Error;
+  return Ok;
 }
 
 // The outcome of writing the table into a new file beside the old one.
 enum eReplaced {
   eReplacedDone,   // the new file has taken the old one's place
-  eReplacedFailed, // writing it failed: errno; the old file is untouched
-  eReplacedNotHere // the directory takes no new file, the target cannot be renamed
-                   // over, or a new file would not be what the old one was
+  eReplacedFailed, // it failed: errno; the old file is untouched
+  eReplacedNotHere // this user may make no new file in the directory, or a
+                   // new file would not be what the old one was
 };
 
-// Replaces Target by a new file holding the table, written beside it and
-// renamed over it.  On failure the new file is removed.
-eReplaced ReplaceFile(const char *Target, bool Exists, const Variable *Table, int32_t Count)
+// Replaces Target by a new file holding Text, written beside it and renamed
+// over it.  On failure the new file is removed.
+eReplaced ReplaceFile(const char *Target, bool Exists, const char *Text, size_t Length)
 {
   RemoveLeftovers(Target);
   char *TempName = NULL;
   int Fd = CreateTemporary(Target, Exists ? 0600 : 0666, TempName);
   if (Fd < 0)
-    return eReplacedNotHere;
+    return errno == EACCES || errno == EPERM ? eReplacedNotHere : eReplacedFailed;
   eReplaced Result = eReplacedDone;
-  if (!KeepMode(Fd, Target)) {
-    close(Fd);
+  if (!KeepMode(Fd, Target))
     Result = eReplacedNotHere;
-  }
-  else if (!WriteAndClose(Fd, Table, Count))
+  else if (!WriteAll(Fd, Text, Length, 0, true) || !SyncFile(Fd, true))
     Result = eReplacedFailed;
   else if (rename(TempName, Target) != 0)
-    Result = eReplacedNotHere;
+    Result = eReplacedFailed; // the old file is whole: the save failed, nothing more
   int Error = errno;
   if (Result == eReplacedDone)
     SyncDirectory(Target);
   else
     unlink(TempName);
+  close(Fd); // the lock goes only now: until here the file is a live save's
   delete[] TempName;
   errno = Error;
   return Result;
@@ -326,31 +563,47 @@ bool StoreTable(const char *FileName, const Variable *Table, int32_t Count)
     Regular = fstat(Probe, &St) == 0 && S_ISREG(St.st_mode);
     close(Probe);
   }
+  size_t Length;
+  char *Text = FormatTable(Table, Count, Length);
+  char *Target = Regular && Text ? TargetOf(FileName) : NULL;
+  if (!Text || (Regular && !Target)) {
+    delete[] Text;
+    errno = ENOMEM;
+    return false;
+  }
   // Something else than a file (a device) is written, never replaced.
-  if (!Regular)
-    return RewriteFile(FileName, Table, Count);
-  char *Target = TargetOf(FileName);
-  eReplaced Result = ReplaceFile(Target, Probe >= 0, Table, Count);
+  eReplaced Result = Regular ? ReplaceFile(Target, Probe >= 0, Text, Length) : eReplacedNotHere;
+  bool Ok = Result == eReplacedDone || (Result == eReplacedNotHere && RewriteFile(FileName, Text, Length));
+  int Error = errno;
   delete[] Target;
-  if (Result != eReplacedNotHere)
-    return Result == eReplacedDone;
-  return RewriteFile(FileName, Table, Count);
+  delete[] Text;
+  errno = Error;
+  return Ok;
 }
 
-// Reads all of the open file Fd into a new[] block with room for one more
-// byte; its length goes to Length.  SizeHint: the expected length.
-char *ReadAll(int Fd, size_t SizeHint, size_t &Length)
+// Reads all of the open file Fd, if it holds at most Limit bytes, into a
+// new[] block with room for one more byte; its length goes to Length.
+// SizeHint: the expected length.  Null, with errno, where the file holds
+// more (EFBIG) or memory runs out (ENOMEM).
+char *ReadAll(int Fd, size_t SizeHint, size_t Limit, size_t &Length)
 {
-  size_t Room = SizeHint + 1;
-  char *Block = new char[Room + 1];
+  // One byte more than the limit tells a file that has grown beyond it.
+  size_t Room = (SizeHint < Limit ? SizeHint : Limit) + 1;
+  char *Block = new (std::nothrow) char[Room + 1];
   Length = 0;
-  for (;;) {
+  while (Block) {
     if (Length == Room) {
-      char *Bigger = new char[2 * Room + 1];
-      memcpy(Bigger, Block, Length);
+      if (Room > Limit)
+        break;
+      size_t Larger = 2 * Room < Limit + 1 ? 2 * Room : Limit + 1;
+      char *Bigger = new (std::nothrow) char[Larger + 1];
+      if (Bigger)
+        memcpy(Bigger, Block, Length);
       delete[] Block;
       Block = Bigger;
-      Room *= 2;
+      Room = Larger;
+      if (!Block)
+        break;
     }
     ssize_t n = read(Fd, Block + Length, Room - Length);
     if (n < 0 && errno == EINTR)
@@ -359,17 +612,70 @@ char *ReadAll(int Fd, size_t SizeHint, size_t &Length)
       break; // an error ends the file as its end does
     Length += size_t(n);
   }
+  if (!Block)
+    errno = ENOMEM;
+  else if (Length > Limit) {
+    delete[] Block;
+    Block = NULL;
+    errno = EFBIG;
+  }
   return Block;
 }
 
-// The number of line feeds in Length bytes at Text.
-size_t CountLines(const char *Text, size_t Length)
+// One line of a loaded file that holds an entry: where its name and value
+// lie in the block.
+struct tEntryLine {
+  char *name;         // the line's first character, where the name begins
+  char *equal;        // the '=' after the name, where the name ends
+  char *value;        // the value's first character, quotes removed
+  size_t valueLength; // the value's length
+};
+
+// Where an entry's name and value begin in a loaded block (which holds at
+// most MaxFileSize bytes).
+struct tEntryAt {
+  uint32_t name;
+  uint32_t value;
+};
+
+// Entries in one piece of the list that LoadFile notes while it reads; a
+// box's file fits into the first, which is on the stack.
+const size_t EntriesPerChunk = 511;
+
+// One piece of that list: about 4 kB.
+struct tEntryChunk {
+  tEntryChunk *next; // the next piece, null for the last
+  tEntryAt at[EntriesPerChunk];
+};
+
+// Finds the next line at or after Line (before End) that holds an entry, and
+// moves Line past it.  AnyNul: whether the block has NUL bytes, each of
+// which ends its line's text.  False when there is none.
+bool NextEntry(char *&Line, char *End, bool AnyNul, tEntryLine &Entry)
 {
-  size_t Lines = 0;
-  const char *End = Text + Length;
-  for (const char *p = Text; (p = static_cast<const char *>(memchr(p, '\n', size_t(End - p)))) != NULL; p++)
-    Lines++;
-  return Lines;
+  while (Line < End) {
+    char *Feed = static_cast<char *>(memchr(Line, '\n', size_t(End - Line)));
+    char *LineEnd = Feed ? Feed : End;
+    char *Start = Line;
+    Line = Feed ? Feed + 1 : End;
+    char *TextEnd = AnyNul ? static_cast<char *>(memchr(Start, '\0', size_t(LineEnd - Start))) : NULL;
+    if (!TextEnd)
+      TextEnd = LineEnd;
+    char *Equal =
+      Start < TextEnd && *Start != '#' ? static_cast<char *>(memchr(Start, '=', size_t(TextEnd - Start))) : NULL;
+    if (Equal) {
+      Entry.name = Start;
+      Entry.equal = Equal;
+      Entry.value = Equal + 1;
+      Entry.valueLength = size_t(TextEnd - Entry.value);
+      if (Entry.valueLength >= 2 && Entry.value[0] == '"' && Entry.value[Entry.valueLength - 1] == '"') {
+        Entry.value++;
+        Entry.valueLength -= 2;
+      }
+      return true;
+    }
+  }
+  return false;
 }
 
 // Whether a name/value pair, written as a line of the file, reads back as
@@ -383,6 +689,7 @@ bool Storable(const char *Name, const char *Value)
 
 } // namespace
 
+const long Sysconfig::MaxFileSize;
 Variable *Sysconfig::_variables = NULL;
 char *Sysconfig::_filename = NULL;
 int32_t Sysconfig::_nr = 0;
@@ -417,7 +724,7 @@ bool Sysconfig::LoadFile(const char *FileName)
   destroy();
   _filename = Name;
   if (!_filename) {
-    printf("Could not read file: %s, errno=%d\n", NoName, EINVAL);
+    printf("Could not read file: %s, errno=%d\n", FileName ? FileName : NoName, FileName ? ENOMEM : EINVAL);
     return true;
   }
   // Without blocking: a FIFO or a device in its place must not hold the
@@ -429,56 +736,80 @@ bool Sysconfig::LoadFile(const char *FileName)
               : S_ISREG(St.st_mode) ? 0
               : S_ISDIR(St.st_mode) ? EISDIR
                                     : EINVAL;
+  size_t Length = 0;
+  char *Block = NULL;
+  if (!Error && St.st_size > MaxFileSize)
+    Error = EFBIG; // not read at all, however large it claims to be
+  else if (!Error && !(Block = ReadAll(Fd, size_t(St.st_size), size_t(MaxFileSize), Length)))
+    Error = errno;
+  if (Fd >= 0)
+    close(Fd);
+  if (Error == EFBIG) {
+    printf("Could not read file: %s, larger than %ld bytes\n", _filename, MaxFileSize);
+    return true;
+  }
   if (Error) {
-    if (Fd >= 0)
-      close(Fd);
     printf("Could not read file: %s, errno=%d\n", _filename, Error);
     return true;
   }
-  size_t Length;
-  char *Block = ReadAll(Fd, St.st_size > 0 ? size_t(St.st_size) : 0, Length);
-  close(Fd);
   Block[Length] = '\0';
-  // One slot for every line, the last one without a line feed included.
-  size_t Lines = CountLines(Block, Length) + 1;
-  _size = Lines < size_t(MaxTableSize) ? int32_t(Lines) : MaxTableSize;
-  _variables = new Variable[_size];
   // A NUL byte ends a line's text; most files have none, and are spared the
   // search in every line.
   bool AnyNul = memchr(Block, '\0', Length) != NULL;
-  // Every line is cut in place: its name and value end with a NUL in the
-  // block, where the '=', the closing quote or the line feed stood.
+  // Every entry is cut in place: its name and value end with a NUL in the
+  // block, where the '=', the closing quote or the line feed stood.  Where
+  // each begins is noted in a list that grows with the entries only, its
+  // first piece on the stack; then the table gets a slot for every entry and
+  // for nothing else: blank lines and comments cost no memory.
   char *End = Block + Length;
-  for (char *Line = Block; Line < End && _nr < _size;) {
-    char *Feed = static_cast<char *>(memchr(Line, '\n', size_t(End - Line)));
-    char *LineEnd = Feed ? Feed : End;
-    char *Next = Feed ? Feed + 1 : End;
-    char *TextEnd = AnyNul ? static_cast<char *>(memchr(Line, '\0', size_t(LineEnd - Line))) : NULL;
-    if (!TextEnd)
-      TextEnd = LineEnd;
-    char *Equal =
-      Line < TextEnd && *Line != '#' ? static_cast<char *>(memchr(Line, '=', size_t(TextEnd - Line))) : NULL;
-    if (Equal) {
-      char *Value = Equal + 1;
-      size_t ValueLength = size_t(TextEnd - Value);
-      if (ValueLength >= 2 && Value[0] == '"' && Value[ValueLength - 1] == '"') {
-        Value++;
-        ValueLength -= 2;
+  tEntryLine Entry;
+  tEntryChunk First;
+  First.next = NULL;
+  tEntryChunk *Last = &First;
+  size_t InLast = 0, Entries = 0;
+  bool Ok = true;
+  for (char *Line = Block; NextEntry(Line, End, AnyNul, Entry); Entries++) {
+    if (InLast == EntriesPerChunk) {
+      tEntryChunk *More = new (std::nothrow) tEntryChunk[1];
+      if (!More) {
+        Ok = false;
+        break;
       }
-      *Equal = '\0';
-      Value[ValueLength] = '\0';
-      _variables[_nr++].Refer(Line, Value);
+      More->next = NULL;
+      Last->next = More;
+      Last = More;
+      InLast = 0;
     }
-    Line = Next;
+    *Entry.equal = '\0';
+    Entry.value[Entry.valueLength] = '\0';
+    Last->at[InLast].name = uint32_t(Entry.name - Block);
+    Last->at[InLast].value = uint32_t(Entry.value - Block);
+    InLast++;
+  }
+  if (Ok && Entries > 0) {
+    _size = Entries < size_t(MaxTableSize) ? int32_t(Entries) : MaxTableSize;
+    _variables = new (std::nothrow) Variable[_size];
+    Ok = _variables != NULL;
+  }
+  for (tEntryChunk *Chunk = &First; Ok && Chunk; Chunk = Chunk->next) {
+    for (size_t i = 0; i < EntriesPerChunk && _nr < _size; i++, _nr++)
+      _variables[_nr].Refer(Block + Chunk->at[i].name, Block + Chunk->at[i].value);
+  }
+  while (First.next) {
+    tEntryChunk *Next = First.next->next;
+    delete[] First.next;
+    First.next = Next;
+  }
+  if (!Ok) {
+    delete[] Block;
+    _size = 0;
+    printf("Could not read file: %s, errno=%d\n", _filename, ENOMEM);
+    return true;
   }
   if (_nr > 0)
     _texts = Block;
-  else {
+  else
     delete[] Block;
-    delete[] _variables;
-    _variables = NULL;
-    _size = 0;
-  }
   return true;
 }
 
@@ -514,19 +845,23 @@ const char *Sysconfig::GetVariable(const char *Name)
 void Sysconfig::SetVariable(const char *Name, const char *Value)
 {
   int32_t i = find(Name);
-  if (i >= 0)
-    _variables[i].SetValue(Value);
-  else
+  if (i < 0)
     addVariable(Name, Value);
+  else if (!_variables[i].SetValue(Value))
+    printf("Could not store entry: %s, errno=%d\n", Name, ENOMEM);
 }
 
 void Sysconfig::addVariable(const char *Name, const char *Value)
 {
   if (_nr == MaxTableSize)
     return; // the count cannot grow any further
-  grow();   // moves entries, so texts of the table given here stay valid
-  _variables[_nr].SetName(Name);
-  _variables[_nr].SetValue(Value);
+  // grow() moves entries, so texts of the table given here stay valid.
+  if (!grow() || !_variables[_nr].SetName(Name) || !_variables[_nr].SetValue(Value)) {
+    if (_nr < _size)
+      _variables[_nr].SetName(NULL); // the slot stays empty
+    printf("Could not store entry: %s, errno=%d\n", Name ? Name : NoName, ENOMEM);
+    return;
+  }
   _nr++;
 }
 
@@ -534,7 +869,9 @@ char *Sysconfig::readLine(FILE *File)
 {
   size_t Size = 128; // characters the buffer holds, terminator included
   size_t Length = 0; // characters of the text so far
-  char *Line = new char[Size];
+  char *Line = new (std::nothrow) char[Size];
+  if (!Line)
+    return NULL;
   bool Any = false;   // anything read for this line, even a NUL byte
   bool Ended = false; // a NUL byte has ended the text
   flockfile(File);
@@ -545,7 +882,12 @@ char *Sysconfig::readLine(FILE *File)
       Ended = true;
     else if (!Ended) {
       if (Length + 1 == Size) {
-        char *Larger = new char[Size * 2];
+        char *Larger = new (std::nothrow) char[Size * 2];
+        if (!Larger) {
+          funlockfile(File);
+          delete[] Line;
+          return NULL;
+        }
         memcpy(Larger, Line, Length);
         delete[] Line;
         Line = Larger;
@@ -573,9 +915,14 @@ void Sysconfig::addLine(const char *Line)
   char *Name = CopyOf(Line, size_t(Equal - Line));
   const char *Value = Equal + 1;
   size_t Length = strlen(Value);
-  if (Length >= 2 && Value[0] == '"' && Value[Length - 1] == '"') {
+  if (!Name)
+    printf("Could not store entry: %s, errno=%d\n", Line, ENOMEM);
+  else if (Length >= 2 && Value[0] == '"' && Value[Length - 1] == '"') {
     char *Unquoted = CopyOf(Value + 1, Length - 2);
-    addVariable(Name, Unquoted);
+    if (Unquoted)
+      addVariable(Name, Unquoted);
+    else
+      printf("Could not store entry: %s, errno=%d\n", Name, ENOMEM);
     delete[] Unquoted;
   }
   else
@@ -589,17 +936,20 @@ void Sysconfig::Print()
     _variables[i].Print();
 }
 
-void Sysconfig::grow()
+bool Sysconfig::grow()
 {
   if (_nr < _size)
-    return;
+    return true;
   int32_t NewSize = _size < MinTableSize ? MinTableSize : _size > MaxTableSize / 2 ? MaxTableSize : _size * 2;
-  Variable *NewTable = new Variable[NewSize];
+  Variable *NewTable = new (std::nothrow) Variable[NewSize];
+  if (!NewTable)
+    return false;
   for (int32_t i = 0; i < _nr; i++)
     NewTable[i].TakeFrom(_variables[i]);
   delete[] _variables;
   _variables = NewTable;
   _size = NewSize;
+  return true;
 }
 
 int32_t Sysconfig::find(const char *Name)

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -27,8 +28,9 @@ char *Util::Strdupnew(const char *Text)
   if (!Text)
     return NULL;
   size_t Length = strlen(Text);
-  char *Copy = new char[Length + 1];
-  memcpy(Copy, Text, Length + 1);
+  char *Copy = new (std::nothrow) char[Length + 1];
+  if (Copy)
+    memcpy(Copy, Text, Length + 1);
   return Copy;
 }
 
@@ -37,7 +39,9 @@ char *Util::Strdupnew(const char *Text, int Count)
   if (!Text)
     return NULL;
   size_t Size = Count > 0 ? size_t(Count) : 0;
-  char *Copy = new char[Size + 1];
+  char *Copy = new (std::nothrow) char[Size + 1];
+  if (!Copy)
+    return NULL;
   size_t Length = strnlen(Text, Size);
   memcpy(Copy, Text, Length);
   memset(Copy + Length, 0, Size + 1 - Length);
@@ -50,7 +54,9 @@ char *Util::Strdupnew(const char *Text1, const char *Text2)
     return NULL;
   size_t Length1 = strlen(Text1);
   size_t Length2 = strlen(Text2);
-  char *Copy = new char[Length1 + Length2 + 1];
+  char *Copy = new (std::nothrow) char[Length1 + Length2 + 1];
+  if (!Copy)
+    return NULL;
   memcpy(Copy, Text1, Length1);
   memcpy(Copy + Length1, Text2, Length2 + 1);
   return Copy;

@@ -31,7 +31,7 @@ public:
   // Does nothing.
   ~Util() {}
   // Copy of Text made with new[] (caller releases it with delete[]);
-  // null for a null Text.
+  // null for a null Text, and where memory runs out (each of the three).
   static char *Strdupnew(const char *Text);
   // The first Count characters of Text (fewer if Text is shorter) in an
   // array of Count + 1 characters padded with NULs; null for a null Text.

@@ -11,13 +11,17 @@ namespace {
 
 // Replaces the text Text by a copy of NewText; NewText may be Text.  The
 // old text is released if Owned says it is the pair's own; the copy is.
-void Replace(char *&Text, bool &Owned, const char *NewText)
+// False, with Text as it was, where memory runs out.
+bool Replace(char *&Text, bool &Owned, const char *NewText)
 {
   char *Copy = Util::Strdupnew(NewText);
+  if (NewText && !Copy)
+    return false;
   if (Owned)
     delete[] Text;
   Text = Copy;
   Owned = true;
+  return true;
 }
 
 // Writes Text as it is, or "NULL" when there is none.
@@ -58,14 +62,14 @@ void Variable::TakeFrom(Variable &From)
   }
 }
 
-void Variable::SetName(const char *Name)
+bool Variable::SetName(const char *Name)
 {
-  Replace(name, ownsName, Name);
+  return Replace(name, ownsName, Name);
 }
 
-void Variable::SetValue(const char *Value)
+bool Variable::SetValue(const char *Value)
 {
-  Replace(value, ownsValue, Value);
+  return Replace(value, ownsValue, Value);
 }
 
 void Variable::Refer(char *Name, char *Value)

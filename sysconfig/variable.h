@@ -48,9 +48,11 @@ public:
     return value;
   }
   // Keeps a copy of Name (null gives null); Name may be the current name.
-  void SetName(const char *Name);
+  // False, with the name as it was, where memory runs out.
+  bool SetName(const char *Name);
   // Keeps a copy of Value (null gives null); Value may be the current value.
-  void SetValue(const char *Value);
+  // False, with the value as it was, where memory runs out.
+  bool SetValue(const char *Value);
   // Points the pair at Name and Value without copying them: texts that the
   // table owns and releases itself, after the pair.  Only for an empty pair.
   void Refer(char *Name, char *Value);

@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -624,6 +626,57 @@ TEST_F(SetupSave, TheNewFileHasANameOfItsOwnAndLeavesOtherFilesAlone)
   EXPECT_EQ(ReadFile(file), "vz.mode = 2\n");
   EXPECT_EQ(ReadFile(other), "unrelated\n");
   EXPECT_EQ(ListDir(dir), (std::vector<std::string>{ "other", "setup.conf", "setup.conf.new" }));
+}
+
+TEST_F(SetupSave, WhatKilledSavesLeftGoesAndNothingThatALiveSaveHolds)
+{
+  WriteFile(file, "vz.mode = 1\n");
+  // Saves killed while they write: the file size limit's signal ends them.
+  for (int i = 0; i < 3; i++) {
+    fflush(nullptr);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      struct rlimit none = { 0, 0 };
+      setrlimit(RLIMIT_CORE, &none);
+      cSetup killed;
+      killed.Load(file.c_str());
+      killed.Store("startURL", std::string(5000, 'u').c_str(), "vz");
+      struct rlimit small;
+      getrlimit(RLIMIT_FSIZE, &small);
+      small.rlim_cur = 1000;
+      setrlimit(RLIMIT_FSIZE, &small);
+      signal(SIGXFSZ, SIG_DFL);
+      killed.Save();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+  }
+  ASSERT_GE(ListDir(dir).size(), 2u) << "a killed save left its file";
+  // A live save's file, held by its lock, and names that are no save's of
+  // this file.
+  const std::string live = "setup.conf.L1veAb";
+  const std::vector<std::string> others = { "other.conf.Ab12Cd", "setup.conf.Ab-2Cd", "setup.conf.Ab12Cd.x",
+                                            "setup.conf.abc" };
+  WriteFile(dir + "/" + live, "x");
+  for (const std::string &name : others)
+    WriteFile(dir + "/" + name, "y");
+  int held = open((dir + "/" + live).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  ASSERT_TRUE(setup.Load(file.c_str()));
+  setup.Store("mode", "2", "vz");
+  bool saved = setup.Save();
+  close(held);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(ReadFile(file), "vz.mode = 2\n");
+  std::vector<std::string> expected = others;
+  expected.push_back("setup.conf");
+  expected.push_back(live);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(ListDir(dir), expected);
 }
 
 // A path in place of setup.conf that cannot be read as a file.

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <ostream>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
@@ -214,6 +215,52 @@ TEST_F(SimTest, MappingGivesTheWindowOfTheSelectedArea)
   EXPECT_EQ(requests[requests.size() - 2], "mmap len=0x2000 off=0x0 id=1");
   EXPECT_EQ(dir.Log().back(), "munmap len=0x2000 id=1 -> 0");
 }
+
+// A change of the area under a mapping made before it.
+struct tAreaChange {
+  const char *name;
+  std::function<int(cPixmemSim &)> change; // 0 on success
+};
+
+void PrintTo(const tAreaChange &C, std::ostream *Out)
+{
+  *Out << C.name;
+}
+
+class SimMappingUnderChange : public SimTest, public testing::WithParamInterface<tAreaChange> {};
+
+TEST_P(SimMappingUnderChange, StaysValidToItsEnd)
+{
+  // The new window is one page: the mapping's second page lies beyond it,
+  // and must stay memory, as a driver's memory does.
+  int error;
+  ASSERT_EQ(Value(0xC0046402ul, 1, error), 0);
+  unsigned char *p = static_cast<unsigned char *>(mmap(nullptr, 0x2000, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+  ASSERT_NE(p, MAP_FAILED);
+  cPixmemSim sim = dir.Sim();
+  ASSERT_EQ(GetParam().change(sim), 0);
+  EXPECT_EQ(dir.Window().size(), 0x1000u);
+  std::vector<unsigned char> window = dir.Window();
+  EXPECT_EXIT(
+    {
+      p[0x1ffc] = 0x5a;
+      p[0xa40 + 0x7ec] = 7; // osd_alpha as the mapping had it
+      _exit(p[0x1ffc] == 0x5a && p[0xa40 + 0x7ec] == 7 ? 0 : 1);
+    },
+    testing::ExitedWithCode(0), "")
+    << "the mapping's last page is gone";
+  if (!HasFailure()) {
+    p[0x1ffc] = 0x5a;
+    EXPECT_EQ(dir.Window(), window) << "a write beyond the new window changes nothing in it";
+  }
+  EXPECT_EQ(munmap(p, 0x2000), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Changes, SimMappingUnderChange,
+  testing::Values(tAreaChange{ "ResizedTo16Bytes", [](cPixmemSim &Sim) { return Sim.Resize(1, 16); } },
+                  tAreaChange{ "MovedToAPageStart", [](cPixmemSim &Sim) { return Sim.Move(1, 0x07e00000); } }),
+  [](const testing::TestParamInfo<tAreaChange> &Info) { return std::string(Info.param.name); });
 
 // A mapping the driver refuses, and why.
 struct tBadMap {

@@ -67,6 +67,9 @@ void cSimDir::SetField(const char *Name, int32_t Value) const
 std::vector<unsigned char> cSimDir::Window(int Id) const
 {
   std::string bytes = ReadFile(Sim().AreaFile(Id));
+  tSimArea area;
+  if (Sim().Find(Id, area) && bytes.size() > SimWindowLength(area))
+    bytes.resize(SimWindowLength(area)); // beyond: what older mappings still see
   return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 

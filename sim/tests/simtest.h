@@ -36,7 +36,8 @@ public:
   void SetField(const char *Name, int32_t Value) const;
   // Bytes Offset..Offset+Length of area 1 as hex, a space between words.
   std::string Hex(uint32_t Offset, uint32_t Length) const;
-  // The whole window file of area Id.
+  // The window of area Id as its file holds it: what a mapping of the area
+  // shows now.
   std::vector<unsigned char> Window(int Id = 1) const;
 };
 

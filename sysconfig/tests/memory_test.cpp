@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 //
 // What the table allocates: nothing is lost from one session to the next,
-// null results allocate nothing, and a growing table does not copy its
-// texts again.  Every array new and array delete of this program is counted.
+// null results allocate nothing, a growing table does not copy its texts
+// again, a loaded file costs its bytes and a slot per entry (nothing for its
+// blank lines and comments), and an allocation that fails is reported,
+// never thrown.  Every array new and array delete of this program is
+// counted, with its bytes, and any one of them can be made to fail.
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -21,6 +28,12 @@ namespace {
 
 std::atomic<long> ArraysMade(0);  // array new calls so far
 std::atomic<long> ArraysFreed(0); // array delete calls (of non-null pointers)
+std::atomic<long> BytesLive(0);   // bytes of the arrays still allocated
+std::atomic<long> BytesPeak(0);   // most bytes live at once since it was last reset
+std::atomic<long> FailIn(-1);     // array new calls until one fails; -1: none fails
+
+// Room before each array for its size.
+const size_t SizeRoom = 16;
 
 // Arrays still allocated.
 long ArraysLive()
@@ -32,18 +45,45 @@ long ArraysLive()
 
 void *operator new[](size_t Size)
 {
-  void *p = malloc(Size ? Size : 1);
+  if (FailIn >= 0 && FailIn-- == 0)
+    throw std::bad_alloc(); // as when memory runs out
+  char *p = static_cast<char *>(malloc(Size + SizeRoom));
   if (!p)
     throw std::bad_alloc();
   ArraysMade++;
-  return p;
+  memcpy(p, &Size, sizeof(Size));
+  long Live = BytesLive += long(Size);
+  for (long Peak = BytesPeak; Live > Peak && !BytesPeak.compare_exchange_weak(Peak, Live);)
+    ;
+  return p + SizeRoom;
+}
+
+// The plugin's code asks for memory that may fail without an exception;
+// it is counted, and made to fail, as every other array.
+void *operator new[](size_t Size, const std::nothrow_t &) noexcept
+{
+  try {
+    return operator new[](Size);
+  }
+  catch (const std::bad_alloc &) {
+    return nullptr;
+  }
+}
+
+void operator delete[](void *p, const std::nothrow_t &) noexcept
+{
+  operator delete[](p);
 }
 
 void operator delete[](void *p) noexcept
 {
   if (p) {
     ArraysFreed++;
-    free(p);
+    char *Start = static_cast<char *>(p) - SizeRoom;
+    size_t Size;
+    memcpy(&Size, Start, sizeof(Size));
+    BytesLive -= long(Size);
+    free(Start);
   }
 }
 
@@ -130,5 +170,123 @@ TEST(SysconfigMemory, NullResultsAllocateNothing)
   EXPECT_EQ(Util::Strdupnew("x", (const char *)nullptr), nullptr);
   EXPECT_EQ(ArraysMade, Before);
 }
+
+TEST(SysconfigMemory, ALoadedFileCostsItsBytesAndASlotPerEntryOnly)
+{
+  // Blank lines and comments, 600 kB of them, around three entries.
+  cTempDir Dir;
+  std::string Path = Dir.File("sysconfig");
+  std::string Content = "A=\"1\"\n";
+  for (int i = 0; i < 100000; i++)
+    Content += "\n\n# c\n";
+  Content += "B=\"2\"\n# C=\"3\"\n\nC=\"3\"";
+  WriteFile(Path, Content);
+  Sysconfig Config;
+  long Before = BytesLive;
+  BytesPeak = long(BytesLive);
+  Config.LoadFile(Path.c_str());
+  EXPECT_STREQ(Sysconfig::GetVariable("C"), "3");
+  // The table's array keeps its length beside its slots: a few bytes more.
+  long Most = long(Content.size()) + 2 + long(Path.size()) + 1 + 3 * long(sizeof(Variable)) + 16;
+  EXPECT_LE(BytesPeak - Before, Most) << "the file's bytes, its name and three slots";
+  Config.destroy();
+}
+
+// One operation on the table whose allocations are made to fail one after
+// another; Check says whether what it printed (at most one line) and left
+// is right for a failure.
+struct tAllocationCase {
+  const char *Name;
+  std::function<void(Sysconfig &Config, const std::string &Path)> Prepare; // not made to fail
+  std::function<void(Sysconfig &Config, const std::string &Path)> Run;
+  std::function<std::string(Sysconfig &Config, const std::string &Path, const std::string &Out)> Check; // "" if right
+};
+
+void PrintTo(const tAllocationCase &c, std::ostream *Out)
+{
+  *Out << c.Name;
+}
+
+class SysconfigAllocationFailure : public testing::TestWithParam<tAllocationCase> {};
+
+TEST_P(SysconfigAllocationFailure, IsReportedInOneLineAndNeverThrown)
+{
+  const tAllocationCase &c = GetParam();
+  cTempDir Dir;
+  std::string Path = Dir.File("sysconfig");
+  const std::string Old = "A=\"1\"\n# comment\nB=\"2\"\n";
+  int Failed = 0;
+  for (long Which = 0; Which < 1000; Which++) {
+    WriteFile(Path, Old);
+    Sysconfig Config;
+    c.Prepare(Config, Path);
+    bool Threw = false, Hit = false;
+    std::string Out = CaptureOut([&] {
+      FailIn = Which;
+      try {
+        c.Run(Config, Path);
+      }
+      catch (...) {
+        Threw = true;
+      }
+      Hit = FailIn < 0;
+      FailIn = -1; // before the capture's own allocations
+    });
+    ASSERT_FALSE(Threw) << "allocation " << Which << " failed with an exception";
+    if (!Hit)
+      break; // the operation made fewer allocations: all of them have failed once
+    Failed++;
+    EXPECT_LE(std::count(Out.begin(), Out.end(), '\n'), 1) << "allocation " << Which << ": " << Out;
+    EXPECT_EQ(c.Check(Config, Path, Out), "") << "allocation " << Which;
+    Config.destroy();
+  }
+  EXPECT_GT(Failed, 0) << "the operation allocates nothing";
+}
+
+const tAllocationCase AllocationCases[] = {
+  { "LoadFile", [](Sysconfig &, const std::string &) {},
+    [](Sysconfig &Config, const std::string &Path) { Config.LoadFile(Path.c_str()); },
+    [](Sysconfig &, const std::string &Path, const std::string &Out) {
+      if (Out != "Could not read file: " + Path + ", errno=" + std::to_string(ENOMEM) + "\n")
+        return "message: " + Out;
+      return std::string(Sysconfig::GetVariable("A") ? "the table is not empty" : "");
+    } },
+  { "SaveFile",
+    [](Sysconfig &Config, const std::string &Path) {
+      Config.LoadFile(Path.c_str());
+      Config.SetVariable("A", "changed");
+    },
+    [](Sysconfig &Config, const std::string &) { Config.SaveFile(); },
+    [](Sysconfig &, const std::string &Path, const std::string &Out) {
+      // Where only the removal of leftovers or the copying of attributes
+      // lacked memory, the save goes on (in place where it must).
+      if (Out.empty())
+        return std::string(ReadFile(Path).find("A=\"changed\"\nB=\"2\"\n") == std::string::npos ? "not saved" : "");
+      if (Out != "Could not write file: " + Path + ", errno=" + std::to_string(ENOMEM) + "\n")
+        return "message: " + Out;
+      return std::string(ReadFile(Path) != "A=\"1\"\n# comment\nB=\"2\"\n" ? "the file changed" : "");
+    } },
+  { "SetVariable", [](Sysconfig &Config, const std::string &Path) { Config.LoadFile(Path.c_str()); },
+    [](Sysconfig &Config, const std::string &) {
+      Config.SetVariable("A", "changed");
+      Config.SetVariable("NEW", "value");
+    },
+    [](Sysconfig &, const std::string &, const std::string &Out) {
+      if (Out.rfind("Could not store entry: ", 0) != 0 ||
+          Out.find(", errno=" + std::to_string(ENOMEM) + "\n") == std::string::npos)
+        return "message: " + Out;
+      const char *A = Sysconfig::GetVariable("A");
+      const char *New = Sysconfig::GetVariable("NEW");
+      // Each change is whole or not made at all.
+      if (!A || (std::string(A) != "1" && std::string(A) != "changed"))
+        return std::string("A is lost");
+      return std::string(New && std::string(New) != "value" ? "NEW is half made" : "");
+    } },
+};
+
+INSTANTIATE_TEST_SUITE_P(Operations, SysconfigAllocationFailure, testing::ValuesIn(AllocationCases),
+                         [](const testing::TestParamInfo<tAllocationCase> &Info) {
+                           return std::string(Info.param.Name);
+                         });
 
 } // namespace

@@ -3,13 +3,19 @@
 // Reading the system configuration file: how each kind of line is taken,
 // lookups, and the state after loading.
 
+// Files of a terabyte are made here, also on 32-bit systems.
+#define _FILE_OFFSET_BITS 64
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -240,6 +246,124 @@ INSTANTIATE_TEST_SUITE_P(Kinds, cNotAFileTest,
                                          tNotAFileCase{ "LinkToDevZero", MakeZeroLink, EINVAL },
                                          tNotAFileCase{ "LinkToDevNull", MakeNullLink, EINVAL }),
                          [](const testing::TestParamInfo<tNotAFileCase> &Info) { return std::string(Info.param.Id); });
+
+// A file too large to be a system configuration file, by kind.
+struct tHostileCase {
+  const char *Id;
+  std::function<bool(FILE *File, const std::string &Path)> Write; // writes the file; false on failure
+  bool Refused;                                                   // false: at the limit, and loaded
+};
+
+// Names the case in test output.
+[[maybe_unused]] void PrintTo(const tHostileCase &Case, std::ostream *Out)
+{
+  *Out << Case.Id;
+}
+
+// Writes Count bytes of Byte.
+bool Bytes(FILE *File, size_t Count, char Byte)
+{
+  std::string Block(65536, Byte);
+  for (size_t Done = 0; Done < Count; Done += Block.size()) {
+    size_t n = Count - Done < Block.size() ? Count - Done : Block.size();
+    if (fwrite(Block.data(), 1, n, File) != n)
+      return false;
+  }
+  return true;
+}
+
+class cHostileFileTest : public testing::TestWithParam<tHostileCase> {};
+
+TEST_P(cHostileFileTest, IsRefusedInOneLineWithAnEmptyTable)
+{
+  const tHostileCase &c = GetParam();
+  cTempDir Dir;
+  std::string Path = Dir.File("sysconfig");
+  FILE *File = fopen(Path.c_str(), "w");
+  ASSERT_NE(File, nullptr);
+  bool Written = c.Write(File, Path);
+  ASSERT_EQ(fclose(File), 0);
+  ASSERT_TRUE(Written);
+  // In a child, with its memory bounded where no sanitizer needs the room:
+  // a table of the file's size, or of a slot per line, does not fit.
+  std::string OutFile = Dir.File("out");
+  fflush(nullptr);
+  pid_t Pid = fork();
+  ASSERT_GE(Pid, 0);
+  if (Pid == 0) {
+    alarm(20);
+    struct rlimit None = { 0, 0 };
+    setrlimit(RLIMIT_CORE, &None);
+#if !defined(__SANITIZE_ADDRESS__)
+    struct rlimit Memory = { 256u << 20, 256u << 20 };
+    setrlimit(RLIMIT_AS, &Memory);
+#endif
+    if (!freopen(OutFile.c_str(), "w", stdout))
+      _exit(3);
+    Sysconfig Config;
+    bool Result = Config.LoadFile(Path.c_str());
+    const char *Last = Sysconfig::GetVariable("LAST");
+    bool Ok = Result && (c.Refused ? Last == nullptr : Last && std::string(Last) == "yes");
+    fflush(stdout);
+    _exit(Ok ? 0 : 4);
+  }
+  int Status = 0;
+  ASSERT_EQ(waitpid(Pid, &Status, 0), Pid);
+  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "status " << Status;
+  EXPECT_EQ(ReadFile(OutFile), c.Refused ? "Could not read file: " + Path + ", larger than 1048576 bytes\n" : "");
+}
+
+// The line of an entry that the cases put last.
+const std::string LastLine = "LAST=\"yes\"\n";
+
+INSTANTIATE_TEST_SUITE_P(
+  Kinds, cHostileFileTest,
+  testing::Values(tHostileCase{ "SparseTerabyte",
+                                [](FILE *File, const std::string &Path) {
+                                  return fputs(LastLine.c_str(), File) >= 0 && fflush(File) == 0 &&
+                                         truncate(Path.c_str(), off_t(1) << 40) == 0;
+                                },
+                                true },
+                  tHostileCase{ "BlankLines20MB",
+                                [](FILE *File, const std::string &) { return Bytes(File, 20000000, '\n'); }, true },
+                  tHostileCase{ "OneLineOf20MB",
+                                [](FILE *File, const std::string &) {
+                                  return fputs("A=\"", File) >= 0 && Bytes(File, 20000000, 'x') &&
+                                         fputs("\"\n", File) >= 0;
+                                },
+                                true },
+                  tHostileCase{ "OneByteOverTheLimit",
+                                [](FILE *File, const std::string &) {
+                                  return Bytes(File, size_t(Sysconfig::MaxFileSize) + 1 - LastLine.size(), '\n') &&
+                                         fputs(LastLine.c_str(), File) >= 0;
+                                },
+                                true },
+                  tHostileCase{ "AtTheLimit",
+                                [](FILE *File, const std::string &) {
+                                  return Bytes(File, size_t(Sysconfig::MaxFileSize) - LastLine.size(), '\n') &&
+                                         fputs(LastLine.c_str(), File) >= 0;
+                                },
+                                false }),
+  [](const testing::TestParamInfo<tHostileCase> &Info) { return std::string(Info.param.Id); });
+
+TEST(SysconfigLoad, ManyEntriesAreAllLoadedInOrder)
+{
+  // More entries than the reader notes in its first piece, with blank lines
+  // and comments between them.
+  cTempDir Dir;
+  std::string Path = Dir.File("sysconfig");
+  std::string Content;
+  std::vector<tEntry> Expected;
+  for (int i = 0; i < 1500; i++) {
+    std::string Name = "NAME_" + std::to_string(i), Value = "value " + std::to_string(i);
+    Content += (i % 7 == 0 ? "# group\n\n" : "") + Name + "=\"" + Value + "\"\n";
+    Expected.push_back(tEntry(Name, Value));
+  }
+  WriteFile(Path, Content);
+  Sysconfig Config;
+  EXPECT_EQ(CaptureOut([&] { Config.LoadFile(Path.c_str()); }), "");
+  EXPECT_EQ(CurrentTable(Config), PrintedTable(Expected));
+}
 
 TEST(SysconfigLoad, SecondLoadReplacesTheTable)
 {

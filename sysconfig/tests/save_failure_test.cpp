@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 //
-// Saving when the system refuses: the file size limit and a full file
-// system must return false with the write message, keep the old file byte
-// for byte and leave no temporary file behind.  Where no new file can be
-// made beside the old one (no inode left) or it cannot be renamed over the
-// target (a mount), the file is rewritten in place, as opening it for
-// writing would.
+// Saving when the system refuses: the file size limit, a full file system,
+// no inode left for the new file, a file that must be rewritten in place on
+// a full disk, a target that cannot be renamed over: each must return false
+// with the write message, keep the old file byte for byte under every name
+// and leave no temporary file behind.  And saves that run at once, in pid
+// namespaces of their own, each loading, changing and saving the same file:
+// none of them fails, none reads a partial file, and no entry is lost.
 //
-// The cases run in a child process: the file size limit and the mounts must
-// not reach the rest of the tests.  Mounts need a private mount namespace;
-// where the system does not grant one, those cases are skipped.
+// The cases run in a child process: the file size limit, the mounts and the
+// namespaces must not reach the rest of the tests.  They need a private mount
+// namespace (and one of pids); where the system does not grant one, those
+// cases are skipped.
 
 #include <cerrno>
 #include <csignal>
@@ -183,15 +185,17 @@ void FillUp(const std::string &Path)
 // The old file's content in each case.
 const std::string OldContent = "# old\nPROXY_IP=\"10.0.0.1\"\nUSE_PROXY=\"no\"\n";
 
-// Loads the file Path, changes the table so that it needs a few kilobytes,
-// saves under the conditions that Setup makes, and records what happened.
+// Loads the file Path, changes the table so that it needs about 10 kB (more
+// than the old file, and more than a page: more than a full file system has
+// left), saves under the conditions that Setup makes, and
+// records what happened.
 void ChangeAndSave(
   const std::string &Dir, const std::string &Path, tOutcome &o, const std::function<void()> &Setup = [] {})
 {
   Sysconfig Config;
   Config.LoadFile(Path.c_str());
   Config.SetVariable("USE_PROXY", "yes");
-  for (int i = 0; i < 100; i++)
+  for (int i = 0; i < 300; i++)
     Config.addVariable(("NAME_" + std::to_string(i)).c_str(), "a value of some length");
   Setup();
   o.Out = CaptureOut([&] { o.Result = Config.SaveFile(); });
@@ -199,101 +203,258 @@ void ChangeAndSave(
   o.Names = ListDir(Dir);
 }
 
-// Checks that a failed save reported Error and left everything as it was.
-void ExpectKept(const tOutcome &o, const std::string &Path, int Error, const std::string &Old,
-                const std::vector<std::string> &Names)
+// Makes empty files in Dir until the file system has no inode left.
+void UseUpInodes(const std::string &Dir)
 {
-  EXPECT_FALSE(o.Result);
-  EXPECT_EQ(o.Out, "Could not write file: " + Path + ", errno=" + std::to_string(Error) + "\n");
-  EXPECT_EQ(o.After, Old);
-  EXPECT_EQ(o.Names, Names);
+  for (int i = 0; i < 100000; i++) {
+    FILE *File = fopen((Dir + "/inode" + std::to_string(i)).c_str(), "w");
+    if (!File)
+      return;
+    fclose(File);
+  }
 }
 
-TEST(SysconfigSaveFailure, WritePastTheFileSizeLimit)
+// One way the system refuses a save: where the old file lies, how the
+// directory is made ready, and what the save must report.
+struct tFailureCase {
+  const char *Name;
+  const char *Tmpfs; // options of a tmpfs mounted for the case, null for none
+  // Makes the old file and what stands beside it in Dir; Path is the file.
+  std::function<bool(const std::string &Dir, const std::string &Path, tOutcome &o)> Prepare;
+  std::function<void()> BeforeSave; // in the saving process, after the load
+  int Error;                        // the errno of the message
+  std::vector<std::string> Names;   // the directory's entries afterwards, besides "inode*" fillers
+};
+
+void PrintTo(const tFailureCase &c, std::ostream *Out)
 {
-  cTempDir Dir;
-  std::string Path = Dir.File("sysconfig");
+  *Out << c.Name;
+}
+
+// The old file alone.
+bool OldFile(const std::string &, const std::string &Path, tOutcome &)
+{
   WriteFile(Path, OldContent);
-  tOutcome o = RunInChild([&](tOutcome &Seen) {
-    ChangeAndSave(Dir.Path(), Path, Seen, [] {
-      signal(SIGXFSZ, SIG_IGN);
-      struct rlimit Limit;
-      getrlimit(RLIMIT_FSIZE, &Limit);
-      Limit.rlim_cur = 512;
-      setrlimit(RLIMIT_FSIZE, &Limit);
-    });
-  });
-  ExpectKept(o, Path, EFBIG, OldContent, { "sysconfig" });
+  return true;
 }
 
-TEST(SysconfigSaveFailure, FullFileSystem)
+// The old file, and the file system full.
+bool OldFileAndFull(const std::string &Dir, const std::string &Path, tOutcome &)
 {
-  cTempDir Dir;
-  std::string Mount = Dir.File("fs");
-  ASSERT_EQ(mkdir(Mount.c_str(), 0755), 0);
-  std::string Path = Mount + "/sysconfig";
-  tOutcome o = RunInChild([&](tOutcome &Seen) {
-    if (!PrivateTmpfs(Mount, "size=64k,mode=0755", Seen))
-      return;
-    WriteFile(Path, OldContent);
-    FillUp(Mount + "/filler");
-    ChangeAndSave(Mount, Path, Seen);
-  });
-  if (o.Skipped)
-    GTEST_SKIP() << o.Why;
-  ExpectKept(o, Path, ENOSPC, OldContent, { "filler", "sysconfig" });
+  WriteFile(Path, OldContent);
+  FillUp(Dir + "/filler");
+  return true;
 }
 
-// Checks that a save that could not be made beside the old file rewrote it
-// in place, as an open for writing of the file itself does.
-void ExpectRewritten(const tOutcome &o, const std::vector<std::string> &Names)
+// The old file with a second name, which keeps it from being replaced, and
+// the file system full.
+bool SecondNameAndFull(const std::string &Dir, const std::string &Path, tOutcome &)
 {
-  EXPECT_TRUE(o.Result) << o.Out;
-  EXPECT_EQ(o.Out, "");
-  const std::string Start = "#\n# Generated by firstup-Plugin, \n#\n\nPROXY_IP=\"10.0.0.1\"\nUSE_PROXY=\"yes\"\n";
-  EXPECT_EQ(o.After.substr(0, Start.size()), Start);
-  EXPECT_NE(o.After.find("NAME_99=\"a value of some length\"\n"), std::string::npos);
-  EXPECT_EQ(o.Names, Names);
+  WriteFile(Path, OldContent);
+  if (link(Path.c_str(), (Dir + "/sysconfig.orig").c_str()) != 0)
+    return false;
+  FillUp(Dir + "/filler");
+  return true;
 }
 
-TEST(SysconfigSaveFailure, NoInodeForTheNewFileRewritesInPlace)
+// The old file, with no inode left and no room.
+bool NoInodeAndFull(const std::string &Dir, const std::string &Path, tOutcome &)
 {
-  cTempDir Dir;
-  std::string Mount = Dir.File("fs");
-  ASSERT_EQ(mkdir(Mount.c_str(), 0755), 0);
-  std::string Path = Mount + "/sysconfig";
-  tOutcome o = RunInChild([&](tOutcome &Seen) {
-    // two inodes: the root directory and the old file
-    if (!PrivateTmpfs(Mount, "size=64k,nr_inodes=2,mode=0755", Seen))
-      return;
-    WriteFile(Path, OldContent);
-    ChangeAndSave(Mount, Path, Seen);
-  });
-  if (o.Skipped)
-    GTEST_SKIP() << o.Why;
-  ExpectRewritten(o, { "sysconfig" });
+  WriteFile(Path, OldContent);
+  UseUpInodes(Dir);
+  FillUp(Dir + "/inode0");
+  return true;
 }
 
-TEST(SysconfigSaveFailure, TargetThatCannotBeRenamedOverIsRewrittenInPlace)
+// Another file mounted over the old one's name: everything can be done up
+// to the rename, which the system refuses.
+bool MountedOver(const std::string &Dir, const std::string &Path, tOutcome &o)
 {
-  // A file mounted over the target: everything succeeds up to the rename.
-  cTempDir Dir;
-  std::string Path = Dir.File("sysconfig");
-  std::string Shown = Dir.File("shown");
+  std::string Shown = Dir + "/shown";
   WriteFile(Path, "hidden by the mount\n");
   WriteFile(Shown, OldContent);
+  if (!PrivateMounts(o))
+    return false;
+  if (mount(Shown.c_str(), Path.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    return Skip(o, "mount(MS_BIND)");
+  return true;
+}
+
+// A limit on the size of every file this process writes.
+void FileSizeLimit()
+{
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit Limit;
+  getrlimit(RLIMIT_FSIZE, &Limit);
+  Limit.rlim_cur = 512;
+  setrlimit(RLIMIT_FSIZE, &Limit);
+}
+
+const tFailureCase FailureCases[] = {
+  { "WritePastTheFileSizeLimit", nullptr, OldFile, FileSizeLimit, EFBIG, { "sysconfig" } },
+  { "FullFileSystem", "size=64k,mode=0755", OldFileAndFull, [] {}, ENOSPC, { "filler", "sysconfig" } },
+  { "NoInodeForTheNewFile", "size=64k,nr_inodes=2,mode=0755", OldFile, [] {}, ENOSPC, { "sysconfig" } },
+  { "NoInodeAndNoRoom", "size=64k,nr_inodes=16,mode=0755", NoInodeAndFull, [] {}, ENOSPC, { "sysconfig" } },
+  { "FullFileSystemAndASecondName",
+    "size=64k,mode=0755",
+    SecondNameAndFull,
+    [] {},
+    ENOSPC,
+    { "filler", "sysconfig", "sysconfig.orig" } },
+  { "TargetThatCannotBeRenamedOver", nullptr, MountedOver, [] {}, EBUSY, { "shown", "sysconfig" } },
+};
+
+class SysconfigSaveFailure : public testing::TestWithParam<tFailureCase> {};
+
+TEST_P(SysconfigSaveFailure, IsReportedAndLeavesTheFileAsItWasUnderEveryName)
+{
+  const tFailureCase &c = GetParam();
+  cTempDir Dir;
+  std::string Fs = Dir.File("fs");
+  ASSERT_EQ(mkdir(Fs.c_str(), 0755), 0);
+  std::string Path = Fs + "/sysconfig";
   tOutcome o = RunInChild([&](tOutcome &Seen) {
-    if (!PrivateMounts(Seen))
+    if (c.Tmpfs && !PrivateTmpfs(Fs, c.Tmpfs, Seen))
       return;
-    if (mount(Shown.c_str(), Path.c_str(), nullptr, MS_BIND, nullptr) != 0) {
-      Skip(Seen, "mount(MS_BIND)");
+    if (!c.Prepare(Fs, Path, Seen)) {
+      if (!Seen.Skipped)
+        Seen.Out = "the case could not be made";
       return;
     }
-    ChangeAndSave(Dir.Path(), Path, Seen);
+    ChangeAndSave(Fs, Path, Seen, c.BeforeSave);
+    // Every name of the old file still shows the old content.
+    for (const std::string &n : Seen.Names) {
+      if (n != "filler" && n.rfind("inode", 0) != 0 && n != "shown" && ReadFile(Fs + "/" + n) != OldContent)
+        Seen.Out += n + " changed\n";
+    }
   });
   if (o.Skipped)
     GTEST_SKIP() << o.Why;
-  ExpectRewritten(o, { "shown", "sysconfig" });
+  std::vector<std::string> Names;
+  for (const std::string &n : o.Names) {
+    if (n.rfind("inode", 0) != 0)
+      Names.push_back(n);
+  }
+  EXPECT_FALSE(o.Result);
+  EXPECT_EQ(o.Out, "Could not write file: " + Path + ", errno=" + std::to_string(c.Error) + "\n");
+  EXPECT_EQ(o.After, OldContent);
+  EXPECT_EQ(Names, c.Names) << "no temporary file left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, SysconfigSaveFailure, testing::ValuesIn(FailureCases),
+                         [](const testing::TestParamInfo<tFailureCase> &Info) { return std::string(Info.param.Name); });
+
+// A loop of sessions that each load the file, change their own entry and
+// save, Rounds times.  False, with the reason in Why, at the first save that
+// fails or load that misses one of the file's Kept entries.
+bool SaveLoop(const std::string &Path, const std::string &Own, int Kept, int Rounds, std::string &Why)
+{
+  for (int Round = 0; Round < Rounds; Round++) {
+    Sysconfig Config;
+    std::string Out = CaptureOut([&] { Config.LoadFile(Path.c_str()); });
+    for (int i = 0; i < Kept; i++) {
+      if (!Sysconfig::GetVariable(("NAME_" + std::to_string(i)).c_str())) {
+        Why = Own + ": round " + std::to_string(Round) + " read a file without NAME_" + std::to_string(i) + " " + Out;
+        return false;
+      }
+    }
+    Config.SetVariable(Own.c_str(), std::to_string(Round).c_str());
+    bool Saved = false;
+    Out = CaptureOut([&] { Saved = Config.SaveFile(); });
+    if (!Saved) {
+      Why = Own + ": round " + std::to_string(Round) + ": " + Out;
+      return false;
+    }
+  }
+  return true;
+}
+
+// Starts a process that runs Body and exits 0 when it gives true; with
+// OwnPids, in a pid namespace of its own, where the others' pids mean
+// nothing.  Its pid (the namespace's first process's parent, which passes
+// its status on), or -1 with errno.
+pid_t StartLoop(bool OwnPids, int Report, const std::function<bool(std::string &)> &Body)
+{
+  fflush(nullptr);
+  pid_t Pid = fork();
+  if (Pid != 0)
+    return Pid;
+  auto Run = [&] {
+    std::string Why;
+    bool Ok = Body(Why);
+    if (!Ok)
+      (void)!write(Report, (Why + "\n").data(), Why.size() + 1);
+    _exit(Ok ? 0 : 1);
+  };
+  if (!OwnPids)
+    Run();
+  if (unshare(CLONE_NEWPID) != 0)
+    _exit(3);
+  pid_t Inner = fork();
+  if (Inner == 0)
+    Run();
+  int Status = 0;
+  if (Inner < 0 || waitpid(Inner, &Status, 0) != Inner)
+    _exit(4);
+  _exit(WIFEXITED(Status) ? WEXITSTATUS(Status) : 5);
+}
+
+TEST(SysconfigConcurrentSaves, AcrossPidNamespacesKeepEveryEntryAndNeverShowAPartialFile)
+{
+  cTempDir Dir;
+  std::string Fs = Dir.File("fs");
+  ASSERT_EQ(mkdir(Fs.c_str(), 0755), 0);
+  std::string Path = Fs + "/sysconfig";
+  const int Kept = 50;
+  tOutcome o = RunInChild([&](tOutcome &Seen) {
+    if (!PrivateTmpfs(Fs, "size=16m,mode=0755", Seen))
+      return;
+    std::string Content;
+    for (int i = 0; i < Kept; i++)
+      Content += "NAME_" + std::to_string(i) + "=\"a value of some length, " + std::to_string(i) + "\"\n";
+    WriteFile(Path, Content);
+    int Report[2];
+    if (pipe(Report) != 0)
+      return;
+    std::vector<pid_t> Loops;
+    for (int n = 0; n < 4; n++) {
+      std::string Own = "LOOP_" + std::to_string(n);
+      pid_t Pid =
+        StartLoop(n >= 2, Report[1], [&, Own](std::string &Why) { return SaveLoop(Path, Own, Kept, 400, Why); });
+      if (Pid < 0) {
+        Skip(Seen, "fork");
+        return;
+      }
+      Loops.push_back(Pid);
+    }
+    close(Report[1]);
+    Seen.Result = true;
+    for (pid_t Pid : Loops) {
+      int Status = 0;
+      waitpid(Pid, &Status, 0);
+      if (WIFEXITED(Status) && WEXITSTATUS(Status) == 3) {
+        errno = EPERM;
+        Skip(Seen, "unshare(CLONE_NEWPID)");
+      }
+      Seen.Result = Seen.Result && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+    }
+    char Buffer[4096];
+    ssize_t n;
+    while ((n = read(Report[0], Buffer, sizeof(Buffer))) > 0)
+      Seen.Out.append(Buffer, size_t(n));
+    close(Report[0]);
+    Seen.After = ReadFile(Path);
+    Seen.Names = ListDir(Fs);
+  });
+  if (o.Skipped)
+    GTEST_SKIP() << o.Why;
+  EXPECT_TRUE(o.Result) << o.Out;
+  EXPECT_EQ(o.Out, "");
+  for (int i = 0; i < Kept; i++)
+    EXPECT_NE(o.After.find("NAME_" + std::to_string(i) + "=\"a value of some length, " + std::to_string(i) + "\"\n"),
+              std::string::npos)
+      << "NAME_" << i << " lost";
+  EXPECT_EQ(o.Names, std::vector<std::string>{ "sysconfig" }) << "no temporary file left";
 }
 
 } // namespace

@@ -6,9 +6,11 @@
 // same owner, group, permission bits and content under every name.  Each case
 // is set up twice, once for SaveFile and once for a plain open, by an
 // ordinary user (when the tests run as the super-user, a child takes the
-// user "nobody"), so that permissions count.  And what dead saves left
-// beside the file: the next save removes it, and nothing a live one may
-// still be writing.
+// user "nobody"), so that permissions count.  What dead saves left beside
+// the file: the next save removes it, and nothing a live one may still be
+// writing or making.  Saves to what is not a regular file (a device, a
+// FIFO with a reader), and the extended attributes and ACL of the file,
+// which a save keeps.
 
 #include <algorithm>
 #include <cerrno>
@@ -17,7 +19,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <fcntl.h>
@@ -25,6 +29,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -375,8 +380,10 @@ long DeadPid()
   return long(Pid);
 }
 
-TEST(SaveLeftovers, DeadSavesOfTheSameFileAreRemovedAndNothingElse)
+TEST(SaveLeftovers, TemporaryFilesOfTheSameFileThatNoSaveHoldsAreRemovedAndNothingElse)
 {
+  // Whose pid a name holds tells nothing: it may be a pid of another pid
+  // namespace.  A save holds its file's lock while the file is its own.
   cTempDir Dir;
   std::string Path = Dir.File("sysconfig");
   WriteFile(Path, Old);
@@ -386,8 +393,8 @@ TEST(SaveLeftovers, DeadSavesOfTheSameFileAreRemovedAndNothingElse)
     return Base + ".tmp" + std::to_string(Pid) + "." + std::to_string(n);
   };
   std::string DeadOne = Temp("sysconfig", Dead, 0), DeadTwo = Temp("sysconfig", Dead, 7);
-  std::string Alive = Temp("sysconfig", long(getppid()), 1); // its maker still runs
-  std::string Ours = Temp("sysconfig", long(getpid()), 99);  // this process's own
+  std::string Alive = Temp("sysconfig", long(getppid()), 1); // its maker still runs, or a namesake does
+  std::string Ours = Temp("sysconfig", long(getpid()), 99);  // this process's pid
   std::string Locked = Temp("sysconfig", Dead, 3);           // a writer still holds it
   std::string OtherFile = Temp("other", Dead, 0);
   for (const std::string &Name :
@@ -406,9 +413,7 @@ TEST(SaveLeftovers, DeadSavesOfTheSameFileAreRemovedAndNothingElse)
   ASSERT_TRUE(Config.SaveFile());
   close(Held);
   EXPECT_EQ(ReadFile(Path), std::string(Header) + "A=\"2\"\n");
-  std::vector<std::string> Expected = { Alive,
-                                        Locked,
-                                        Ours,
+  std::vector<std::string> Expected = { Locked,
                                         OtherFile,
                                         "sysconfig",
                                         "sysconfig.tmp",
@@ -416,6 +421,30 @@ TEST(SaveLeftovers, DeadSavesOfTheSameFileAreRemovedAndNothingElse)
                                         "sysconfig.tmp12x.3" };
   std::sort(Expected.begin(), Expected.end());
   EXPECT_EQ(ListDir(Dir.Path()), Expected);
+}
+
+TEST(SaveLeftovers, TheFileOfASaveThatIsStillMakingItIsKept)
+{
+  // A save holds the directory's lock, shared, from before it makes its
+  // file until it has locked it: a file made a moment ago, not locked yet,
+  // is no leftover.
+  cTempDir Dir;
+  std::string Path = Dir.File("sysconfig");
+  WriteFile(Path, Old);
+  std::string Fresh = "sysconfig.tmp" + std::to_string(DeadPid()) + ".0";
+  int Making = open(Dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(Making, 0);
+  ASSERT_EQ(flock(Making, LOCK_SH), 0);
+  WriteFile(Dir.File(Fresh), "");
+
+  Sysconfig Config;
+  Config.LoadFile(Path.c_str());
+  Config.SetVariable("A", "2");
+  bool Saved = Config.SaveFile();
+  close(Making);
+  EXPECT_TRUE(Saved);
+  EXPECT_EQ(ReadFile(Path), std::string(Header) + "A=\"2\"\n");
+  EXPECT_EQ(ListDir(Dir.Path()), (std::vector<std::string>{ "sysconfig", Fresh }));
 }
 
 class KilledSave : public testing::TestWithParam<size_t> {};
@@ -462,6 +491,185 @@ TEST_P(KilledSave, LeavesAFileThatTheNextSaveRemoves)
 INSTANTIATE_TEST_SUITE_P(NameLengths, KilledSave, testing::Values(size_t(9), size_t(NAME_MAX - 2)),
                          [](const testing::TestParamInfo<size_t> &Info) {
                            return "Name" + std::to_string(Info.param);
+                         });
+
+// Something else than a regular file at the file's name: a save writes it
+// as a plain open for writing would.
+struct tDeviceCase {
+  const char *Name;
+  // Makes it in Dir and gives its path; Reader gets a descriptor that
+  // reads what was written, or stays -1.
+  std::function<std::string(const std::string &Dir, int &Reader)> Make;
+};
+
+void PrintTo(const tDeviceCase &c, std::ostream *Out)
+{
+  *Out << c.Name;
+}
+
+class SaveToADevice : public testing::TestWithParam<tDeviceCase> {};
+
+TEST_P(SaveToADevice, SucceedsWhereWritingItDoes)
+{
+  cTempDir Dir;
+  int Reader = -1;
+  std::string Path = GetParam().Make(Dir.Path(), Reader);
+  ASSERT_FALSE(Path.empty());
+  Sysconfig Config;
+  CaptureOut([&] { Config.LoadFile(Path.c_str()); });
+  Config.addVariable("NAME", "v");
+  bool Saved = false;
+  std::string Out = CaptureOut([&] { Saved = Config.SaveFile(); });
+  EXPECT_TRUE(Saved) << Out;
+  EXPECT_EQ(Out, "");
+  if (Reader >= 0) {
+    std::string Got;
+    char Buffer[4096];
+    ssize_t n;
+    while ((n = read(Reader, Buffer, sizeof(Buffer))) > 0)
+      Got.append(Buffer, size_t(n));
+    close(Reader);
+    EXPECT_EQ(Got, std::string(Header) + "NAME=\"v\"\n") << "what the reader got";
+  }
+  EXPECT_EQ(ListDir(Dir.Path()), std::vector<std::string>(Reader >= 0 ? 1 : 0, "sysconfig"))
+    << "nothing made beside it";
+}
+
+const tDeviceCase DeviceCases[] = {
+  { "CharacterDevice", [](const std::string &, int &) { return std::string("/dev/null"); } },
+  { "FifoWithAReader",
+    [](const std::string &Dir, int &Reader) {
+      std::string Path = Dir + "/sysconfig";
+      if (mkfifo(Path.c_str(), 0644) != 0)
+        return std::string();
+      // Read and write: it is never without a writer, so that the reader
+      // waits for nothing; the save's bytes wait in the pipe.
+      Reader = open(Path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+      return Reader >= 0 ? Path : std::string();
+    } },
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SaveToADevice, testing::ValuesIn(DeviceCases),
+                         [](const testing::TestParamInfo<tDeviceCase> &Info) { return std::string(Info.param.Name); });
+
+// The extended attributes of the file Path, by name.
+std::map<std::string, std::string> Attributes(const std::string &Path)
+{
+  std::map<std::string, std::string> Found;
+  char Names[65536];
+  ssize_t Length = listxattr(Path.c_str(), Names, sizeof(Names));
+  for (ssize_t i = 0; i < Length; i += ssize_t(strlen(Names + i)) + 1) {
+    char Value[65536];
+    ssize_t n = getxattr(Path.c_str(), Names + i, Value, sizeof(Value));
+    Found[Names + i] = n >= 0 ? std::string(Value, size_t(n)) : "?";
+  }
+  return Found;
+}
+
+// An access ACL as the system stores it: version 2, then tag, permissions
+// and id of each entry (little-endian words, as on the machines that run the
+// tests).
+std::string AclOf(std::initializer_list<std::tuple<uint16_t, uint16_t, uint32_t>> Entries)
+{
+  std::string Acl;
+  auto Put = [&Acl](uint32_t Value, int Bytes) {
+    for (int i = 0; i < Bytes; i++)
+      Acl += char((Value >> (8 * i)) & 0xff);
+  };
+  Put(2, 4);
+  for (const auto &e : Entries) {
+    Put(std::get<0>(e), 2);
+    Put(std::get<1>(e), 2);
+    Put(std::get<2>(e), 4);
+  }
+  return Acl;
+}
+
+const uint32_t NoId = 0xffffffffu;
+
+// Extended attributes on the file before it is saved.
+struct tAttributeCase {
+  const char *Name;
+  std::vector<std::pair<std::string, std::string>> Set; // set by the test (the super-user, where it runs as one)
+  bool AsNobody;                                        // saved by the user "nobody", whose file it is
+  bool InPlace;                                         // the file is rewritten in place (the same inode)
+};
+
+void PrintTo(const tAttributeCase &c, std::ostream *Out)
+{
+  *Out << c.Name;
+}
+
+class SaveAttributes : public testing::TestWithParam<tAttributeCase> {};
+
+TEST_P(SaveAttributes, AreKeptByTheNewFileOrInPlace)
+{
+  const tAttributeCase &c = GetParam();
+  if (c.AsNobody && geteuid() != 0)
+    GTEST_SKIP() << "only the super-user can set an attribute that the saving user cannot";
+  cTempDir Dir;
+  ASSERT_EQ(chmod(Dir.Path().c_str(), 0755), 0);
+  std::string Sub = Dir.File("etc");
+  ASSERT_EQ(mkdir(Sub.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(Sub.c_str(), 0777), 0);
+  std::string Path = Sub + "/sysconfig";
+  WriteFile(Path, Old);
+  ASSERT_EQ(chmod(Path.c_str(), 0664), 0);
+  if (c.AsNobody) {
+    ASSERT_EQ(chown(Path.c_str(), 65534, 65534), 0);
+  }
+  for (const auto &a : c.Set) {
+    if (setxattr(Path.c_str(), a.first.c_str(), a.second.data(), a.second.size(), 0) != 0) {
+      if (errno == ENOTSUP)
+        GTEST_SKIP() << "the file system of " << Dir.Path() << " keeps no " << a.first;
+      FAIL() << "setxattr " << a.first << ": " << strerror(errno);
+    }
+  }
+  std::map<std::string, std::string> Before = Attributes(Path);
+  ASSERT_FALSE(Before.empty());
+  struct stat OldSt, NewSt;
+  ASSERT_EQ(stat(Path.c_str(), &OldSt), 0);
+
+  fflush(nullptr);
+  pid_t Pid = fork();
+  ASSERT_GE(Pid, 0);
+  if (Pid == 0) {
+    if (c.AsNobody && (setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(3);
+    Sysconfig Config;
+    Config.LoadFile(Path.c_str());
+    Config.SetVariable("A", "2");
+    bool Saved = Config.SaveFile();
+    fflush(stdout);
+    _exit(Saved ? 0 : 1);
+  }
+  int Status = 0;
+  ASSERT_EQ(waitpid(Pid, &Status, 0), Pid);
+  ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "the save failed: status " << Status;
+  EXPECT_EQ(ReadFile(Path), std::string(Header) + "A=\"2\"\n");
+  EXPECT_EQ(Attributes(Path), Before);
+  ASSERT_EQ(stat(Path.c_str(), &NewSt), 0);
+  EXPECT_EQ(NewSt.st_ino == OldSt.st_ino, c.InPlace) << "rewritten in place";
+  EXPECT_EQ(NewSt.st_mode, OldSt.st_mode);
+  EXPECT_EQ(NewSt.st_uid, OldSt.st_uid);
+  EXPECT_EQ(ListDir(Sub), std::vector<std::string>{ "sysconfig" });
+}
+
+const tAttributeCase AttributeCases[] = {
+  { "UserAttributes", { { "user.vz.origin", "factory" }, { "user.vz.empty", "" } }, false, false },
+  { "AclWithANamedUser",
+    { { "system.posix_acl_access",
+        AclOf({ { 0x01, 6, NoId }, { 0x02, 6, 65534 }, { 0x04, 4, NoId }, { 0x10, 6, NoId }, { 0x20, 4, NoId } }) } },
+    false,
+    false },
+  // Only the super-user may set an attribute of the security class other
+  // than the system's own: the new file could not take it.
+  { "AttributeTheSavingUserCannotSet", { { "security.vztest", "kept" } }, true, true },
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SaveAttributes, testing::ValuesIn(AttributeCases),
+                         [](const testing::TestParamInfo<tAttributeCase> &Info) {
+                           return std::string(Info.param.Name);
                          });
 
 } // namespace

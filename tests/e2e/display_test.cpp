@@ -3,6 +3,10 @@
 // and the driver simulator, whose HD area the test reads back afterwards.
 #include "tests/e2e/harness.h"
 
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
 #include <gmock/gmock.h>
 
 using ::testing::Contains;
@@ -223,5 +227,68 @@ TEST_P(SmallArea, IsRefusedAtEveryOperationAndTheSessionGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(PageOffset, SmallArea, ::testing::Values("0x07e00a40", "0x07e00000"),
                          [](const auto &info) { return info.index == 0 ? std::string("Ofa40") : std::string("Of0"); });
+
+// A change of area 1 that the simulator makes while an X session's passes
+// run: both leave a window of one page under the plugin's two-page mapping.
+struct tAreaChange {
+  const char *name;
+  const char *command; // pixmemctl's arguments
+};
+
+// gtest prints a case by its name.
+[[maybe_unused]] void PrintTo(const tAreaChange &Case, std::ostream *Out)
+{
+  *Out << Case.name;
+}
+
+class AreaChangedBetweenPasses : public Display, public ::testing::WithParamInterface<tAreaChange> {
+protected:
+  // The word at Offset of the plugin's mapping (it begins where the window
+  // began, 0xa40 before the area's first byte), read from the window file.
+  long Mapped(uint32_t Offset)
+  {
+    std::string bytes = ReadFile(simDir + "/area1");
+    size_t at = 0xa40 + Offset;
+    if (bytes.size() < at + 4)
+      return -999;
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; i--)
+      v = v << 8 | static_cast<unsigned char>(bytes[at + size_t(i)]);
+    return long(int32_t(v));
+  }
+};
+
+TEST_P(AreaChangedBetweenPasses, TheHostSurvivesAndThePassesWriteTheirMapping)
+{
+  SetupConf("vurazivaru.mode = 0\nvurazivaru.X11alpha = 200\nkalvero.HDresolution = 0\n");
+  // After the first pass (its alpha and its placement counted), before the
+  // second, which follows a second later.
+  std::thread changer([this] {
+    for (int i = 0; i < 500; i++) {
+      if (SimField("osd_counter") >= 2) {
+        SimCtl(GetParam().command);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ADD_FAILURE() << "the first pass did not come";
+  });
+  cHostResult r = Run("main\nshow\nBack\n");
+  changer.join();
+  ASSERT_EQ(r.status, 0) << "the host did not survive: " << r.err;
+  EXPECT_EQ(r.Lines("SetAlpha: 200").size(), 4u) << r.out;
+  EXPECT_EQ(r.Lines("SetCenter").size(), 4u) << r.out;
+  EXPECT_EQ(r.Lines("switching back to autoformat").size(), 1u) << r.out;
+  EXPECT_EQ(r.err, "");
+  // The passes after the change went on writing the memory they mapped.
+  EXPECT_EQ(Mapped(0x79c), 8) << "osd_counter: four alphas, four placements";
+  EXPECT_EQ(Mapped(0x7ec), 200) << "osd_alpha";
+  EXPECT_EQ(Mapped(0x7f4), -1) << "placement: centred";
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, AreaChangedBetweenPasses,
+                         ::testing::Values(tAreaChange{ "ResizedTo16Bytes", "resize 1 16" },
+                                           tAreaChange{ "MovedToAPageStart", "move 1 0x07e00000" }),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -108,6 +108,20 @@ TEST_F(cHostTest, NoFileGivesNoProxyAndTheReadMessage)
   EXPECT_TRUE(ProxyArgs(links2).empty());
 }
 
+TEST_F(cHostTest, ASparseTerabyteFileIsRefusedAndTheSessionGoesOnWithoutAProxy)
+{
+  SetupConf("vurazivaru.mode = 2\nkalvero.HDresolution = 0\n");
+  Sysconfig("PROXY_IP=\"10.0.0.1\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"yes\"\n");
+  ASSERT_EQ(truncate(sysconfig.c_str(), off_t(1) << 40), 0);
+  cHostResult r = Run("main\nBack\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.Lines("Could not read file: "),
+              ElementsAre("Could not read file: /etc/default/sysconfig, larger than 1048576 bytes"));
+  tCall links2 = Links2(r);
+  ASSERT_FALSE(links2.empty()) << r.out;
+  EXPECT_TRUE(ProxyArgs(links2).empty());
+}
+
 TEST_F(cHostTest, TheFileIsReadAtEverySessionStart)
 {
   // Each session start reads the file anew: a change between two sessions

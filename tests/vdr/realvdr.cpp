@@ -36,6 +36,32 @@ std::string Vdr14Build()
   return b ? b : "";
 }
 
+// VDR 1.4.7, its test plugins, the plugin and the driver simulator built
+// for a box's processor (scripts/box-test): ARCH/vdr-1.4.7, ARCH/testlib,
+// ARCH/stripped (the plugin as it goes to a box, stripped), ARCH/sim/lib,
+// and ARCH/sysroot with the libraries VDR needs beside the cross
+// toolchain's.
+std::string BoxBuild()
+{
+  const char *b = getenv("VZ_BOX_BUILD");
+  return b ? b : "";
+}
+
+// A box's processor: its name in the box build, the toolchain's triplet and
+// qemu's program.
+struct tBoxArch {
+  const char *name;
+  const char *triplet;
+  const char *qemu;
+};
+
+const tBoxArch &BoxArchOf(eVdrKind Kind)
+{
+  static const tBoxArch armhf = { "armhf", "arm-linux-gnueabihf", "qemu-arm" };
+  static const tBoxArch mipsel = { "mipsel", "mipsel-linux-gnu", "qemu-mipsel" };
+  return Kind == vkBoxMipsel ? mipsel : armhf;
+}
+
 // The APIVERSION in a VDR tree's config.h, "" when there is none.
 std::string ApiVersionOf(const std::string &Tree)
 {
@@ -149,13 +175,28 @@ std::string cRealVdr::Log()
   return log;
 }
 
+std::string cRealVdr::PreloadLibrary() const
+{
+  if (!Box())
+    return VZ_PIXMEMSIM_LIB;
+  return BoxBuild() + "/" + BoxArchOf(kind).name + "/sim/lib/libpixmemsim.so";
+}
+
 bool cRealVdr::Start(const std::string &Sysconfig)
 {
-  bool v14 = kind == vkVdr14;
-  std::string build = v14 ? Vdr14Build() : VdrBuild();
+  bool v14 = Vdr14();
+  std::string build = Box() ? BoxBuild() : v14 ? Vdr14Build() : VdrBuild();
   if (build.empty()) {
-    ADD_FAILURE() << (v14 ? "VZ_VDR14_BUILD names no build of VDR 1.4.7 and the plugin for it"
-                          : "VZ_VDR_BUILD names no build of the plugin for the real VDR");
+    ADD_FAILURE() << (Box() ? "VZ_BOX_BUILD names no build of VDR 1.4.7 and the plugin for a box"
+                      : v14 ? "VZ_VDR14_BUILD names no build of VDR 1.4.7 and the plugin for it"
+                            : "VZ_VDR_BUILD names no build of the plugin for the real VDR");
+    return false;
+  }
+  if (Box())
+    build += std::string("/") + BoxArchOf(kind).name;
+  std::string preload = simDir.empty() ? "" : PreloadLibrary();
+  if (!preload.empty() && access(preload.c_str(), R_OK) != 0) {
+    ADD_FAILURE() << "no driver simulator to preload: " << preload << ": " << strerror(errno);
     return false;
   }
   std::string tree = build + "/vdr-1.4.7";
@@ -165,7 +206,11 @@ bool cRealVdr::Start(const std::string &Sysconfig)
     return false;
   }
   std::string osdLister = OsdPlugin();
-  Link(build + (v14 ? "/plugin/lib" : "/lib") + "/libvdr-vurazivaru.so." + api,
+  Link(build +
+         (Box() ? "/stripped"
+          : v14 ? "/plugin/lib"
+                : "/lib") +
+         "/libvdr-vurazivaru.so." + api,
        dir + "/plugins/libvdr-vurazivaru.so." + api);
   Link(build + "/testlib/libvdr-nulldev.so." + api, dir + "/plugins/libvdr-nulldev.so." + api);
   if (v14)
@@ -198,14 +243,28 @@ bool cRealVdr::Start(const std::string &Sysconfig)
     "LANGUAGE",
     // VDR 1.4.7 knows single-byte character sets only and refuses UTF-8.
     v14 ? "LANG=C" : "LANG=C.UTF-8",
-    "LD_PRELOAD=" + std::string(simDir.empty() ? "" : VZ_PIXMEMSIM_LIB),
+    "LD_PRELOAD=" + std::string(Box() ? "" : preload),
     "PIXMEMSIM_DIR=" + simDir,
-    v14 ? tree + "/vdr" : "vdr",
-    "-c",
-    configDir,
-    "-v",
-    dir + "/video",
   };
+  if (Box()) {
+    // The box's loader, C library and C++ runtime are the cross toolchain's;
+    // the libraries VDR needs beside them are the sysroot's. Those settings
+    // are the guest's alone: qemu itself and the programs VDR starts (the
+    // machine's /bin/sh and the stand-ins) are this machine's.
+    const tBoxArch &arch = BoxArchOf(kind);
+    std::string sysroot = build + "/sysroot";
+    for (const std::string &a :
+         { std::string(arch.qemu), std::string("-L"), "/usr/" + std::string(arch.triplet), std::string("-E"),
+           "LD_LIBRARY_PATH=" + sysroot + "/usr/lib/" + arch.triplet + ":" + sysroot + "/lib/" + arch.triplet })
+      argv.push_back(a);
+    if (!preload.empty()) {
+      argv.push_back("-E");
+      argv.push_back("LD_PRELOAD=" + preload);
+    }
+  }
+  for (const std::string &a :
+       { v14 ? tree + "/vdr" : std::string("vdr"), std::string("-c"), configDir, std::string("-v"), dir + "/video" })
+    argv.push_back(a);
   if (!v14) {
     // 1.4.7 has neither: it caches nothing and translates with its own tables.
     argv.push_back("--cachedir=" + dir + "/cache");

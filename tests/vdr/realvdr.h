@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Runs a real VDR with the plugin inside the sandbox, privately: Debian's
-// VDR 2.6 or stock VDR 1.4.7 (the box's generation) as built by
-// scripts/vdr14-build. Each run has its own config, video, plugin (and for
-// 2.6 cache and locale) directories, SVDRP on a free loopback port, and its
-// system log caught in a socket of its own. Keys go in with HITK, the OSD
+// VDR 2.6, stock VDR 1.4.7 (the box's generation) as built by
+// scripts/vdr14-build, or that VDR built for a box's processor (armhf,
+// mipsel) by scripts/box-test and run under qemu user emulation. Each run
+// has its own config, video, plugin (and for 2.6 cache and locale)
+// directories, SVDRP on a free loopback port, and its system log caught in
+// a socket of its own. Keys go in with HITK, the OSD
 // comes back with svdrposd (2.6) or the test plugin osdlister (1.4.7).
 #ifndef VURAZIVARU_TESTS_VDR_REALVDR_H
 #define VURAZIVARU_TESTS_VDR_REALVDR_H
@@ -29,6 +31,10 @@ struct cVdrOsd {
 enum eVdrKind {
   vkDebian, // Debian's vdr, the plugin built by the top-level Makefile (VZ_VDR_BUILD)
   vkVdr14,  // VDR 1.4.7 built by scripts/vdr14-build, the plugin built against it (VZ_VDR14_BUILD)
+  // VDR 1.4.7 and the plugin built for a box's processor, run under qemu
+  // (VZ_BOX_BUILD/armhf, VZ_BOX_BUILD/mipsel)
+  vkBoxArmhf,
+  vkBoxMipsel,
 };
 
 // One run of the real VDR.
@@ -82,10 +88,16 @@ public:
   // VDR's system log so far, one message a line, without the priority and
   // time ("vdr: [PID] loading plugin: ...").
   std::string Log();
-  // Whether the host is VDR 1.4.7.
-  bool Vdr14() const { return kind == vkVdr14; }
+  // Whether the host is VDR 1.4.7, on this machine's processor or a box's.
+  bool Vdr14() const { return kind != vkDebian; }
+  // Whether the host runs under emulation, built for a box's processor.
+  bool Box() const { return kind == vkBoxArmhf || kind == vkBoxMipsel; }
   // The SVDRP name of the plugin that lists the OSD.
-  const char *OsdPlugin() const { return kind == vkVdr14 ? "osdlister" : "svdrposd"; }
+  const char *OsdPlugin() const { return Vdr14() ? "osdlister" : "svdrposd"; }
+  // The driver simulator preloaded into VDR when simDir is set: the one of
+  // this build, or the one built for the box's processor. Start refuses a
+  // library that is not there (the loader would only warn).
+  std::string PreloadLibrary() const;
   // The stand-ins' calls file.
   std::string CallsFile() const { return dir + "/sandbox/calls"; }
 };

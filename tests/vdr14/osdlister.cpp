@@ -30,11 +30,53 @@
 static const char *VERSION = "1.0";
 static const char *DESCRIPTION = "Lists the OSD over SVDRP (tests only)";
 
+// A code point in UTF-8, appended to Out.
+static void AppendUtf8(std::string &Out, unsigned int Code)
+{
+  if (Code < 0x80)
+    Out += char(Code);
+  else if (Code < 0x800) {
+    Out += char(0xc0 | (Code >> 6));
+    Out += char(0x80 | (Code & 0x3f));
+  }
+  else {
+    Out += char(0xe0 | (Code >> 12));
+    Out += char(0x80 | ((Code >> 6) & 0x3f));
+    Out += char(0x80 | (Code & 0x3f));
+  }
+}
+
+// Text in ISO 8859-1 or, with Euro true, ISO 8859-15, in UTF-8. These are
+// converted here: the C library's converters are modules of its own, which
+// a box's system (or the target's libraries under emulation) may not have.
+static std::string Latin1Utf8(const std::string &Text, bool Euro)
+{
+  // Where ISO 8859-15 differs from ISO 8859-1.
+  static const unsigned int euroSet[][2] = {
+    { 0xa4, 0x20ac }, { 0xa6, 0x0160 }, { 0xa8, 0x0161 }, { 0xb4, 0x017d },
+    { 0xb8, 0x017e }, { 0xbc, 0x0152 }, { 0xbd, 0x0153 }, { 0xbe, 0x0178 },
+  };
+  std::string out;
+  for (size_t i = 0; i < Text.size(); i++) {
+    unsigned int c = (unsigned char)Text[i];
+    for (size_t e = 0; Euro && e < sizeof(euroSet) / sizeof(euroSet[0]); e++) {
+      if (euroSet[e][0] == c) {
+        c = euroSet[e][1];
+        break;
+      }
+    }
+    AppendUtf8(out, c);
+  }
+  return out;
+}
+
 // Text in the character set of the OSD language, in UTF-8; as it is when
 // it cannot be converted.
 static std::string Utf8(const std::string &Text)
 {
   const char *set = I18nCharSets()[Setup.OSDLanguage];
+  if (strcasecmp(set, "iso8859-1") == 0 || strcasecmp(set, "iso8859-15") == 0)
+    return Latin1Utf8(Text, strcasecmp(set, "iso8859-15") == 0);
   iconv_t cd = iconv_open("UTF-8", set);
   if (cd == (iconv_t)-1)
     return Text;
