@@ -285,6 +285,7 @@ void cTerminalView::Draw(const cOsdMenu *Menu)
 cTerminalView *RunningView = NULL; // for the display and sleep hooks
 long BusySince = -1;               // when the key being processed was pressed (ms), -1 when none is
 
+// The monotonic clock in milliseconds, for how long a key has been processed.
 long NowMs()
 {
   struct timespec t;
