@@ -80,7 +80,9 @@ cString cPluginVurazivaru::Active()
 
 const char *cPluginVurazivaru::MainMenuEntry()
 {
-  return trVZ(EntryText(VurazivaruSetup.mode));
+  // A mode that starts nothing shows the emulator's entry.
+  const tModeInfo *m = ModeInfo(VurazivaruSetup.mode);
+  return trVZ(m ? m->entryText : ModeInfo(eModeEmulator)->entryText);
 }
 
 cOsdObject *cPluginVurazivaru::MainMenuAction()

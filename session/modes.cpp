@@ -27,12 +27,6 @@ const tModeInfo *ModeInfo(int Mode)
   return Mode >= 0 && Mode < eModeCount ? &Modes[Mode] : NULL;
 }
 
-const char *EntryText(int Mode)
-{
-  const tModeInfo *m = ModeInfo(Mode);
-  return m ? m->entryText : Modes[eModeEmulator].entryText;
-}
-
 int OfferedModes()
 {
   int n = 0;

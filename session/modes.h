@@ -34,9 +34,6 @@ struct tModeInfo {
 
 // What Mode is; null for a value that starts nothing.
 const tModeInfo *ModeInfo(int Mode);
-// The main-menu entry's English text in Mode; a value that starts nothing
-// has the emulator's.
-const char *EntryText(int Mode);
 // How many modes the setup page offers: modes 0 to this number less one.
 int OfferedModes();
 

@@ -8,10 +8,8 @@
 
 #include "hdoutput/hdstate.h"
 #include "session/commands.h"
-#include "session/modes.h"
 #include "session/proxy.h"
 #include "settings/hostsetting.h"
-#include "settings/phrases.h"
 #include "settings/settings.h"
 
 namespace {
@@ -35,9 +33,6 @@ cVurazivaruOsd::cVurazivaruOsd() : cOsdMenu("", 0, 0, 0, 0, 0), startMode(-1)
   }
   cProxySettings proxy = ReadProxySettings();
   startMode = VurazivaruSetup.mode;
-  // The menu stands for the session: the entry that started it, and how to end it.
-  SetTitle(trVZ(EntryText(startMode)));
-  Add(new cOsdItem(trVZ("Back ends the session"), osUnknown, false));
   if (!IsSessionMode(startMode))
     return;
   if (IsFramebufferMode(startMode))

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// A running full-screen session: a menu that lives while it runs, titled
-// with the main-menu entry and holding one line that says Back ends it.
+// A running full-screen session: an empty menu that lives while it runs.
 #ifndef VURAZIVARU_SESSION_OSD_H
 #define VURAZIVARU_SESSION_OSD_H
 

@@ -32,8 +32,6 @@ const tI18nPhrase Phrases[] = {
   VZ_ROW("Full", "Volle Bildschirmgr\xf6\xdf"
                  "e"),
   VZ_ROW("Mode", "Modus"),
-  VZ_ROW("Back ends the session", "Zur\xfc"
-                                  "ck beendet die Sitzung"),
   // Names that read the same in German. Their rows keep a host that logs
   // every text it cannot find from logging these at every layout.
   VZ_ROW("Ruvozezododi", "Ruvozezododi"),

@@ -66,8 +66,7 @@ TEST_F(Display, CentredXSessionSwitchesAppliesFourTimesAndRestores)
     expected.push_back("SetAlpha: 200");
     expected.push_back("SetCenter ");
   }
-  for (const char *l :
-       { "osd| Vurazivaru", "osd|   Back ends the session", "executing: chvt 7", "switching back to autoformat" })
+  for (const char *l : { "osd| ", "executing: chvt 7", "switching back to autoformat" })
     expected.push_back(l);
   EXPECT_THAT(Progress(r), ElementsAreArray(expected));
   EXPECT_EQ(r.Lines("HOST: Mapped ID 1, phys 0x7e00a40").size(), 1u) << r.out;

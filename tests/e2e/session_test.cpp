@@ -53,7 +53,6 @@ struct tModeCase {
   int mode;
   std::vector<std::string> executing; // the "executing: " lines, start and stop
   std::vector<tCall> calls;           // what the stand-ins were called with
-  const char *title;                  // the session menu's title: the mode's main-menu entry
 };
 
 // gtest prints a case by its mode.
@@ -81,35 +80,27 @@ TEST_P(SessionModes, StartAndStopCommandsRunThroughTheShell)
   }
   else
     EXPECT_EQ(calls, c.calls);
-  // While it runs, the session's menu names it and says how to end it.
-  EXPECT_THAT(r.Osd(), ElementsAre(c.title, "  Back ends the session", "-"));
+  EXPECT_THAT(r.Osd(), ElementsAre("", "-"));
   EXPECT_THAT(r.out, Not(HasSubstr("ERROR")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
   Modes, SessionModes,
-  ::testing::Values(tModeCase{ 0,
-                               { "executing: deskrun 720 firefox 'http://localhost/'", "executing: chvt 7" },
-                               { { "deskrun", "720", "firefox", "http://localhost/" }, { "chvt", "7" } },
-                               "Vurazivaru" },
-                    tModeCase{ 1,
-                               { "executing: deskrun 720 kde", "executing: chvt 7" },
-                               { { "deskrun", "720", "kde" }, { "chvt", "7" } },
-                               "KDE-Desktop" },
-                    tModeCase{
-                      2,
-                      { std::string("executing: vidmuxd -X 1 ;/usr/sbin/links2 ") + TextModeOptions +
-                          " -html-user-font-size 14 -html-image-scale 75 -menu-font-size 14 -transparency 240"
-                          " -margin_x 30 -margin_y 30 -display-optimize 1 'http://localhost/' &",
-                        "executing: killall links2; vidmuxd -X 0" },
-                      { { "vidmuxd", "-X", "1" }, TextModeArgs, { "killall", "links2" }, { "vidmuxd", "-X", "0" } },
-                      "Ruvozezododi" },
-                    tModeCase{ 3,
-                               { "executing: deskrun 720 snes", "executing: chvt 7" },
-                               { { "deskrun", "720", "snes" }, { "chvt", "7" } },
-                               "Web Browser" },
-                    // A mode that starts nothing has the emulator's entry, and its menu that title.
-                    tModeCase{ 5, { "executing: chvt 7" }, { { "chvt", "7" } }, "Web Browser" }),
+  ::testing::Values(
+    tModeCase{ 0,
+               { "executing: deskrun 720 firefox 'http://localhost/'", "executing: chvt 7" },
+               { { "deskrun", "720", "firefox", "http://localhost/" }, { "chvt", "7" } } },
+    tModeCase{
+      1, { "executing: deskrun 720 kde", "executing: chvt 7" }, { { "deskrun", "720", "kde" }, { "chvt", "7" } } },
+    tModeCase{ 2,
+               { std::string("executing: vidmuxd -X 1 ;/usr/sbin/links2 ") + TextModeOptions +
+                   " -html-user-font-size 14 -html-image-scale 75 -menu-font-size 14 -transparency 240"
+                   " -margin_x 30 -margin_y 30 -display-optimize 1 'http://localhost/' &",
+                 "executing: killall links2; vidmuxd -X 0" },
+               { { "vidmuxd", "-X", "1" }, TextModeArgs, { "killall", "links2" }, { "vidmuxd", "-X", "0" } } },
+    tModeCase{
+      3, { "executing: deskrun 720 snes", "executing: chvt 7" }, { { "deskrun", "720", "snes" }, { "chvt", "7" } } },
+    tModeCase{ 5, { "executing: chvt 7" }, { { "chvt", "7" } } }),
   [](const auto &info) { return "Mode" + std::to_string(info.param.mode); });
 
 TEST_F(cHostTest, TextModeSettingsReachTheBrowser)
@@ -133,7 +124,7 @@ TEST_F(cHostTest, NoKeyAndRepeatedBackKeepTheSessionOpen)
   SetupConf("vurazivaru.mode = 1\n");
   cHostResult r = Run("main\nNone\nBack repeat\nOk\nshow\nBack\nshow\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_THAT(r.Osd(), ElementsAre("KDE-Desktop", "  Back ends the session", "-"));
+  EXPECT_THAT(r.Osd(), ElementsAre("", "-"));
   EXPECT_THAT(r.Lines("executing: "), ElementsAre("executing: deskrun 1080 kde", "executing: chvt 7"));
 }
 
@@ -237,7 +228,7 @@ TEST_F(cHostTest, MenuEntryStartsASessionLikeMain)
 
 // The Menu key with each kind of object open, as in VDR: it closes what is
 // open, and opens the main menu only when that was no menu. The session's
-// object is a menu (of one line that cannot be chosen), so Menu ends the session and leaves
+// object is a menu (an empty one), so Menu ends the session and leaves
 // nothing open.
 struct tMenuKeyCase {
   const char *name;
@@ -273,10 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
     // The stop command runs when the session's object is deleted; the next
     // Menu opens the main menu.
     tMenuKeyCase{ "Session", "main\nMenu\nshow\nMenu\nshow\n", { "-", "VDR", "> KDE-Desktop", "  Setup" }, KdeSession },
-    tMenuKeyCase{ "SessionFromTheMainMenu",
-                  "Menu\nOk\nshow\nMenu\nshow\n",
-                  { "KDE-Desktop", "  Back ends the session", "-" },
-                  KdeSession },
+    tMenuKeyCase{ "SessionFromTheMainMenu", "Menu\nOk\nshow\nMenu\nshow\n", { "", "-" }, KdeSession },
     tMenuKeyCase{ "MainMenu", "Menu\nMenu\nshow\n", { "-" }, {} },
     tMenuKeyCase{ "PluginsList", "Menu\nDown\nOk\nOk\nshow\nMenu\nshow\n", { "Plugins", "> Web Browser", "-" }, {} },
     // The page's edits are dropped as with Back, and the host does not go
@@ -286,10 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                   { "-", "Setup - Plugins - vurazivaru", "> Mode:\tKDE-Desktop", "  transparency:\t12%",
                     "  scaling mode:\tCenter" },
                   {} },
-    tMenuKeyCase{ "HeldMenuIsTheObjects",
-                  "main\nMenu repeat\nshow\nBack\n",
-                  { "KDE-Desktop", "  Back ends the session" },
-                  KdeSession }),
+    tMenuKeyCase{ "HeldMenuIsTheObjects", "main\nMenu repeat\nshow\nBack\n", { "" }, KdeSession }),
   [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(cHostTest, UnknownKeysAndGarbageInSetupConfDoNotStopTheHost)

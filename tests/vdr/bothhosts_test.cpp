@@ -245,19 +245,14 @@ protected:
   // Runs one session: the main-menu entry, then End (Back, or another key
   // that ends it). Between says what to check while it runs. The stand-ins'
   // calls and the host's output; afterOpen says whether an OSD was open
-  // after End, sessionTitle and sessionPage what the session's menu showed.
+  // after End.
   template <class F>
   cHostResult Session(F Between, const std::string &End = "Back")
   {
-    std::string entry = EntryOf(VurazivaruMode());
     if (!Real()) {
       cHostResult r = Run("main\nshow\n" + End + "\nshow\n");
       std::vector<std::string> osd = r.Osd();
       afterOpen = osd.empty() || osd.back() != "-";
-      if (!osd.empty()) {
-        sessionTitle = osd.front();
-        sessionPage = PageOf(std::vector<std::string>(osd.begin(), osd.end() - 1));
-      }
       return r;
     }
     cHostResult r;
@@ -271,17 +266,15 @@ protected:
     EXPECT_FALSE(hotkey.empty()) << "no " << EntryOf(VurazivaruMode()) << " in the main menu";
     EXPECT_TRUE(vdr->Key(hotkey));
     // The start command has run once "executing: " is out and the session's
-    // menu is shown, titled with the entry.
-    cVdrOsd running = vdr->WaitOsd([&](const cVdrOsd &o) { return o.open && o.title == entry && !o.items.empty(); });
-    sessionTitle = running.title;
-    sessionPage = PageOf(running);
+    // empty menu is shown.
+    vdr->WaitOsd([](const cVdrOsd &o) { return o.open && o.items.empty(); });
     Between();
     EXPECT_TRUE(vdr->Key(End));
     vdr->WaitFile(vdr->Dir() + "/stdout", "executing: " + std::string(VurazivaruMode() == 2 ? "killall" : "chvt"));
-    // The session's menu is gone; whatever follows it has settled.
+    // The session's empty menu is gone; whatever follows it has settled.
     cVdrOsd last;
     cVdrOsd after = vdr->WaitOsd([&](const cVdrOsd &o) {
-      bool settled = !(o.open && o.title == entry) && SameOsd(o, last);
+      bool settled = !(o.open && o.items.empty() && o.title.empty()) && SameOsd(o, last);
       last = o;
       return settled;
     });
@@ -296,9 +289,7 @@ protected:
   }
   int mode = 0; // the mode the case's setup.conf sets
   int VurazivaruMode() const { return mode; }
-  bool afterOpen = false;   // whether an OSD was open after a session's end
-  std::string sessionTitle; // the title of the session's menu while it ran
-  cPage sessionPage;        // its items
+  bool afterOpen = false; // whether an OSD was open after a session's end
 };
 
 INSTANTIATE_TEST_SUITE_P(Hosts, cBothHosts, ::testing::Values(hVdrhost, hVdr, hVdr14, hBoxArmhf, hBoxMipsel), HostName);
@@ -617,35 +608,6 @@ TEST_P(cBothHosts, StoredValuesOutOfRange)
     std::vector<std::string> lines = SplitLines(text);
     for (const auto &l : c.stored)
       EXPECT_EQ(std::count(lines.begin(), lines.end(), l), 1) << l << " in\n" << text;
-  }
-}
-
-// While a session runs its menu is titled with the entry that started it, and
-// its one line, which cannot be chosen, says that Back ends it.
-TEST_P(cBothHosts, SessionMenuNamesTheSessionAndHowToEndIt)
-{
-  struct {
-    int mode;
-    bool german;
-    const char *title;
-    const char *line;
-  } cases[] = {
-    { 2, false, "Ruvozezododi", "Back ends the session" },
-    { 2, true, "Ruvozezododi", "Zur\u00fcck beendet die Sitzung" },
-    // A mode that starts nothing: the emulator's entry, as in the main menu.
-    { 7, false, "Web Browser", "Back ends the session" },
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.german ? " German" : ""));
-    mode = c.mode;
-    sessionTitle.clear();
-    sessionPage = cPage();
-    Conf({ "vurazivaru.mode = " + std::to_string(c.mode) + "\n", c.german });
-    cHostResult r = Session([] {});
-    EXPECT_EQ(sessionTitle, c.title);
-    EXPECT_EQ(sessionPage.items, std::vector<std::string>{ c.line });
-    EXPECT_EQ(sessionPage.current, -1) << "the line can be chosen";
-    EXPECT_FALSE(afterOpen);
   }
 }
 
