@@ -147,6 +147,12 @@ std::vector<std::string> cTerminalView::MenuLines(const cOsdMenu *Menu, int Widt
   }
   lines.push_back("\x1b[1m" + Fit(" " + Latin1ToUtf8(m->Title()), Width) + "\x1b[0m");
   lines.push_back(std::string(size_t(Width), '-'));
+  if (!m->First() && (!m->Title() || !*m->Title())) {
+    // A plugin's empty menu without a title stands for something running
+    // outside VDR's OSD, as the plugin's session does; the view says so.
+    lines.push_back(Fit(" (an empty menu: a session runs; Backspace ends it)", Width));
+    return lines;
+  }
   // The colour keys take the menu's last line, as on the box's OSD.
   bool buttons = cOsdButtons::Any() && Height > 3;
   int visible = Height - 2 - (buttons ? 1 : 0);
