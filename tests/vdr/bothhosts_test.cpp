@@ -114,6 +114,15 @@ cPage PageOf(const std::vector<std::string> &Show)
   return p;
 }
 
+// A case's keys on one line, for its trace.
+std::string Joined(const std::vector<std::string> &Keys)
+{
+  std::string s;
+  for (const auto &k : Keys)
+    s += k + " ";
+  return s;
+}
+
 bool SameOsd(const cVdrOsd &a, const cVdrOsd &b)
 {
   return a.open == b.open && a.title == b.title && a.items == b.items && a.current == b.current;
@@ -383,10 +392,7 @@ TEST_P(cBothHosts, SetupPageKeys)
       "font size in menu:\t20" },
   };
   for (const auto &c : cases) {
-    std::string keys;
-    for (const auto &k : c.keys)
-      keys += k + " ";
-    SCOPED_TRACE(std::string(c.conf) + keys);
+    SCOPED_TRACE(std::string(c.conf) + Joined(c.keys));
     Conf({ c.conf, false });
     cPage page = SetupPage(c.keys);
     EXPECT_EQ(page.items.size(), c.count);
@@ -542,10 +548,7 @@ TEST_P(cBothHosts, DigitsOnTheItems)
     { "vurazivaru.mode = 2\n", { "Down", "Down", "Down", "Down", "0", "Left" }, 4, "picture scaling (%):\t100" },
   };
   for (const auto &c : cases) {
-    std::string keys;
-    for (const auto &k : c.keys)
-      keys += k + " ";
-    SCOPED_TRACE(std::string(c.conf) + keys);
+    SCOPED_TRACE(std::string(c.conf) + Joined(c.keys));
     Conf({ c.conf, false });
     cPage page = SetupPage(c.keys);
     if (Real())
@@ -653,10 +656,7 @@ TEST_P(cBothHosts, EditingTheStartPage)
     { { "Right", "Yellow", "Back" }, "start URL:\tabc", none },
   };
   for (const auto &c : cases) {
-    std::string keys;
-    for (const auto &k : c.keys)
-      keys += k + " ";
-    SCOPED_TRACE(keys);
+    SCOPED_TRACE(Joined(c.keys));
     Conf({ "vurazivaru.mode = 2\nvurazivaru.startURL = abc\n", false });
     std::vector<std::string> all = { "Down" };
     all.insert(all.end(), c.keys.begin(), c.keys.end());
