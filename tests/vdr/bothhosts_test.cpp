@@ -223,13 +223,15 @@ protected:
   // Opens the plugin's setup page from the main menu's Setup and its Plugins
   // list, presses Keys, and gives the page as it then stands. A key "!K" is
   // pressed without waiting for its effect, so that the next one follows at
-  // once; "pause" waits two seconds without a key.
+  // once; "pause" waits three seconds without a key (a host ends a letter
+  // typed on a digit key after a second and a half, and vdrhost looks at
+  // the clock once a second while it waits).
   cPage SetupPage(const std::vector<std::string> &Keys)
   {
     if (!Real()) {
       std::string script = "setup\n";
       for (const auto &k : Keys)
-        script += (k == "pause" ? "sleep 2000" : k[0] == '!' ? k.substr(1) : k) + "\n";
+        script += (k == "pause" ? "sleep 3000" : k[0] == '!' ? k.substr(1) : k) + "\n";
       return PageOf(Run(script + "show\n").Osd());
     }
     if (!vdr->Start())
@@ -240,7 +242,7 @@ protected:
     cVdrOsd osd = OpenSetupPage(*vdr, german);
     for (const auto &k : Keys) {
       if (k == "pause") {
-        usleep(2000000);
+        usleep(3000000);
         osd = vdr->Osd();
       }
       else if (k[0] == '!')
