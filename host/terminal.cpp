@@ -273,8 +273,8 @@ void cTerminalView::Draw(const cOsdMenu *Menu)
     screen += "\x1b[K\r\n";
   }
   // The status line is the output pane's heading; the status comes first.
-  std::string shown = status.empty() ? osd.Message() : status;
-  std::string heading = (shown.empty() ? "" : "-- " + Latin1ToUtf8(shown.c_str()) + " ") + "-- output of the plugins ";
+  std::string shown = status.empty() ? Latin1ToUtf8(osd.Message().c_str()) : status;
+  std::string heading = (shown.empty() ? "" : "-- " + shown + " ") + "-- output of the plugins ";
   screen += "\x1b[1m" + Fit(heading + std::string(size_t(cols), '-'), cols) + "\x1b[0m\r\n";
   std::vector<std::string> out = Wrapped(log.Tail(outRows), cols, outRows);
   for (int r = 0; r < outRows; r++) {

@@ -20,7 +20,8 @@ public:
   virtual void ProcessKey(eKeys Key) = 0;
   // Called while no key comes; true when the screen should change.
   virtual bool Tick() = 0;
-  // The OSD's status message, shown on the status line; "" for none.
+  // The OSD's status message (ISO-8859-1, as the host's texts), shown on
+  // the status line; "" for none.
   virtual std::string Message() const { return ""; }
 };
 
