@@ -26,9 +26,7 @@
 #include "host/keyboard.h"
 #include "host/latin1.h"
 #include "host/osdbuttons.h"
-#include "host/osdhost.h"
 #include "host/outputlog.h"
-#include "host/pluginmanager.h"
 #include "host/termstate.h"
 #include "host/textwidth.h"
 
@@ -36,7 +34,7 @@ namespace {
 
 class cTerminalView {
 private:
-  cOsdHost &osd;
+  cTerminalOsd &osd;
   cOutputLog &log;
   cHdPane hdPane;
   int rows, cols;
@@ -55,7 +53,7 @@ private:
   // The colour keys the OSD shows, each on its colour, Width columns wide.
   std::string Buttons(int Width) const;
 public:
-  cTerminalView(cOsdHost &Osd, cOutputLog &Log) : osd(Osd), log(Log), rows(24), cols(80) {}
+  cTerminalView(cTerminalOsd &Osd, cOutputLog &Log) : osd(Osd), log(Log), rows(24), cols(80) {}
   // Draws the whole screen with Menu (the host's open object when null).
   void Draw(const cOsdMenu *Menu = NULL);
   // Reads new output and the HD fields; true when the screen should change.
@@ -256,7 +254,7 @@ void cTerminalView::Draw(const cOsdMenu *Menu)
   Size();
   std::string screen = "\x1b[H";
   if (rows < 8 || cols < 30) {
-    screen += "\x1b[2J" + Cut("vdrhost: the terminal is too small", cols);
+    screen += "\x1b[2J" + Cut(std::string(program_invocation_short_name) + ": the terminal is too small", cols);
     WriteAll(TermState.screen, screen.data(), screen.size());
     return;
   }
@@ -275,7 +273,8 @@ void cTerminalView::Draw(const cOsdMenu *Menu)
     screen += "\x1b[K\r\n";
   }
   // The status line is the output pane's heading; the status comes first.
-  std::string heading = (status.empty() ? "" : "-- " + status + " ") + "-- output of the plugins ";
+  std::string shown = status.empty() ? Latin1ToUtf8(osd.Message().c_str()) : status;
+  std::string heading = (shown.empty() ? "" : "-- " + shown + " ") + "-- output of the plugins ";
   screen += "\x1b[1m" + Fit(heading + std::string(size_t(cols), '-'), cols) + "\x1b[0m\r\n";
   std::vector<std::string> out = Wrapped(log.Tail(outRows), cols, outRows);
   for (int r = 0; r < outRows; r++) {
@@ -317,7 +316,7 @@ void SleepHook()
 }
 
 // Runs the view until q or a signal; the result of RunTerminal.
-int Loop(cTerminalView &View, cOsdHost &Osd)
+int Loop(cTerminalView &View, cTerminalOsd &Osd)
 {
   cKeyboard keyboard(TermState.keyboard);
   View.Draw();
@@ -358,22 +357,22 @@ void AtExit()
 
 } // namespace
 
-int RunTerminal(cPluginManager &Plugins, cOsdHost &Osd)
+int RunTerminal(cTerminalOsd &Osd)
 {
-  (void)Plugins;
+  const char *me = program_invocation_short_name;
   TermState.keyboard = STDIN_FILENO;
   if (tcgetattr(TermState.keyboard, &TermState.modes) < 0) {
-    fprintf(stderr, "vdrhost: standard input is no terminal: %m\n");
+    fprintf(stderr, "%s: standard input is no terminal: %m\n", me);
     return 2;
   }
   TermState.screen = ScreenFd();
   if (TermState.screen < 0) {
-    fprintf(stderr, "vdrhost: no terminal to draw on: %m\n");
+    fprintf(stderr, "%s: no terminal to draw on: %m\n", me);
     return 2;
   }
   cOutputLog log;
   if (!log.Open()) {
-    fprintf(stderr, "vdrhost: cannot make a file for the plugins' output: %m\n");
+    fprintf(stderr, "%s: cannot make a file for the plugins' output: %m\n", me);
     close(TermState.screen);
     return 2;
   }
@@ -386,7 +385,7 @@ int RunTerminal(cPluginManager &Plugins, cOsdHost &Osd)
     int err = errno;
     RestoreTerminal();
     ReleaseSignals();
-    fprintf(stderr, "vdrhost: cannot take over the terminal: %s\n", strerror(err));
+    fprintf(stderr, "%s: cannot take over the terminal: %s\n", me, strerror(err));
     close(TermState.screen);
     return 2;
   }

@@ -24,6 +24,17 @@
 
 namespace {
 
+// vdrhost's own OSD as the terminal view's.
+class cHostTerminalOsd : public cTerminalOsd {
+private:
+  cOsdHost &osd;
+public:
+  explicit cHostTerminalOsd(cOsdHost &Osd) : osd(Osd) {}
+  const cOsdObject *Object() const override { return osd.Object(); }
+  void ProcessKey(eKeys Key) override { osd.ProcessKey(Key); }
+  bool Tick() override { return osd.Tick(); }
+};
+
 // The setup.conf directory when -c is not given.
 std::string DefaultConfigDir()
 {
@@ -149,8 +160,10 @@ int main(int argc, char *argv[])
       cOsdHost osd(plugins);
       if (script)
         result = RunScript(script, scriptFile, plugins, osd);
-      else
-        result = RunTerminal(plugins, osd);
+      else {
+        cHostTerminalOsd view(osd);
+        result = RunTerminal(view);
+      }
       osd.Close();
     }
     plugins.Shutdown();
