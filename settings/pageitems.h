@@ -8,10 +8,10 @@
 
 // The kinds of item that edit a setting on the setup page.
 enum eItemKind {
-  eItemNumber,     // a number within [min, max], stepped or typed
-  eItemList,       // one text of a list; the chosen index is the value
-  eItemText,       // a start page, typed with the allowed characters
-  eItemPercentage  // a number within [min, max] in steps, shown as a percentage
+  eItemNumber,    // a number within [min, max], stepped or typed
+  eItemList,      // one text of a list; the chosen index is the value
+  eItemText,      // a start page, typed with the allowed characters
+  eItemPercentage // a number within [min, max] in steps, shown as a percentage
 };
 
 // Most entries a list item has; the compiler checks every list against it.
@@ -27,16 +27,16 @@ tModeSet ModeBit(int Mode);
 // One item of the setup page. Texts are English and are translated where
 // they are shown.
 struct tPageItem {
-  const char *key;             // the setting it edits, a key of SettingKeys
-  const char *label;           // its label
-  eItemKind kind;              // the kind of item
-  int min;                     // number, percentage: the lowest value
-  int max;                     // number, percentage: the highest value
-  int step;                    // percentage: the step of Left and Right
-  const char *const *entries;  // list: its texts, or null for the modes' names (the mode table's)
-  int entryCount;              // list: how many texts entries holds
-  const char *chars;           // text: the characters it may be typed with
-  tModeSet modes;              // the modes that show it
+  const char *key;            // the setting it edits, a key of SettingKeys
+  const char *label;          // its label
+  eItemKind kind;             // the kind of item
+  int min;                    // number, percentage: the lowest value
+  int max;                    // number, percentage: the highest value
+  int step;                   // percentage: the step of Left and Right
+  const char *const *entries; // list: its texts, or null for the modes' names (the mode table's)
+  int entryCount;             // list: how many texts entries holds
+  const char *chars;          // text: the characters it may be typed with
+  tModeSet modes;             // the modes that show it
 };
 
 // Every item of the setup page in the order of the page, one for each
