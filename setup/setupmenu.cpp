@@ -25,20 +25,19 @@ cOsdItem *NewListItem(const tPageItem &Item, const char *Label, int *Value, cons
   return new cMenuEditStraItem(Label, Value, Item.entries ? count : OfferedModes(), Texts);
 }
 
-// A new item for Item, editing its setting in Setup; a list item's texts
-// are translated into Texts.
-cOsdItem *NewItem(const tPageItem &Item, cVurazivaruSetup &Setup, const char **Texts)
+// A new item for Item, editing the setting of Key in Setup; a list item's
+// texts are translated into Texts.
+cOsdItem *NewItem(const tPageItem &Item, const tSettingKey &Key, cVurazivaruSetup &Setup, const char **Texts)
 {
-  const tSettingKey &k = SettingKeys[SettingIndex(Item.key)];
   const char *label = trVZ(Item.label);
   switch (Item.kind) {
-    case eItemText: return new cMenuEditStrItem(label, Setup.*k.text, eMaxUrlLength, Item.chars);
-    case eItemNumber: return new cMenuEditIntItem(label, &(Setup.*k.number), Item.min, Item.max, NULL, NULL);
+    case eItemText: return new cMenuEditStrItem(label, Setup.*Key.text, eMaxUrlLength, Item.chars);
+    case eItemNumber: return new cMenuEditIntItem(label, &(Setup.*Key.number), Item.min, Item.max, NULL, NULL);
     case eItemPercentage:
-      return new cMenuEditIntPercItem(label, &(Setup.*k.number), Item.min, Item.max, NULL, NULL, Item.step);
+      return new cMenuEditIntPercItem(label, &(Setup.*Key.number), Item.min, Item.max, NULL, NULL, Item.step);
     case eItemList: break;
   }
-  return NewListItem(Item, label, &(Setup.*k.number), Texts);
+  return NewListItem(Item, label, &(Setup.*Key.number), Texts);
 }
 
 } // namespace
@@ -71,8 +70,9 @@ void cMenuVurazivaruSetup::Setup()
     const tPageItem &item = PageItems[i];
     if (!(item.modes & ModeBit(setup.mode)))
       continue;
-    cOsdItem *osdItem = NewItem(item, setup, ListTexts[i]);
-    if (SettingKeys[SettingIndex(item.key)].number == &cVurazivaruSetup::mode)
+    const tSettingKey &k = SettingKeys[SettingIndex(item.key)];
+    cOsdItem *osdItem = NewItem(item, k, setup, ListTexts[i]);
+    if (k.number == &cVurazivaruSetup::mode)
       modeItem = osdItem;
     Add(osdItem, false, NULL);
   }
