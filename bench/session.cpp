@@ -18,7 +18,7 @@ void BM_SessionOwnWork(benchmark::State &State)
   VurazivaruSetup.mode = 2;
   SystemExecDryRun = true;
   for (auto _ : State) {
-    cVurazivaruOsd *osd = new cVurazivaruOsd;
+    cVurazivaruOsd *osd = new cVurazivaruOsd(VurazivaruSetup);
     delete osd;
   }
   SystemExecDryRun = false;
@@ -38,7 +38,7 @@ void BM_SessionWithShells(benchmark::State &State)
 {
   VurazivaruSetup.mode = 2;
   for (auto _ : State) {
-    cVurazivaruOsd *osd = new cVurazivaruOsd;
+    cVurazivaruOsd *osd = new cVurazivaruOsd(VurazivaruSetup);
     delete osd;
   }
 }

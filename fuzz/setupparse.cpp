@@ -16,28 +16,11 @@
 
 namespace {
 
-// The twelve keys, in the order of Fields().
-const char *const Keys[] = {
-  "startURL",     "FFstartURL", "fontSize", "optimize", "scalepics", "menuFontSize",
-  "transparency", "margin_x",   "margin_y", "X11alpha", "mode",      "center_full",
-};
-const int KeyCount = int(sizeof(Keys) / sizeof(Keys[0]));
-
-// The ten number fields of Setup, in the order of Keys from the third on.
-int *Numbers(cVurazivaruSetup &Setup, int i)
-{
-  int *Fields[] = {
-    &Setup.fontSize, &Setup.optimize, &Setup.scalepics, &Setup.menuFontSize, &Setup.transparency,
-    &Setup.margin_x, &Setup.margin_y, &Setup.X11alpha,  &Setup.mode,         &Setup.center_full,
-  };
-  return Fields[i];
-}
-
-// Index of Name in Keys without regard to case, -1 if none.
+// Index of Name in SettingKeys without regard to case, -1 if none.
 int KeyOf(const std::string &Name)
 {
-  for (int k = 0; k < KeyCount; k++) {
-    const char *Key = Keys[k];
+  for (int k = 0; k < eSettingCount; k++) {
+    const char *Key = SettingKeys[k].key;
     if (Name.size() != strlen(Key))
       continue;
     bool Same = true;
@@ -68,14 +51,11 @@ int NumberOf(const std::string &Text)
   return int(Value < INT_MIN ? INT_MIN : Value > INT_MAX ? INT_MAX : Value);
 }
 
-// Whether field Field (an index of Keys) is the same in both records.
-bool Same(cVurazivaruSetup &a, cVurazivaruSetup &b, int Field)
+// Whether the setting of SettingKeys[Key] is the same in both records.
+bool Same(const cVurazivaruSetup &a, const cVurazivaruSetup &b, int Key)
 {
-  if (Field == 0)
-    return strcmp(a.startURL, b.startURL) == 0;
-  if (Field == 1)
-    return strcmp(a.FFstartURL, b.FFstartURL) == 0;
-  return *Numbers(a, Field - 2) == *Numbers(b, Field - 2);
+  const tSettingKey &k = SettingKeys[Key];
+  return k.text ? strcmp(a.*k.text, b.*k.text) == 0 : a.*k.number == b.*k.number;
 }
 
 } // namespace
@@ -93,17 +73,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
   bool Result = Setup.Parse(Name.c_str(), Value.c_str());
   int Key = KeyOf(Name);
   VZ_CHECK(Result == (Key >= 0), "Parse result");
-  for (int k = 0; k < KeyCount; k++) {
+  for (int k = 0; k < eSettingCount; k++) {
     if (k != Key)
       VZ_CHECK(Same(Setup, Before, k), "a field of another key changed");
   }
   VZ_CHECK(Setup.startURL[eMaxUrlLength] == '\0' && Setup.FFstartURL[eMaxUrlLength] == '\0',
            "start page not terminated");
-  if (Key == 0 || Key == 1) {
-    const char *Url = Key == 0 ? Setup.startURL : Setup.FFstartURL;
-    VZ_CHECK(Value.substr(0, eMaxUrlLength) == Url, "start page");
+  if (Key >= 0) {
+    const tSettingKey &k = SettingKeys[Key];
+    if (k.text)
+      VZ_CHECK(Value.substr(0, eMaxUrlLength) == Setup.*k.text, "start page");
+    else
+      VZ_CHECK(Setup.*k.number == NumberOf(Value), "number");
   }
-  else if (Key >= 2)
-    VZ_CHECK(*Numbers(Setup, Key - 2) == NumberOf(Value), "number");
   return 0;
 }

@@ -87,7 +87,7 @@ const char *cPluginVurazivaru::MainMenuEntry()
 
 cOsdObject *cPluginVurazivaru::MainMenuAction()
 {
-  return new cVurazivaruOsd;
+  return new cVurazivaruOsd(VurazivaruSetup);
 }
 
 const char *cPluginVurazivaru::MenuSetupPluginEntry()
@@ -97,7 +97,7 @@ const char *cPluginVurazivaru::MenuSetupPluginEntry()
 
 cMenuSetupPage *cPluginVurazivaru::SetupMenu()
 {
-  return new cMenuVurazivaruSetup;
+  return new cMenuVurazivaruSetup(VurazivaruSetup);
 }
 
 bool cPluginVurazivaru::SetupParse(const char *Name, const char *Value)

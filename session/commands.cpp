@@ -2,23 +2,9 @@
 #include "session/commands.h"
 
 #include <cstddef>
-#include <cstdio>
 #include <cstdlib>
 
-#include "session/modes.h"
 #include "session/shellword.h"
-#include "settings/settings.h"
-
-bool IsSessionMode(int Mode)
-{
-  return ModeInfo(Mode) != NULL;
-}
-
-bool IsFramebufferMode(int Mode)
-{
-  const tModeInfo *m = ModeInfo(Mode);
-  return m && m->xSession;
-}
 
 bool ResolutionWord(const char *Setting, const char *&Word)
 {
@@ -31,67 +17,58 @@ bool ResolutionWord(const char *Setting, const char *&Word)
 
 namespace {
 
-// "deskrun RESOLUTION PROGRAM", the start of every X session.
-cCommandText DeskrunCommand(const char *Resolution, const char *Program)
+// The text-mode browser's options that come from number settings, in the
+// order of its command line.
+const struct {
+  const char *option;            // the option, with a blank on each side
+  int cVurazivaruSetup::*number; // the setting that is its value
+} BrowserOptions[] = {
+  { " -html-user-font-size ", &cVurazivaruSetup::fontSize },
+  { " -html-image-scale ", &cVurazivaruSetup::scalepics },
+  { " -menu-font-size ", &cVurazivaruSetup::menuFontSize },
+  { " -transparency ", &cVurazivaruSetup::transparency },
+  { " -margin_x ", &cVurazivaruSetup::margin_x },
+  { " -margin_y ", &cVurazivaruSetup::margin_y },
+  { " -display-optimize ", &cVurazivaruSetup::optimize },
+};
+
+} // namespace
+
+cCommandText XSessionCommand(const tModeInfo &Mode, const cVurazivaruSetup &Setup, const char *Resolution)
 {
   cCommandText command("deskrun ");
   command += Resolution;
   command += " ";
-  command += Program;
+  command += Mode.xProgram;
+  if (Mode.startPage) {
+    command += " ";
+    command += ShellWord(Setup.*Mode.startPage);
+  }
   return command;
 }
 
-} // namespace
-
-cCommandText WebBrowserCommand(const char *Resolution, const cProxySettings &Proxy)
+cCommandText TextBrowserCommand(const tModeInfo &Mode, const cVurazivaruSetup &Setup, const cProxySettings &Proxy)
 {
-  (void)Proxy;
-  cCommandText command = DeskrunCommand(Resolution, "firefox ");
-  command += ShellWord(VurazivaruSetup.FFstartURL);
-  return command;
-}
-
-cCommandText DesktopCommand(const char *Resolution, const cProxySettings &Proxy)
-{
-  (void)Proxy;
-  return DeskrunCommand(Resolution, "kde");
-}
-
-cCommandText TextBrowserCommand(const char *Resolution, const cProxySettings &Proxy)
-{
-  (void)Resolution;
-  const cVurazivaruSetup &s = VurazivaruSetup;
-  char options[400];
-  snprintf(options, sizeof(options),
-           " -html-user-font-size %i -html-image-scale %i -menu-font-size %i -transparency %i"
-           " -margin_x %i -margin_y %i -display-optimize %i ",
-           s.fontSize, s.scalepics, s.menuFontSize, s.transparency, s.margin_x, s.margin_y, s.optimize);
   cCommandText command("vidmuxd -X 1 ;/usr/sbin/links2 ");
   command += ProxyOptions(Proxy);
   command +=
     " --dfb:bg-color=00000000 -driver directfb --dfb:system=fbdev "
     "--dfb:disable-module=keyboard --dfb:disable-module=x11 --dfb:disable-module=i810 "
     "--dfb:disable-module=i830 --dfb:disable-module=ps2mouse --dfb:disable-module=keyboard -g -enable-javascript 1 ";
-  command += options;
-  command += ShellWord(s.startURL);
+  for (size_t i = 0; i < sizeof(BrowserOptions) / sizeof(BrowserOptions[0]); i++) {
+    command += BrowserOptions[i].option;
+    command.AppendNumber(Setup.*BrowserOptions[i].number);
+  }
+  command += " ";
+  command += ShellWord(Mode.startPage ? Setup.*Mode.startPage : NULL);
   command += " &";
   return command;
 }
 
-cCommandText EmulatorCommand(const char *Resolution, const cProxySettings &Proxy)
+cCommandText StartCommand(const cVurazivaruSetup &Setup, const char *Resolution, const cProxySettings &Proxy)
 {
-  (void)Proxy;
-  return DeskrunCommand(Resolution, "snes");
-}
-
-cCommandText StartCommand(int Mode, const char *Resolution, const cProxySettings &Proxy)
-{
-  const tModeInfo *m = ModeInfo(Mode);
-  return m ? m->startCommand(Resolution, Proxy) : cCommandText("");
-}
-
-cCommandText StopCommand(int Mode)
-{
-  const tModeInfo *m = ModeInfo(Mode);
-  return cCommandText(m ? m->stopCommand : "chvt 7");
+  const tModeInfo *m = ModeInfo(Setup.mode);
+  if (!m)
+    return cCommandText("");
+  return m->xProgram ? XSessionCommand(*m, Setup, Resolution) : TextBrowserCommand(*m, Setup, Proxy);
 }

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 
-#include "session/commands.h"
 #include "settings/phrases.h"
 
 namespace {
@@ -11,10 +10,11 @@ namespace {
 // Indexed by eMode. The text-mode browser's entry and the emulator's name on
 // the page read the same in every language.
 const tModeInfo Modes[] = {
-  { trNOOP("Vurazivaru"), trNOOP("Vurazivaru"), true, WebBrowserCommand, "chvt 7", true },
-  { trNOOP("KDE-Desktop"), trNOOP("KDE-Desktop"), true, DesktopCommand, "chvt 7", true },
-  { trNOOP("Ruvozezododi"), trNOOP("Simple Browser"), false, TextBrowserCommand, "killall links2; vidmuxd -X 0", true },
-  { trNOOP("Web Browser"), trNOOP("SNES-emu-only session"), true, EmulatorCommand, "chvt 7", false },
+  { trNOOP("Vurazivaru"), trNOOP("Vurazivaru"), "firefox", &cVurazivaruSetup::FFstartURL, "chvt 7", true },
+  { trNOOP("KDE-Desktop"), trNOOP("KDE-Desktop"), "kde", NULL, "chvt 7", true },
+  { trNOOP("Ruvozezododi"), trNOOP("Simple Browser"), NULL, &cVurazivaruSetup::startURL, "killall links2; vidmuxd -X 0",
+    true },
+  { trNOOP("Web Browser"), trNOOP("SNES-emu-only session"), "snes", NULL, "chvt 7", false },
 };
 
 // The compiler checks that the table has a row for every mode.
@@ -33,4 +33,21 @@ int OfferedModes()
   while (n < eModeCount && Modes[n].offered)
     n++;
   return n;
+}
+
+bool IsSessionMode(int Mode)
+{
+  return ModeInfo(Mode) != NULL;
+}
+
+bool IsFramebufferMode(int Mode)
+{
+  const tModeInfo *m = ModeInfo(Mode);
+  return m && m->xProgram;
+}
+
+cCommandText StopCommand(int Mode)
+{
+  const tModeInfo *m = ModeInfo(Mode);
+  return cCommandText(m ? m->stopCommand : "chvt 7");
 }

@@ -8,9 +8,9 @@
 
 #include "hdoutput/hdstate.h"
 #include "session/commands.h"
+#include "session/modes.h"
 #include "session/proxy.h"
 #include "settings/hostsetting.h"
-#include "settings/settings.h"
 
 namespace {
 
@@ -24,20 +24,20 @@ void Execute(const char *Command)
 
 } // namespace
 
-cVurazivaruOsd::cVurazivaruOsd() : cOsdMenu("", 0, 0, 0, 0, 0), startMode(-1)
+cVurazivaruOsd::cVurazivaruOsd(const cVurazivaruSetup &Setup) : cOsdMenu("", 0, 0, 0, 0, 0), setup(Setup), startMode(-1)
 {
   const char *word;
   if (!ResolutionWord(HostSetting("HDresolution", "kalvero"), word)) {
-    printf("ERROR\n");
+    printf("ERROR\n"); // the box's log line for an unknown resolution, by design
     fflush(stdout);
   }
   cProxySettings proxy = ReadProxySettings();
-  startMode = VurazivaruSetup.mode;
+  startMode = setup.mode;
   if (!IsSessionMode(startMode))
     return;
   if (IsFramebufferMode(startMode))
     switchToHDifAutoFormat();
-  Execute(StartCommand(startMode, word, proxy));
+  Execute(StartCommand(setup, word, proxy));
   if (IsFramebufferMode(startMode))
     SetFbParams();
 }
@@ -65,8 +65,8 @@ void cVurazivaruOsd::Display()
 void cVurazivaruOsd::SetFbParams()
 {
   for (int pass = 0; pass < 4; pass++) {
-    setalpha(VurazivaruSetup.X11alpha);
-    if (VurazivaruSetup.center_full)
+    setalpha(setup.X11alpha);
+    if (setup.center_full)
       setfull();
     else
       setcenter();

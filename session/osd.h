@@ -5,18 +5,24 @@
 
 #include <vdr/osdbase.h>
 
-// Starts the session of the current mode when made; Back closes it, and
-// deleting it runs the stop command and gives the HD output back.
+#include "settings/settings.h"
+
+// Starts the session of the mode of the settings record when made; Back
+// closes it, and deleting it runs the stop command and gives the HD output
+// back.
 class cVurazivaruOsd : public cOsdMenu {
 private:
-  int startMode; // the mode the session was started in; its stop command follows it
+  const cVurazivaruSetup &setup; // the settings record, read anew where the session reads it
+  int startMode;                 // the mode the session was started in; its stop command follows it
 public:
-  cVurazivaruOsd();
+  // Starts the session of Setup's mode; Setup must outlive the session.
+  explicit cVurazivaruOsd(const cVurazivaruSetup &Setup);
   virtual ~cVurazivaruOsd();
   // Back closes the session; every other key redraws it.
   virtual eOSState ProcessKey(eKeys Key);
   virtual void Display();
-  // Applies the framebuffer image's alpha and placement, four times over three seconds.
+  // Applies the framebuffer image's alpha and placement from the settings
+  // record, four times over three seconds.
   void SetFbParams();
 };
 

@@ -46,6 +46,22 @@ cCommandText &cCommandText::operator+=(char Character)
   return *this;
 }
 
+cCommandText &cCommandText::AppendNumber(int Number)
+{
+  // Counted in unsigned, which holds the magnitude of the lowest int too.
+  unsigned int magnitude = Number < 0 ? 0u - static_cast<unsigned int>(Number) : static_cast<unsigned int>(Number);
+  char digits[sizeof(magnitude) * 3 + 1];
+  size_t count = 0;
+  do {
+    digits[sizeof(digits) - 1 - count++] = char('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  if (Number < 0)
+    digits[sizeof(digits) - 1 - count++] = '-';
+  Append(digits + sizeof(digits) - count, count);
+  return *this;
+}
+
 void cCommandText::Append(const char *Part, size_t Count)
 {
   if (text && length + Count < size) {

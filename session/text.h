@@ -24,6 +24,8 @@ public:
   cCommandText &operator+=(const char *Text);
   // Appends one character.
   cCommandText &operator+=(char Character);
+  // Appends Number in decimal, with a minus sign when it is negative.
+  cCommandText &AppendNumber(int Number);
   // The text, or null when there is none; valid until the next change.
   operator const char *() const { return text; }
 };

@@ -74,19 +74,26 @@ cVurazivaruSetup::cVurazivaruSetup()
   }
 }
 
-bool cVurazivaruSetup::Parse(const char *Name, const char *Value)
+int SettingIndex(const char *Key)
 {
   for (int i = 0; i < eSettingCount; i++) {
-    const tSettingKey &k = SettingKeys[i];
-    if (!strcasecmp(Name, k.key)) {
-      if (k.text)
-        CopyUrl(this->*k.text, Value);
-      else
-        this->*k.number = ParseSettingInt(Value);
-      return true;
-    }
+    if (!strcasecmp(Key, SettingKeys[i].key))
+      return i;
   }
-  return false;
+  return -1;
+}
+
+bool cVurazivaruSetup::Parse(const char *Name, const char *Value)
+{
+  int i = SettingIndex(Name);
+  if (i < 0)
+    return false;
+  const tSettingKey &k = SettingKeys[i];
+  if (k.text)
+    CopyUrl(this->*k.text, Value);
+  else
+    this->*k.number = ParseSettingInt(Value);
+  return true;
 }
 
 bool cVurazivaruSetup::Same(const cVurazivaruSetup &Other, int Index) const

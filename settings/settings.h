@@ -9,6 +9,16 @@ enum { eMaxUrlLength = 255 };
 // The start page that both text settings have until one is stored.
 extern const char *const DefaultStartURL;
 
+// The values of the mode setting that start a session; any other value
+// starts nothing. What each one starts is the mode table's (session/modes.h).
+enum eMode {
+  eModeWebBrowser,  // the web browser (firefox) in an X session
+  eModeDesktop,     // a KDE desktop in an X session
+  eModeTextBrowser, // the text-mode browser links2 on DirectFB
+  eModeEmulator,    // the games emulator (snes) in an X session
+  eModeCount
+};
+
 // All stored settings of the plugin; each setup key is spelled like its field.
 class cVurazivaruSetup {
 public:
@@ -27,7 +37,7 @@ public:
 
   // Sets every field to its default.
   cVurazivaruSetup();
-  // Takes one stored setting; false when Name is none of the twelve keys.
+  // Takes one stored setting; false when Name is none of the keys of SettingKeys.
   bool Parse(const char *Name, const char *Value);
   // Whether the setting of SettingKeys[Index] is the same in Other.
   bool Same(const cVurazivaruSetup &Other, int Index) const;
@@ -49,8 +59,13 @@ enum { eSettingCount = 12 };
 
 // Every stored setting, in the order the setup page stores them. Parsing,
 // storing and the defaults all walk this table; a new setting is a new
-// field of cVurazivaruSetup and a new row here.
+// field of cVurazivaruSetup, a new row here and one in PageItems
+// (settings/pageitems.h).
 extern const tSettingKey SettingKeys[];
+
+// The row of SettingKeys whose key is Key in any letter case, as the host
+// matches keys; -1 when there is none.
+int SettingIndex(const char *Key);
 
 // The one settings record of the process.
 extern cVurazivaruSetup VurazivaruSetup;

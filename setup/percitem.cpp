@@ -53,7 +53,7 @@ void cMenuEditIntPercItem::Set()
   // Worked out in 64 bits: the same result as in 32 wherever that does not
   // overflow, and no overflow at the far ends of the int range.
   int64_t p = 100 - static_cast<int64_t>(*value) * 100 / max;
-  printf("val: %i\n", *value);
+  printf("val: %i\n", *value); // the box's trace of each value shown as a percentage, by design
   char buffer[24];
   FormatPercent(buffer, sizeof(buffer), p);
   SetValue(buffer);

@@ -2,20 +2,48 @@
 #include "setup/setupmenu.h"
 
 #include "session/modes.h"
+#include "settings/pageitems.h"
 #include "settings/phrases.h"
 #include "settings/settings.h"
 #include "setup/percitem.h"
 
-// The texts of the list items, translated anew at every layout. The items
-// point into these arrays, so they live as long as the process.
-static const char *modeTexts[eModeCount];
-static const char *optimizeTexts[3];
-static const char *scalingTexts[2];
+// The translated texts of the list items, per row of PageItems, filled anew
+// at every layout. The items point into these arrays, so they live as long
+// as the process.
+static const char *ListTexts[eSettingCount][eMaxListEntries];
 
-// What a start page may be typed with.
-static const char *const UrlChars = "abcdefghijklmnopqrstuvwxyz0123456789-_/:.";
+namespace {
 
-cMenuVurazivaruSetup::cMenuVurazivaruSetup() : opened(VurazivaruSetup), shown(VurazivaruSetup), stored(false)
+// The list item of Item on Value, its texts translated into Texts. A list
+// without texts of its own is the mode list: the modes' names, of which it
+// offers the offered modes only.
+cOsdItem *NewListItem(const tPageItem &Item, const char *Label, int *Value, const char **Texts)
+{
+  int count = Item.entries ? Item.entryCount : int(eModeCount);
+  for (int i = 0; i < count; i++)
+    Texts[i] = trVZ(Item.entries ? Item.entries[i] : ModeInfo(i)->pageText);
+  return new cMenuEditStraItem(Label, Value, Item.entries ? count : OfferedModes(), Texts);
+}
+
+// A new item for Item, editing the setting of Key in Setup; a list item's
+// texts are translated into Texts.
+cOsdItem *NewItem(const tPageItem &Item, const tSettingKey &Key, cVurazivaruSetup &Setup, const char **Texts)
+{
+  const char *label = trVZ(Item.label);
+  switch (Item.kind) {
+    case eItemText: return new cMenuEditStrItem(label, Setup.*Key.text, eMaxUrlLength, Item.chars);
+    case eItemNumber: return new cMenuEditIntItem(label, &(Setup.*Key.number), Item.min, Item.max, NULL, NULL);
+    case eItemPercentage:
+      return new cMenuEditIntPercItem(label, &(Setup.*Key.number), Item.min, Item.max, NULL, NULL, Item.step);
+    case eItemList: break;
+  }
+  return NewListItem(Item, label, &(Setup.*Key.number), Texts);
+}
+
+} // namespace
+
+cMenuVurazivaruSetup::cMenuVurazivaruSetup(cVurazivaruSetup &Setup)
+: setup(Setup), opened(Setup), shown(Setup), stored(false), modeItem(NULL)
 {
   for (int i = 0; i < eSettingCount; i++)
     edited[i] = false;
@@ -28,7 +56,7 @@ cMenuVurazivaruSetup::~cMenuVurazivaruSetup()
   // The items edit the live record, so that the layout follows the mode at
   // once; a page left without Ok must not leave its edits in effect.
   if (!stored)
-    VurazivaruSetup = opened;
+    setup = opened;
 }
 
 void cMenuVurazivaruSetup::Setup()
@@ -36,41 +64,24 @@ void cMenuVurazivaruSetup::Setup()
   int c = Current();
   Clear();
 
-  for (int m = 0; m < eModeCount; m++)
-    modeTexts[m] = trVZ(ModeInfo(m)->pageText);
-  optimizeTexts[0] = trVZ("CRT");
-  optimizeTexts[1] = trVZ("LCD (RGB)");
-  optimizeTexts[2] = trVZ("LCD (BGR)");
-  scalingTexts[0] = trVZ("Center");
-  scalingTexts[1] = trVZ("Full");
-
-  // Only the offered modes are in the list; the layout follows the value
-  // the item leaves in place.
-  Add(new cMenuEditStraItem(trVZ("Mode"), &VurazivaruSetup.mode, OfferedModes(), modeTexts), false, NULL);
-  // The text items get eMaxUrlLength as their buffer size with the
-  // terminator, so a start page is typed with at most one character less.
-  if (VurazivaruSetup.mode == eModeTextBrowser) {
-    Add(new cMenuEditStrItem(trVZ("start URL"), VurazivaruSetup.startURL, eMaxUrlLength, UrlChars), false, NULL);
-    Add(new cMenuEditIntItem(trVZ("font size in menu"), &VurazivaruSetup.menuFontSize, 8, 20, NULL, NULL), false, NULL);
-    Add(new cMenuEditIntItem(trVZ("font size"), &VurazivaruSetup.fontSize, 8, 20, NULL, NULL), false, NULL);
-    Add(new cMenuEditIntItem(trVZ("picture scaling (%)"), &VurazivaruSetup.scalepics, 1, 100, NULL, NULL), false, NULL);
-    Add(new cMenuEditIntItem(trVZ("transparency"), &VurazivaruSetup.transparency, 50, 255, NULL, NULL), false, NULL);
-    Add(new cMenuEditIntItem(trVZ("margin horizontal"), &VurazivaruSetup.margin_x, 1, 200, NULL, NULL), false, NULL);
-    Add(new cMenuEditIntItem(trVZ("margin vertical"), &VurazivaruSetup.margin_y, 1, 200, NULL, NULL), false, NULL);
-    Add(new cMenuEditStraItem(trVZ("optimize for"), &VurazivaruSetup.optimize, 3, optimizeTexts), false, NULL);
-  }
-  else {
-    if (VurazivaruSetup.mode == eModeWebBrowser)
-      Add(new cMenuEditStrItem(trVZ("start URL"), VurazivaruSetup.FFstartURL, eMaxUrlLength, UrlChars), false, NULL);
-    Add(new cMenuEditIntPercItem(trVZ("transparency"), &VurazivaruSetup.X11alpha, 25, 255, NULL, NULL, 5), false, NULL);
-    Add(new cMenuEditStraItem(trVZ("scaling mode"), &VurazivaruSetup.center_full, 2, scalingTexts), false, NULL);
+  // The mode's item comes first: the mode it leaves in place decides which
+  // items follow.
+  for (int i = 0; i < eSettingCount; i++) {
+    const tPageItem &item = PageItems[i];
+    if (!(item.modes & ModeBit(setup.mode)))
+      continue;
+    const tSettingKey &k = SettingKeys[SettingIndex(item.key)];
+    cOsdItem *osdItem = NewItem(item, k, setup, ListTexts[i]);
+    if (k.number == &cVurazivaruSetup::mode)
+      modeItem = osdItem;
+    Add(osdItem, false, NULL);
   }
 
   // The new items may have brought settings into their ranges; that is what
   // they show, and no edit of the user's.
   for (int i = 0; i < eSettingCount; i++) {
     if (!edited[i])
-      shown.Take(VurazivaruSetup, i);
+      shown.Take(setup, i);
   }
 
   SetCurrent(Get(c));
@@ -80,7 +91,7 @@ void cMenuVurazivaruSetup::Setup()
 void cMenuVurazivaruSetup::NoteEdits()
 {
   for (int i = 0; i < eSettingCount; i++) {
-    if (!edited[i] && !VurazivaruSetup.Same(shown, i))
+    if (!edited[i] && !setup.Same(shown, i))
       edited[i] = true;
   }
 }
@@ -92,7 +103,7 @@ eOSState cMenuVurazivaruSetup::ProcessKey(eKeys Key)
   // On the Mode item a handled key may have changed the mode; a key the page
   // did not handle may have changed anything. A stored page is closing, and
   // new items would bring the stored settings into their ranges again.
-  if ((Current() == 0 || state != osContinue) && Key != kNone && !stored)
+  if ((Get(Current()) == modeItem || state != osContinue) && Key != kNone && !stored)
     Setup();
   return state;
 }
@@ -103,13 +114,13 @@ void cMenuVurazivaruSetup::Store()
   NoteEdits();
   for (int i = 0; i < eSettingCount; i++) {
     if (!edited[i])
-      VurazivaruSetup.Take(opened, i);
+      setup.Take(opened, i);
   }
   for (int i = 0; i < eSettingCount; i++) {
     const tSettingKey &k = SettingKeys[i];
     if (k.text)
-      SetupStore(k.key, VurazivaruSetup.*k.text);
+      SetupStore(k.key, setup.*k.text);
     else
-      SetupStore(k.key, VurazivaruSetup.*k.number);
+      SetupStore(k.key, setup.*k.number);
   }
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The plugin's setup page, laid out by mode.
+// The plugin's setup page, laid out by mode from the table of its items
+// (settings/pageitems.h).
 #ifndef VURAZIVARU_SETUP_SETUPMENU_H
 #define VURAZIVARU_SETUP_SETUPMENU_H
 
@@ -9,24 +10,27 @@
 #include <climits>
 #include <vdr/menuitems.h>
 
-// Edits the settings record in place: the mode, and below it only what that
-// mode uses; Ok stores all twelve settings. A setting the user did not change
-// on the page is stored as the page found it, even where the host's item
-// brought it into its range. Leaving without Ok (Back) puts the settings
-// back as they were when the page opened.
+// Edits a settings record in place: the mode, and below it only what that
+// mode uses; Ok stores every setting of SettingKeys. A setting the user did
+// not change on the page is stored as the page found it, even where the
+// host's item brought it into its range. Leaving without Ok (Back) puts the
+// settings back as they were when the page opened.
 class cMenuVurazivaruSetup : public cMenuSetupPage {
 private:
+  cVurazivaruSetup &setup;    // the edited record, not owned
   cVurazivaruSetup opened;    // the settings as the page found them
   cVurazivaruSetup shown;     // each setting as its item first showed it
   bool edited[eSettingCount]; // per row of SettingKeys: changed by the user
   bool stored;                // true once Store has run
+  cOsdItem *modeItem;         // the item of the mode setting in the current layout
   // Marks the settings that differ from what their items first showed.
   void NoteEdits();
 protected:
-  // Writes all twelve settings to the host's setup store.
+  // Writes every setting to the host's setup store.
   virtual void Store();
 public:
-  cMenuVurazivaruSetup();
+  // A page that edits Setup, which must outlive it.
+  explicit cMenuVurazivaruSetup(cVurazivaruSetup &Setup);
   // Restores the settings as they were when the page opened, unless stored.
   virtual ~cMenuVurazivaruSetup();
   // The host's handling, then a new layout when the mode may have changed.

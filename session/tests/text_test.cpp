@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The owned text the session's commands are put together with.
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -52,6 +53,32 @@ TEST(CommandText, AppendsItselfAndPartsOfItself)
     const char *tail = static_cast<const char *>(text) + length;
     text += tail;
     EXPECT_EQ(std::string(text), start + start + start) << length;
+  }
+}
+
+TEST(CommandText, NumbersAppendInDecimalAsPrintfWritesThem)
+{
+  const struct {
+    int number;
+    const char *text;
+  } cases[] = {
+    { 0, "0" },
+    { 7, "7" },
+    { 10, "10" },
+    { -1, "-1" },
+    { -40, "-40" },
+    { 255, "255" },
+    { 1000000, "1000000" },
+    { INT_MAX, "2147483647" },
+    { INT_MIN, "-2147483648" },
+  };
+  for (const auto &c : cases) {
+    cCommandText text("n=");
+    text.AppendNumber(c.number);
+    EXPECT_EQ(std::string(text), std::string("n=") + c.text) << c.number;
+    cCommandText none;
+    none.AppendNumber(c.number);
+    EXPECT_STREQ(none, c.text) << c.number;
   }
 }
 

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Parsing of the stored settings.
 #include <climits>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "settings/pageitems.h"
 #include "settings/settings.h"
 
 namespace {
@@ -103,6 +105,50 @@ TEST_F(Settings, StartPagesAreCutAfter255Characters)
   EXPECT_STREQ(s.startURL, bytes);
   ASSERT_TRUE(s.Parse("startURL", ""));
   EXPECT_STREQ(s.startURL, "");
+}
+
+// The page's table edits every setting once, each with an item that fits
+// its field, and the Mode item comes first, in every mode, so that the mode
+// it leaves decides the rest of the layout.
+TEST(PageItems, EverySettingOnceWithAnItemOfItsKind)
+{
+  std::set<int> seen;
+  for (int i = 0; i < eSettingCount; i++) {
+    const tPageItem &item = PageItems[i];
+    SCOPED_TRACE(item.key);
+    int k = SettingIndex(item.key);
+    ASSERT_GE(k, 0) << "no such key";
+    EXPECT_TRUE(seen.insert(k).second) << "a second item for the setting";
+    EXPECT_EQ(SettingKeys[k].text != nullptr, item.kind == eItemText);
+    EXPECT_EQ(item.chars != nullptr, item.kind == eItemText);
+    if (item.kind == eItemNumber || item.kind == eItemPercentage) {
+      EXPECT_LT(item.min, item.max);
+    }
+    EXPECT_EQ(item.step > 0, item.kind == eItemPercentage);
+    bool isMode = SettingKeys[k].number == &cVurazivaruSetup::mode;
+    EXPECT_EQ(isMode, i == 0);
+    if (item.kind == eItemList) {
+      EXPECT_EQ(item.entries == nullptr, isMode);
+    }
+    if (isMode) {
+      EXPECT_EQ(item.modes, ~0u);
+    }
+  }
+}
+
+TEST(PageItems, EachModeValueHasABitOfItsOwnAndOtherValuesShareOne)
+{
+  const struct {
+    int mode;
+    tModeSet bit;
+  } cases[] = {
+    { eModeWebBrowser, 1u },          { eModeDesktop, 2u },
+    { eModeTextBrowser, 4u },         { eModeEmulator, 8u },
+    { eModeCount, 1u << eModeCount }, { -1, 1u << eModeCount },
+    { INT_MAX, 1u << eModeCount },    { INT_MIN, 1u << eModeCount },
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(ModeBit(c.mode), c.bit) << c.mode;
 }
 
 } // namespace

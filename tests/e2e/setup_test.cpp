@@ -165,55 +165,80 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Laying the page out again
 
-TEST_F(cHostTest, ChangingTheModeLaysThePageOutAtOnceWithTheCursorOnMode)
+// One line of a `show`.
+struct tShownLine {
+  size_t show; // which `show`, from 0
+  size_t line; // which line of it, the title 0
+  std::string text;
+};
+
+// Keys on a page opened in mode 1, and what was laid out again.
+struct tRelayoutCase {
+  const char *name;
+  const char *script;
+  std::vector<int> layouts;                    // layouts before each `show`; empty: not looked at
+  size_t showCount;                            // how many `show`s printed; 0: not looked at
+  std::vector<std::vector<std::string>> pages; // each `show` whole; empty: not looked at
+  std::vector<tShownLine> lines;               // single lines of the `show`s
+};
+
+[[maybe_unused]] void PrintTo(const tRelayoutCase &Case, std::ostream *Out)
 {
-  SetupConf("vurazivaru.mode = 1\n");
-  cHostResult r = Run("setup\nRight\nshow\nRight\nshow\nLeft\nLeft\nshow\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  auto shows = Shows(r);
-  ASSERT_EQ(shows.size(), 3u);
-  EXPECT_THAT(shows[0], ElementsAreArray(TextModePage()));
-  EXPECT_THAT(shows[1], ElementsAre(Title, "> Mode:\tVurazivaru", "  start URL:\thttp://localhost/",
-                                    "  transparency:\t12%", "  scaling mode:\tCenter"));
-  EXPECT_THAT(shows[2], ElementsAre(Title, "> Mode:\tKDE-Desktop", "  transparency:\t12%", "  scaling mode:\tCenter"));
+  *Out << Case.name;
 }
 
-TEST_F(cHostTest, MovingOntoModeLaysThePageOutMovingAwayDoesNot)
+class Relayouts : public cHostTest, public ::testing::WithParamInterface<tRelayoutCase> {};
+
+TEST_P(Relayouts, TheKeysThatLayThePageOutAgain)
 {
+  const tRelayoutCase &c = GetParam();
   SetupConf("vurazivaru.mode = 1\n");
-  // Steps: open, Down (Mode to transparency), Down, Up, Up (onto Mode),
-  // Up (wraps from Mode to the last item), Down (wraps onto Mode).
-  cHostResult r = Run("setup\nshow\nDown\nshow\nDown\nshow\nUp\nshow\nUp\nshow\n"
-                      "Up\nshow\nDown\nshow\n");
+  cHostResult r = Run(c.script);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_THAT(LayoutsBeforeEachShow(r), ElementsAre(1, 0, 0, 0, 1, 0, 1));
+  if (!c.layouts.empty()) {
+    EXPECT_THAT(LayoutsBeforeEachShow(r), ElementsAreArray(c.layouts));
+  }
   auto shows = Shows(r);
-  ASSERT_EQ(shows.size(), 7u);
-  EXPECT_EQ(shows[1][2], "> transparency:\t12%");
-  EXPECT_EQ(shows[4][1], "> Mode:\tKDE-Desktop");
-  EXPECT_EQ(shows[5][3], "> scaling mode:\tCenter");
+  if (c.showCount) {
+    ASSERT_EQ(shows.size(), c.showCount);
+  }
+  for (size_t i = 0; i < c.pages.size(); i++)
+    EXPECT_THAT(shows.at(i), ElementsAreArray(c.pages[i])) << "show " << i;
+  for (const auto &l : c.lines)
+    EXPECT_EQ(shows.at(l.show).at(l.line), l.text) << "show " << l.show;
 }
 
-TEST_F(cHostTest, TheNoKeyCodeNeverLaysThePageOut)
-{
-  SetupConf("vurazivaru.mode = 1\n");
-  cHostResult r = Run("setup\nshow\nNone\nNone\nshow\nDown\nNone\nshow\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_THAT(LayoutsBeforeEachShow(r), ElementsAre(1, 0, 0));
-}
-
-TEST_F(cHostTest, AKeyThePageDoesNotHandleLaysItOutWhereverTheCursorIs)
-{
-  SetupConf("vurazivaru.mode = 1\n");
-  cHostResult r = Run("setup\nDown\nDown\nshow\nRed\nshow\nRight\nshow\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  // Red is no key of the page's; Right on the list item is handled in place.
-  EXPECT_THAT(LayoutsBeforeEachShow(r), ElementsAre(1, 1, 0));
-  auto shows = Shows(r);
-  ASSERT_EQ(shows.size(), 3u);
-  EXPECT_EQ(shows[1][3], "> scaling mode:\tCenter");
-  EXPECT_EQ(shows[2][3], "> scaling mode:\tFull");
-}
+INSTANTIATE_TEST_SUITE_P(
+  Keys, Relayouts,
+  ::testing::Values(
+    tRelayoutCase{ "ChangingTheModeLaysThePageOutAtOnceWithTheCursorOnMode",
+                   "setup\nRight\nshow\nRight\nshow\nLeft\nLeft\nshow\n",
+                   {},
+                   3,
+                   { TextModePage(),
+                     Page({ "> Mode:\tVurazivaru", "  start URL:\thttp://localhost/", "  transparency:\t12%",
+                            "  scaling mode:\tCenter" }),
+                     Page({ "> Mode:\tKDE-Desktop", "  transparency:\t12%", "  scaling mode:\tCenter" }) },
+                   {} },
+    // Steps: open, Down (Mode to transparency), Down, Up, Up (onto Mode),
+    // Up (wraps from Mode to the last item), Down (wraps onto Mode).
+    tRelayoutCase{
+      "MovingOntoModeLaysThePageOutMovingAwayDoesNot",
+      "setup\nshow\nDown\nshow\nDown\nshow\nUp\nshow\nUp\nshow\nUp\nshow\nDown\nshow\n",
+      { 1, 0, 0, 0, 1, 0, 1 },
+      7,
+      {},
+      { { 1, 2, "> transparency:\t12%" }, { 4, 1, "> Mode:\tKDE-Desktop" }, { 5, 3, "> scaling mode:\tCenter" } } },
+    tRelayoutCase{
+      "TheNoKeyCodeNeverLaysThePageOut", "setup\nshow\nNone\nNone\nshow\nDown\nNone\nshow\n", { 1, 0, 0 }, 0, {}, {} },
+    // Red is no key of the page's; Right on the list item is handled in place.
+    tRelayoutCase{ "AKeyThePageDoesNotHandleLaysItOutWhereverTheCursorIs",
+                   "setup\nDown\nDown\nshow\nRed\nshow\nRight\nshow\n",
+                   { 1, 1, 0 },
+                   3,
+                   {},
+                   { { 1, 3, "> scaling mode:\tCenter" }, { 2, 3, "> scaling mode:\tFull" } } }),
+  [](const auto &info) { return std::string(info.param.name); });
 
 // --- Storing
 

@@ -14,6 +14,7 @@
 #include <vdr/thread.h>
 
 #include "session/commands.h"
+#include "session/modes.h"
 #include "session/osd.h"
 #include "session/shellword.h"
 #include "settings/settings.h"
@@ -85,36 +86,61 @@ const std::vector<std::string> &NastyTexts()
   return texts;
 }
 
-TEST_F(Session, StartPageReachesTheBrowserAsOneUnchangedArgument)
-{
-  VurazivaruSetup.mode = 2;
-  for (const auto &text : NastyTexts()) {
-    SCOPED_TRACE(text);
-    SetUrl(VurazivaruSetup.startURL, text);
-    cVurazivaruOsd *osd = new cVurazivaruOsd;
-    std::vector<tCall> calls = TakeCalls("links2");
-    delete osd;
-    TakeCalls("vidmuxd");
-    const tCall *links2 = nullptr;
-    for (const auto &c : calls)
-      if (c[0] == "links2")
-        links2 = &c;
-    ASSERT_NE(links2, nullptr);
-    ASSERT_EQ(links2->size(), 29u);
-    EXPECT_EQ(links2->back(), text);
-  }
-  EXPECT_NE(access("/tmp/vz-owned", F_OK), 0) << "a setting text ran a command";
-}
+// A start page setting and the program it reaches.
+struct tStartPageCase {
+  const char *name;
+  int mode;
+  char (cVurazivaruSetup::*startPage)[eMaxUrlLength + 1];
+  // The command alone, expected to be this and the start page as a shell
+  // word; null: the session object runs it (an X session's would wait three
+  // seconds for each text).
+  const char *commandBefore;
+  size_t words;                     // the words of the program's call
+  std::vector<std::string> leading; // its first words
+};
 
-TEST_F(Session, WebBrowserStartPageIsOneUnchangedArgument)
+const tStartPageCase StartPageCases[] = {
+  { "TextBrowser", eModeTextBrowser, &cVurazivaruSetup::startURL, nullptr, 29, { "links2" } },
+  { "WebBrowser",
+    eModeWebBrowser,
+    &cVurazivaruSetup::FFstartURL,
+    "deskrun 576 firefox ",
+    4,
+    { "deskrun", "576", "firefox" } },
+};
+
+TEST_F(Session, StartPageReachesTheProgramAsOneUnchangedArgument)
 {
-  for (const auto &text : NastyTexts()) {
-    SCOPED_TRACE(text);
-    SetUrl(VurazivaruSetup.FFstartURL, text);
-    std::string command(StartCommand(0, "576", cProxySettings()));
-    EXPECT_EQ(command, "deskrun 576 firefox " + std::string(ShellWord(VurazivaruSetup.FFstartURL)));
-    SystemExec(command.c_str());
-    EXPECT_THAT(TakeCalls("deskrun"), ElementsAre(tCall{ "deskrun", "576", "firefox", text }));
+  for (const auto &c : StartPageCases) {
+    for (const auto &text : NastyTexts()) {
+      SCOPED_TRACE(std::string(c.name) + ": " + text);
+      cVurazivaruSetup setup;
+      setup.mode = c.mode;
+      SetUrl(setup.*c.startPage, text);
+      const std::string program = c.leading[0];
+      std::vector<tCall> calls;
+      if (c.commandBefore) {
+        std::string command(StartCommand(setup, "576", cProxySettings()));
+        EXPECT_EQ(command, c.commandBefore + std::string(ShellWord(setup.*c.startPage)));
+        SystemExec(command.c_str());
+        calls = TakeCalls(program.c_str());
+      }
+      else {
+        cVurazivaruOsd *osd = new cVurazivaruOsd(setup);
+        calls = TakeCalls(program.c_str());
+        delete osd;
+        TakeCalls("vidmuxd");
+      }
+      std::vector<tCall> ofProgram;
+      for (const auto &call : calls)
+        if (call[0] == program)
+          ofProgram.push_back(call);
+      ASSERT_EQ(ofProgram.size(), 1u);
+      const tCall &call = ofProgram[0];
+      ASSERT_EQ(call.size(), c.words);
+      EXPECT_EQ(tCall(call.begin(), call.begin() + c.leading.size()), c.leading);
+      EXPECT_EQ(call.back(), text);
+    }
   }
   EXPECT_NE(access("/tmp/vz-owned", F_OK), 0) << "a setting text ran a command";
 }
@@ -124,14 +150,14 @@ TEST_F(Session, StopCommandFollowsTheModeItStartedIn)
   // A text-mode session whose mode setting changes while it runs still
   // stops the browser; an X session started meanwhile stops with chvt.
   VurazivaruSetup.mode = 2;
-  cVurazivaruOsd *text = new cVurazivaruOsd;
+  cVurazivaruOsd *text = new cVurazivaruOsd(VurazivaruSetup);
   TakeCalls("links2");
   VurazivaruSetup.mode = 1;
   delete text;
   EXPECT_THAT(TakeCalls("vidmuxd"), ElementsAre(tCall{ "killall", "links2" }, tCall{ "vidmuxd", "-X", "0" }));
 
   VurazivaruSetup.mode = 7;
-  cVurazivaruOsd *none = new cVurazivaruOsd;
+  cVurazivaruOsd *none = new cVurazivaruOsd(VurazivaruSetup);
   EXPECT_TRUE(TakeCalls().empty());
   VurazivaruSetup.mode = 2;
   delete none;
@@ -141,7 +167,7 @@ TEST_F(Session, StopCommandFollowsTheModeItStartedIn)
 TEST_F(Session, KeysOtherThanBackContinueAndRedraw)
 {
   VurazivaruSetup.mode = 9; // starts nothing
-  cVurazivaruOsd *osd = new cVurazivaruOsd;
+  cVurazivaruOsd *osd = new cVurazivaruOsd(VurazivaruSetup);
   for (int key : { int(kNone), int(kOk), int(kUp), int(k5), int(kBack | k_Repeat), int(kLeft | k_Repeat) }) {
     int before = osd->Displays();
     EXPECT_EQ(osd->ProcessKey(eKeys(key)), osContinue) << key;
