@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/vdr/realvdr.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
@@ -262,6 +263,21 @@ bool cRealVdr::Start(const std::string &Sysconfig)
       argv.push_back("LD_PRELOAD=" + preload);
     }
   }
+  if (fontConfig != "")
+    argv.push_back("FONTCONFIG_FILE=" + fontConfig);
+  if (videoTmpfs) {
+    // Mounted inside the sandbox's namespace, gone with it.
+    for (const char *a : { "/bin/sh", "-c", "mount -t tmpfs -o size=64m,mode=0755 vz-video \"$0\" && exec \"$@\"" })
+      argv.push_back(a);
+    argv.push_back(dir + "/video");
+  }
+  if (fixedClock) {
+    // The clock starts at the same time in every run and goes on from there;
+    // VDR's timeouts keep the machine's own monotonic clock.
+    for (const char *a :
+         { "/usr/bin/env", "TZ=UTC", "FAKETIME_DONT_FAKE_MONOTONIC=1", "faketime", "-f", "@2027-01-04 20:15:00" })
+      argv.push_back(a);
+  }
   for (const std::string &a :
        { v14 ? tree + "/vdr" : std::string("vdr"), std::string("-c"), configDir, std::string("-v"), dir + "/video" })
     argv.push_back(a);
@@ -270,25 +286,43 @@ bool cRealVdr::Start(const std::string &Sysconfig)
     argv.push_back("--cachedir=" + dir + "/cache");
     argv.push_back("--localedir=" + dir + "/locale");
   }
-  for (const std::string &a :
-       { std::string("-L"), dir + "/plugins", std::string("--no-kbd"), std::string("-E-"), std::string("-p"),
-         std::to_string(port), std::string("-l"), std::string("2"), std::string("-P"), std::string("nulldev"),
-         std::string("-P"), osdLister, std::string("-P"), std::string("vurazivaru") })
+  for (const std::string &a : { std::string("-L"), dir + "/plugins", std::string("--no-kbd"), std::string("-E-"),
+                                std::string("-p"), std::to_string(port), std::string("-l"), std::string("2"),
+                                std::string("-P"), osdSize.empty() ? std::string("nulldev") : "nulldev -s " + osdSize,
+                                std::string("-P"), osdLister, std::string("-P"), std::string("vurazivaru") })
     argv.push_back(a);
-  pid = Spawn(argv, "/dev/null", dir + "/stdout", dir + "/stderr", { { "SANDBOX_DEVLOG", dir + "/syslog" } });
-  // The sandbox execs VDR in this process: the pid is VDR's.
-  for (int t = 0; t < 20000; t += 50) {
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      pid = -1;
-      ADD_FAILURE() << "VDR ended at start, status " << status << ":\n" << Err() << Log();
+  size_t portArg = std::find(argv.begin(), argv.end(), std::to_string(port)) - argv.begin();
+  for (int attempt = 1;; attempt++) {
+    pid = Spawn(argv, "/dev/null", dir + "/stdout", dir + "/stderr", { { "SANDBOX_DEVLOG", dir + "/syslog" } });
+    // The sandbox execs VDR in this process: the pid is VDR's.
+    bool taken = false;
+    for (int t = 0; t < 20000 && !taken; t += 50) {
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        ADD_FAILURE() << "VDR ended at start, status " << status << ":\n" << Err() << Log();
+        return false;
+      }
+      if (Connect())
+        return true;
+      // Another program took the port after FreePort let it go (the tests'
+      // own connections take theirs from the same range); VDR would run on
+      // without SVDRP.
+      taken = Log().find("ERROR (svdrp.c") != std::string::npos;
+      if (!taken)
+        PollPause();
+    }
+    if (!taken || attempt == 3) {
+      ADD_FAILURE() << "VDR did not answer SVDRP on port " << port << ":\n" << Err() << Log();
       return false;
     }
-    if (Connect())
-      return true;
-    PollPause();
+    Stop();
+    {
+      std::lock_guard<std::mutex> lock(logMutex);
+      log.clear();
+    }
+    port = FreePort();
+    argv[portArg] = std::to_string(port);
   }
-  ADD_FAILURE() << "VDR did not answer SVDRP on port " << port << ":\n" << Err() << Log();
-  return false;
 }
 
 bool cRealVdr::Connect()
