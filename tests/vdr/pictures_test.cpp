@@ -319,7 +319,7 @@ std::string CompareWithReference(const std::string &Fresh, const std::string &Fi
 TEST(cPictures, SameAsTheReferences)
 {
   const tRun runs[] = {
-    { "sttng", false, "" }, { "sttng", true, "" }, { "classic", false, "" },
+    { "sttng", false, "" },  { "sttng", true, "" },  { "classic", false, "" },
     { "classic", true, "" }, { "lcars", false, "" }, { "lcars", true, "" },
   };
   bool update = getenv("VZ_PICTURES_UPDATE") && std::string(getenv("VZ_PICTURES_UPDATE")) == "1";
@@ -338,6 +338,11 @@ TEST(cPictures, SameAsTheReferences)
     EXPECT_EQ(made[i].size(), runs[i].german ? 2u : 5u) << PrefixOf(runs[i]) << ": the walk stopped early";
     for (const std::string &file : made[i]) {
       if (update) {
+        // A picture the same as its reference outside the masks stays, so
+        // that an update changes only what changed.
+        cTempDir scratch("vz-pictures-diff");
+        if (CompareWithReference(fresh.Path(), file, runs[i].skin, scratch.Path()).empty())
+          continue;
         std::filesystem::create_directories(ReferenceDir());
         WriteFile(ReferenceDir() + "/" + file, ReadFile(fresh.File(file)));
         printf("pictures: %s/%s written\n", ReferenceDir().c_str(), file.c_str());
