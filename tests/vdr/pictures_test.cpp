@@ -11,6 +11,7 @@
 //
 // With VZ_PICTURES_UPDATE=1 (scripts/pictures --update) the fresh pictures
 // are written into docs/pictures/ in place of the references instead.
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -262,8 +263,10 @@ std::vector<std::string> MakePictures(const tRun &Run, const std::string &Dir)
     return walk.pictures;
   walk.Grab("main");
   // Without fonts one menu's frame may be another's: the main menu shows it.
-  if (Run.fault == "nofonts")
+  if (Run.fault == "nofonts") {
+    EXPECT_NE(vdr.Log().find("no fonts available"), std::string::npos) << vdr.Log();
     return walk.pictures;
+  }
   if (!walk.Choose(Run.german ? "Einstellungen" : "Setup", Run.german ? "Einstellungen" : "Setup") ||
       !walk.Choose("Plugins", "Plugins"))
     return walk.pictures;
@@ -382,6 +385,44 @@ TEST(cPictures, PlantedFaultsDiffer)
     EXPECT_TRUE(ReadPng(logs.File(base + ".diff.png"), diff, error)) << error;
     EXPECT_TRUE(ReadPng(logs.File(base + ".png"), diff, error)) << error;
   }
+}
+
+// The output device's commands refuse what they cannot do, each with its
+// reply code and one line, and grab the whole frame or the menu alone.
+TEST(cPictures, DeviceCommands)
+{
+  cRealVdr vdr;
+  vdr.osdSize = "1920x1080";
+  ASSERT_TRUE(vdr.Start());
+  cWalk walk(vdr, vdr.Dir(), "");
+  std::string d = vdr.Dir();
+  const struct {
+    std::string command;
+    std::string reply; // its beginning
+  } cases[] = {
+    { "WAIT", "900 the frame is settled" },
+    { "GRAB " + d + "/whole.png onto 000000", "900 1920x1080 at 0,0 written to " + d + "/whole.png" },
+    { "GRAB", "501 GRAB wants a file" },
+    { "GRAB " + d + "/x.png sideways", "501 unknown word: sideways" },
+    { "GRAB " + d + "/x.png onto 12345", "501 not a colour RRGGBB: 12345" },
+    { "GRAB " + d + "/no/such/dir.png", "550 " + d + "/no/such/dir.png: No such file or directory" },
+    { "KEYS", "501 KEYS wants keys" },
+    { "KEYS Menu Sideways", "504 unknown key: Sideways" },
+    { "KEYS Menu", "900 the frame changed and settled" },
+    { "GRAB " + d + "/menu.png menu onto 000000", "900 " },
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(walk.Plug(c.command).substr(0, c.reply.size()), c.reply) << c.command;
+  tImage whole, menu;
+  std::string error;
+  ASSERT_TRUE(ReadPng(d + "/whole.png", whole, error)) << error;
+  EXPECT_EQ(whole.width, 1920);
+  EXPECT_EQ(whole.height, 1080);
+  ASSERT_TRUE(ReadPng(d + "/menu.png", menu, error)) << error;
+  EXPECT_LT(menu.width, 1920);
+  EXPECT_LT(menu.height, 1080);
+  EXPECT_LT(std::count(menu.rgb.begin(), menu.rgb.end(), 0), long(menu.rgb.size()));
+  EXPECT_EQ(vdr.Osd().title, "VDR");
 }
 
 } // namespace
