@@ -3,14 +3,18 @@
 // device; this one takes that place on machines without a DVB card. It
 // decodes nothing and shows nothing: its OSD is drawn into memory only.
 // It builds for VDR 1.4 (the box's generation) as for the VDRs of today.
-// For a VDR with true-colour OSDs (2.0 and later) built with libpng, that
-// memory is a frame of the size given by -s WIDTHxHEIGHT (720x576 unless
-// told), which SVDRP commands write as PNG and wait on (PLUG nulldev HELP).
+// Built with libpng (NULLDEV_PNG), for VDR 1.4 or a VDR with true-colour
+// OSDs (2.0 and later), that memory is a frame of the size given by
+// -s WIDTHxHEIGHT (720x576 unless told; VDR 1.4's OSD is at most that),
+// which SVDRP commands write as PNG and wait on (PLUG nulldev HELP).
 #include <vdr/config.h>
 #include <vdr/device.h>
 #include <vdr/osd.h>
 #include <vdr/plugin.h>
-#if APIVERSNUM >= 20000 && defined(NULLDEV_PNG)
+#if defined(NULLDEV_PNG) && (APIVERSNUM < 10509 || APIVERSNUM >= 20000)
+#define NULLDEV_PICTURES 1
+#endif
+#ifdef NULLDEV_PICTURES
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -26,6 +30,7 @@
 static const char *VERSION = "1.0";
 static const char *DESCRIPTION = "Output device that decodes nothing (tests only)";
 
+#ifndef NULLDEV_PICTURES
 #if APIVERSNUM < 10509
 // VDR before 1.5.9 has a single OSD, without levels.
 // An OSD that keeps what the skin draws in its bitmaps and shows nothing.
@@ -39,7 +44,7 @@ class cNullOsdProvider : public cOsdProvider {
 protected:
   virtual cOsd *CreateOsd(int Left, int Top) { return new cNullOsd(Left, Top); }
 };
-#elif APIVERSNUM < 20000 || !defined(NULLDEV_PNG)
+#else
 // An OSD that keeps what the skin draws in its bitmaps and shows nothing.
 class cNullOsd : public cOsd {
 public:
@@ -51,8 +56,8 @@ class cNullOsdProvider : public cOsdProvider {
 protected:
   virtual cOsd *CreateOsd(int Left, int Top, uint Level) { return new cNullOsd(Left, Top, Level); }
 };
+#endif
 #else
-#define NULLDEV_PICTURES 1
 
 // The picture the device would show: one frame of the OSD size in VDR's
 // colours (alpha in the high byte), made of what the active OSDs flushed.
@@ -93,12 +98,20 @@ public:
     cMutexLock lock(&mutex);
     return generation;
   }
+  // The number of changes so far and the cTimeMs::Now() of the last.
+  void Changes(int &Changes, uint64_t &Last)
+  {
+    cMutexLock lock(&mutex);
+    Changes = generation;
+    Last = lastChange;
+  }
   // Waits until the frame has changed after Generation and then stayed
   // unchanged for QuietMs, at most TimeoutMs in all; false on timeout.
   // Generation -1 waits for the quiet only.
   bool WaitSettled(int Generation, int QuietMs, int TimeoutMs)
   {
-    cTimeMs timeout(TimeoutMs);
+    cTimeMs timeout;
+    timeout.Set(TimeoutMs);
     cMutexLock lock(&mutex);
     for (;;) {
       uint64_t now = cTimeMs::Now();
@@ -149,8 +162,10 @@ private:
   {
     std::vector<tColor> f(size_t(Frame.Width()) * Frame.Height(), 0);
     for (size_t i = 0; i < NullOsds.size(); i++) {
+#if APIVERSNUM >= 20000
       if (!NullOsds[i]->Active())
         continue;
+#endif
       const std::vector<tColor> &p = NullOsds[i]->picture;
       for (size_t n = 0; n < f.size(); n++) {
         if (p[n])
@@ -159,6 +174,23 @@ private:
     }
     Frame.Put(f);
   }
+  // Copies what changed in the bitmaps (the palette OSD's areas).
+  void CopyBitmaps(void)
+  {
+    for (int i = 0; cBitmap *b = GetBitmap(i); i++) {
+      int x1, y1, x2, y2;
+      if (!b->Dirty(x1, y1, x2, y2))
+        continue;
+      std::vector<tColor> block(size_t(x2 - x1 + 1) * (y2 - y1 + 1));
+      for (int y = y1; y <= y2; y++) {
+        for (int x = x1; x <= x2; x++)
+          block[size_t(y - y1) * (x2 - x1 + 1) + x - x1] = b->Color(*b->Data(x, y));
+      }
+      Copy(Left() + b->X0() + x1, Top() + b->Y0() + y1, x2 - x1 + 1, y2 - y1 + 1, &block[0], x2 - x1 + 1);
+      b->Clean();
+    }
+  }
+#if APIVERSNUM >= 20000
 protected:
   virtual void SetActive(bool On)
   {
@@ -170,6 +202,13 @@ public:
   {
     NullOsds.push_back(this);
   }
+#else
+public:
+  cNullOsd(int Left, int Top) : cOsd(Left, Top), picture(size_t(Frame.Width()) * Frame.Height(), 0)
+  {
+    NullOsds.push_back(this);
+  }
+#endif
   virtual ~cNullOsd()
   {
     NullOsds.erase(std::find(NullOsds.begin(), NullOsds.end(), this));
@@ -177,6 +216,7 @@ public:
   }
   virtual void Flush(void)
   {
+#if APIVERSNUM >= 20000
     if (IsTrueColor()) {
       LOCK_PIXMAPS;
       while (cPixmapMemory *pm = dynamic_cast<cPixmapMemory *>(RenderPixmaps())) {
@@ -186,29 +226,31 @@ public:
         DestroyPixmap(pm);
       }
     }
-    else {
-      for (int i = 0; cBitmap *b = GetBitmap(i); i++) {
-        int x1, y1, x2, y2;
-        if (!b->Dirty(x1, y1, x2, y2))
-          continue;
-        std::vector<tColor> block(size_t(x2 - x1 + 1) * (y2 - y1 + 1));
-        for (int y = y1; y <= y2; y++) {
-          for (int x = x1; x <= x2; x++)
-            block[size_t(y - y1) * (x2 - x1 + 1) + x - x1] = b->GetColor(x, y);
-        }
-        Copy(Left() + b->X0() + x1, Top() + b->Y0() + y1, x2 - x1 + 1, y2 - y1 + 1, &block[0], x2 - x1 + 1);
-        b->Clean();
-      }
-    }
+    else
+#endif
+      CopyBitmaps();
     Compose();
   }
 };
 
-// Makes the OSDs of the device, in true colour.
+// Makes the OSDs of the device, in true colour where VDR has it.
 class cNullOsdProvider : public cOsdProvider {
 protected:
-  virtual cOsd *CreateOsd(int Left, int Top, uint Level) { return new cNullOsd(Left, Top, Level); }
-  virtual bool ProvidesTrueColor(void) { return true; }
+#if APIVERSNUM >= 20000
+  virtual cOsd *CreateOsd(int Left, int Top, uint Level)
+  {
+    return new cNullOsd(Left, Top, Level);
+  }
+  virtual bool ProvidesTrueColor(void)
+  {
+    return true;
+  }
+#else
+  virtual cOsd *CreateOsd(int Left, int Top)
+  {
+    return new cNullOsd(Left, Top);
+  }
+#endif
 };
 
 // Writes Pixels (Width by Height, a row Stride colours apart) to File as
@@ -266,6 +308,10 @@ static const char *HelpPages[] = {
   "    Writes the frame as PNG to file (a path of VDR's machine): whole, or\n"
   "    with menu cropped to what the OSD shows. With onto the picture is\n"
   "    flattened onto that colour (RGB); else it keeps its alpha (RGBA).",
+  "STAT\n"
+  "    Says how often the frame has changed and how many milliseconds ago\n"
+  "    it last did.",
+#if APIVERSNUM >= 20301
   "KEYS key...\n"
   "    Presses the keys, as HITK names them, and waits until the frame has\n"
   "    changed and then stayed unchanged for a quiet while (at most ten\n"
@@ -273,6 +319,7 @@ static const char *HelpPages[] = {
   "WAIT\n"
   "    Waits until the frame has stayed unchanged for a quiet while (at\n"
   "    most ten seconds).",
+#endif
   NULL,
 };
 
@@ -340,6 +387,15 @@ static cString Command(const char *Command, const char *Option, int &ReplyCode)
     }
     return cString::sprintf("%dx%d at %d,%d written to %s", x2 - x1 + 1, y2 - y1 + 1, x1, y1, words[0].c_str());
   }
+  if (strcasecmp(Command, "STAT") == 0) {
+    int changes;
+    uint64_t last;
+    Frame.Changes(changes, last);
+    return cString::sprintf("%d changes, the last %d ms ago", changes, int(cTimeMs::Now() - last));
+  }
+#if APIVERSNUM >= 20301
+  // VDR 1.4 answers SVDRP in its main loop, which would not go on while a
+  // command waits: there the tests press keys with HITK and poll STAT.
   if (strcasecmp(Command, "KEYS") == 0) {
     if (words.empty()) {
       ReplyCode = 501;
@@ -370,6 +426,7 @@ static cString Command(const char *Command, const char *Option, int &ReplyCode)
     }
     return "the frame is settled";
   }
+#endif
   return NULL;
 }
 #endif

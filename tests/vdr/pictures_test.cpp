@@ -162,9 +162,9 @@ std::string Compare(const tImage &Reference, const tImage &Fresh, const std::str
   return std::to_string(differ) + " pixels differ";
 }
 
-// One run of VDR: a skin in a language, the fault planted in it, and the
-// pictures of its walk.
+// One run of VDR: which VDR, a skin in a language, and the fault planted in it.
 struct tRun {
+  eVdrKind host; // vkDebian or vkVdr14
   std::string skin;
   bool german;
   std::string fault; // "", "nofonts" (no fonts at all) or "mode1" (vurazivaru.mode = 1 stored)
@@ -202,10 +202,37 @@ public:
     std::vector<std::string> r = vdr.Command("PLUG nulldev " + Command);
     return r.empty() ? "no reply" : r.back();
   }
+  // The output device's changes of the frame and the milliseconds since the last.
+  void Changes(int &Changes, int &Ms)
+  {
+    Changes = Ms = -1;
+    sscanf(Plug("STAT").c_str(), "900 %d changes, the last %d ms ago", &Changes, &Ms);
+  }
+  // VDR 1.4.7 answers SVDRP between its main loop's turns: the keys go in
+  // with HITK, and the frame is polled until it has changed and stayed so
+  // for 400 ms, at most ten seconds. The reply as the device's KEYS gives it.
+  std::string Press14(const std::string &Keys)
+  {
+    int before, ms;
+    Changes(before, ms);
+    size_t b = 0;
+    for (size_t e; b < Keys.size(); b = e + 1) {
+      e = std::min(Keys.find(' ', b), Keys.size());
+      EXPECT_TRUE(vdr.Key(Keys.substr(b, e - b))) << Keys;
+    }
+    for (int t = 0; t < 10000; t += 50) {
+      int now;
+      Changes(now, ms);
+      if (now != before && ms >= 400)
+        return "900 the frame changed and settled";
+      PollPause();
+    }
+    return "550 the frame did not change and settle within 10000 ms";
+  }
   // Presses Keys and waits for the frame; then the OSD's title must hold Title.
   bool Keys(const std::string &Keys, const std::string &Title)
   {
-    std::string r = Plug("KEYS " + Keys);
+    std::string r = vdr.Vdr14() ? Press14(Keys) : Plug("KEYS " + Keys);
     EXPECT_EQ(r.substr(0, 4), "900 ") << prefix << ": KEYS " << Keys << ": " << r;
     cVdrOsd osd = vdr.Osd();
     EXPECT_NE(osd.title.find(Title), std::string::npos)
@@ -232,7 +259,7 @@ public:
 // The pictures' name prefix of a run.
 std::string PrefixOf(const tRun &Run)
 {
-  return "vdr2.6-" + Run.skin + (Run.german ? "-de" : "-en");
+  return (Run.host == vkVdr14 ? "vdr1.4.7-" : "vdr2.6-") + Run.skin + (Run.german ? "-de" : "-en");
 }
 
 // Runs VDR as Run says and walks it: the main menu, and for English the
@@ -240,13 +267,15 @@ std::string PrefixOf(const tRun &Run)
 // the page of mode 0. The pictures go into Dir; their names.
 std::vector<std::string> MakePictures(const tRun &Run, const std::string &Dir)
 {
-  cRealVdr vdr;
-  vdr.osdSize = "1920x1080";
+  cRealVdr vdr(Run.host);
+  // VDR 1.4's OSD is at most 720x576, the device's own size.
+  if (Run.host == vkDebian)
+    vdr.osdSize = "1920x1080";
   vdr.fixedClock = true;
   vdr.videoTmpfs = true;
   std::string conf = "OSDSkin = " + Run.skin + "\n";
   if (Run.german)
-    conf += "OSDLanguage = de_DE\n";
+    conf += Run.host == vkVdr14 ? "OSDLanguage = 1\n" : "OSDLanguage = de_DE\n";
   if (Run.fault == "mode1")
     conf += "vurazivaru.mode = 1\n";
   if (Run.fault == "nofonts") {
@@ -257,8 +286,9 @@ std::vector<std::string> MakePictures(const tRun &Run, const std::string &Dir)
   cWalk walk(vdr, Dir, PrefixOf(Run));
   if (!vdr.Start())
     return walk.pictures;
-  // VDR draws nothing until it has started; the first frame is empty.
-  walk.Plug("WAIT");
+  // The frame VDR shows once it has started (the channel's display).
+  if (!vdr.Vdr14())
+    walk.Plug("WAIT");
   if (!walk.Keys("Menu", "VDR"))
     return walk.pictures;
   walk.Grab("main");
@@ -317,27 +347,45 @@ std::string CompareWithReference(const std::string &Fresh, const std::string &Fi
   return "docs/pictures/" + File + ": " + what + "; fresh: " + base + ".png, difference: " + base + ".diff.png";
 }
 
+// The pictures of a host: Debian's VDR 2.6 or VDR 1.4.7 (the box's generation).
+class cPicturesIn : public ::testing::TestWithParam<eVdrKind> {};
+
 // Every picture of every skin is made fresh and is the same as its
-// reference (with VZ_PICTURES_UPDATE=1: becomes the reference).
-TEST(cPictures, SameAsTheReferences)
+// reference (with VZ_PICTURES_UPDATE=1: becomes the reference). VDR 1.4.7
+// has no lcars, and its pictures are there to show its generation's page.
+TEST_P(cPicturesIn, SameAsTheReferences)
 {
-  const tRun runs[] = {
-    { "sttng", false, "" },  { "sttng", true, "" },  { "classic", false, "" },
-    { "classic", true, "" }, { "lcars", false, "" }, { "lcars", true, "" },
-  };
+  std::vector<tRun> runs;
+  if (GetParam() == vkVdr14) {
+    if (!getenv("VZ_VDR14_BUILD"))
+      GTEST_SKIP() << "no VDR 1.4.7 build: VZ_VDR14_BUILD is not set (scripts/vdr-test builds it)";
+    runs = { { vkVdr14, "sttng", false, "" }, { vkVdr14, "sttng", true, "" } };
+  }
+  else {
+    for (const char *skin : { "sttng", "classic", "lcars" }) {
+      runs.push_back({ vkDebian, skin, false, "" });
+      runs.push_back({ vkDebian, skin, true, "" });
+    }
+  }
   bool update = getenv("VZ_PICTURES_UPDATE") && std::string(getenv("VZ_PICTURES_UPDATE")) == "1";
   // What an earlier run left there would be taken for this run's.
-  if (!update)
-    std::filesystem::remove_all(LogDir());
+  if (!update) {
+    for (const tRun &r : runs) {
+      for (const std::string &f : ListDir(LogDir())) {
+        if (f.compare(0, PrefixOf(r).size(), PrefixOf(r)) == 0)
+          std::filesystem::remove(LogDir() + "/" + f);
+      }
+    }
+  }
   cTempDir fresh("vz-pictures");
-  std::vector<std::vector<std::string>> made(std::size(runs));
+  std::vector<std::vector<std::string>> made(runs.size());
   // The runs mostly wait for VDR: side by side, each with its own directories and port.
   std::vector<std::thread> threads;
-  for (size_t i = 0; i < std::size(runs); i++)
+  for (size_t i = 0; i < runs.size(); i++)
     threads.emplace_back([&, i] { made[i] = MakePictures(runs[i], fresh.Path()); });
   for (std::thread &t : threads)
     t.join();
-  for (size_t i = 0; i < std::size(runs); i++) {
+  for (size_t i = 0; i < runs.size(); i++) {
     EXPECT_EQ(made[i].size(), runs[i].german ? 2u : 5u) << PrefixOf(runs[i]) << ": the walk stopped early";
     for (const std::string &file : made[i]) {
       if (update) {
@@ -356,6 +404,11 @@ TEST(cPictures, SameAsTheReferences)
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Hosts, cPicturesIn, ::testing::Values(vkDebian, vkVdr14),
+                         [](const ::testing::TestParamInfo<eVdrKind> &I) {
+                           return std::string(I.param == vkVdr14 ? "vdr14" : "vdr26");
+                         });
+
 // The comparison fails when the page is not what the picture shows: VDR
 // without fonts draws the frames without text, and a stored mode 1 shows
 // mode 1's page where mode 0's was. Each fault gives a difference picture.
@@ -365,8 +418,8 @@ TEST(cPictures, PlantedFaultsDiffer)
     tRun run;
     const char *picture; // the one that must differ
   } cases[] = {
-    { { "sttng", false, "nofonts" }, "vdr2.6-sttng-en-main.png" },
-    { { "sttng", false, "mode1" }, "vdr2.6-sttng-en-mode0.png" },
+    { { vkDebian, "sttng", false, "nofonts" }, "vdr2.6-sttng-en-main.png" },
+    { { vkDebian, "sttng", false, "mode1" }, "vdr2.6-sttng-en-mode0.png" },
   };
   std::vector<std::thread> threads;
   cTempDir fresh[std::size(cases)];

@@ -315,7 +315,10 @@ bool cRealVdr::Start(const std::string &Sysconfig)
       ADD_FAILURE() << "VDR did not answer SVDRP on port " << port << ":\n" << Err() << Log();
       return false;
     }
+    // Everything the ended VDR logged is in the socket by now: taken in
+    // and dropped, so that its lines are not taken for the next one's.
     Stop();
+    DrainLog();
     {
       std::lock_guard<std::mutex> lock(logMutex);
       log.clear();
