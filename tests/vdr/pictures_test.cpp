@@ -2,15 +2,16 @@
 // The pictures of the real OSD: Debian's VDR draws the main menu with the
 // plugin's entry, the Plugins list and the setup page of each mode, in
 // English and German, in its skins sttng, classic and lcars, into the test
-// output device's 1920x1080 frame; the device writes them as PNG, cropped to
-// the menu and flattened onto black. Each is compared with its reference in
-// docs/pictures/: sttng and classic pixel for pixel, lcars outside the
-// regions that change from run to run (its system load). A difference
-// leaves the fresh picture and a difference picture in build-logs/pictures/
-// (VZ_PICTURES_LOGS) and names both.
+// output device's 1920x1080 frame; VDR 1.4.7 (the box's generation) draws
+// them in sttng into its 720x576 palette OSD. The device writes them as
+// PNG, cropped to the menu and flattened onto black. Each is compared with
+// its reference in docs/pictures/: sttng and classic pixel for pixel, lcars
+// outside the regions that change from run to run (its system load). A
+// difference leaves the fresh picture and a difference picture in
+// build-logs/pictures/ (VZ_PICTURES_LOGS) and names both.
 //
 // With VZ_PICTURES_UPDATE=1 (scripts/pictures --update) the fresh pictures
-// are written into docs/pictures/ in place of the references instead.
+// that differ are written into docs/pictures/ in place of the references.
 #include <algorithm>
 #include <cerrno>
 #include <csetjmp>
