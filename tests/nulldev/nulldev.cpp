@@ -71,7 +71,7 @@ private:
   int generation;      // counts the flushes that changed a pixel
   uint64_t lastChange; // cTimeMs::Now() of the last such flush
 public:
-  cNullFrame(void) : width(720), height(576), generation(0), lastChange(0) {}
+  cNullFrame(void) : width(720), height(576), pixels(size_t(width) * height, 0), generation(0), lastChange(0) {}
   // Sets the frame's size; before the first OSD opens.
   void SetSize(int Width, int Height)
   {
@@ -314,19 +314,20 @@ static const char *HelpPages[] = {
 #if APIVERSNUM >= 20301
   "KEYS key...\n"
   "    Presses the keys, as HITK names them, and waits until the frame has\n"
-  "    changed and then stayed unchanged for a quiet while (at most ten\n"
+  "    changed and then stayed unchanged for a quiet while (at most five\n"
   "    seconds in all).",
   "WAIT\n"
   "    Waits until the frame has stayed unchanged for a quiet while (at\n"
-  "    most ten seconds).",
+  "    most five seconds).",
 #endif
   NULL,
 };
 
 // How long the frame stays unchanged before it counts as settled, and the
-// bound on all waiting, in milliseconds.
+// bound on all waiting, in milliseconds (within the time an SVDRP client
+// such as the tests' waits for a reply).
 static const int QuietMs = 400;
-static const int WaitBoundMs = 10000;
+static const int WaitBoundMs = 5000;
 
 // Answers one of the commands above.
 static cString Command(const char *Command, const char *Option, int &ReplyCode)

@@ -211,7 +211,7 @@ public:
   }
   // VDR 1.4.7 answers SVDRP between its main loop's turns: the keys go in
   // with HITK, and the frame is polled until it has changed and stayed so
-  // for 400 ms, at most ten seconds. The reply as the device's KEYS gives it.
+  // for 400 ms, at most five seconds. The reply as the device's KEYS gives it.
   std::string Press14(const std::string &Keys)
   {
     int before, ms;
@@ -221,14 +221,14 @@ public:
       e = std::min(Keys.find(' ', b), Keys.size());
       EXPECT_TRUE(vdr.Key(Keys.substr(b, e - b))) << Keys;
     }
-    for (int t = 0; t < 10000; t += 50) {
+    for (int t = 0; t < 5000; t += 50) {
       int now;
       Changes(now, ms);
       if (now != before && ms >= 400)
         return "900 the frame changed and settled";
       PollPause();
     }
-    return "550 the frame did not change and settle within 10000 ms";
+    return "550 the frame did not change and settle within 5000 ms";
   }
   // Presses Keys and waits for the frame; then the OSD's title must hold Title.
   bool Keys(const std::string &Keys, const std::string &Title)
@@ -447,6 +447,10 @@ TEST(cPictures, DeviceCommands)
 {
   cRealVdr vdr;
   vdr.osdSize = "1920x1080";
+  // A skin that redraws nothing of itself, and a clock whose minute does
+  // not turn while the test runs: only the keys change the frame.
+  vdr.fixedClock = true;
+  WriteFile(vdr.configDir + "/setup.conf", "OSDSkin = classic\n");
   ASSERT_TRUE(vdr.Start());
   cWalk walk(vdr, vdr.Dir(), "");
   std::string d = vdr.Dir();
@@ -463,6 +467,8 @@ TEST(cPictures, DeviceCommands)
     { "KEYS", "501 KEYS wants keys" },
     { "KEYS Menu Sideways", "504 unknown key: Sideways" },
     { "KEYS Menu", "900 the frame changed and settled" },
+    // A key bound to nothing changes nothing: the wait ends at its bound.
+    { "KEYS User9", "550 the frame did not change and settle within 5000 ms" },
     { "GRAB " + d + "/menu.png menu onto 000000", "900 " },
   };
   for (const auto &c : cases)
