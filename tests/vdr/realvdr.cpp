@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <glob.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -273,9 +274,21 @@ bool cRealVdr::Start(const std::string &Sysconfig)
   }
   if (fixedClock) {
     // The clock starts at the same time in every run and goes on from there;
-    // VDR's timeouts keep the machine's own monotonic clock.
-    for (const char *a :
-         { "/usr/bin/env", "TZ=UTC", "FAKETIME_DONT_FAKE_MONOTONIC=1", "faketime", "-f", "@2027-01-04 20:15:00" })
+    // VDR's timeouts keep the machine's own monotonic clock. libfaketime
+    // is preloaded itself: the faketime wrapper leaves its semaphore and
+    // shared memory in /dev/shm when it is ended by a signal.
+    glob_t found = {};
+    std::string lib;
+    if (glob("/usr/lib/*/faketime/libfaketime.so.1", 0, nullptr, &found) == 0)
+      lib = found.gl_pathv[0];
+    globfree(&found);
+    if (lib.empty()) {
+      ADD_FAILURE() << "no /usr/lib/*/faketime/libfaketime.so.1: install faketime";
+      return false;
+    }
+    for (const std::string &a :
+         { std::string("/usr/bin/env"), std::string("TZ=UTC"), std::string("FAKETIME=@2027-01-04 20:15:00"),
+           std::string("FAKETIME_DONT_FAKE_MONOTONIC=1"), "LD_PRELOAD=" + lib })
       argv.push_back(a);
   }
   for (const std::string &a :
