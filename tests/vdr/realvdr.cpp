@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/vdr/realvdr.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <glob.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -262,6 +264,33 @@ bool cRealVdr::Start(const std::string &Sysconfig)
       argv.push_back("LD_PRELOAD=" + preload);
     }
   }
+  if (fontConfig != "")
+    argv.push_back("FONTCONFIG_FILE=" + fontConfig);
+  if (videoTmpfs) {
+    // Mounted inside the sandbox's namespace, gone with it.
+    for (const char *a : { "/bin/sh", "-c", "mount -t tmpfs -o size=64m,mode=0755 vz-video \"$0\" && exec \"$@\"" })
+      argv.push_back(a);
+    argv.push_back(dir + "/video");
+  }
+  if (fixedClock) {
+    // The clock starts at the same time in every run and goes on from there;
+    // VDR's timeouts keep the machine's own monotonic clock. libfaketime
+    // is preloaded itself: the faketime wrapper leaves its semaphore and
+    // shared memory in /dev/shm when it is ended by a signal.
+    glob_t found = {};
+    std::string lib;
+    if (glob("/usr/lib/*/faketime/libfaketime.so.1", 0, nullptr, &found) == 0)
+      lib = found.gl_pathv[0];
+    globfree(&found);
+    if (lib.empty()) {
+      ADD_FAILURE() << "no /usr/lib/*/faketime/libfaketime.so.1: install faketime";
+      return false;
+    }
+    for (const std::string &a :
+         { std::string("/usr/bin/env"), std::string("TZ=UTC"), std::string("FAKETIME=@2027-01-04 20:15:00"),
+           std::string("FAKETIME_DONT_FAKE_MONOTONIC=1"), "LD_PRELOAD=" + lib })
+      argv.push_back(a);
+  }
   for (const std::string &a :
        { v14 ? tree + "/vdr" : std::string("vdr"), std::string("-c"), configDir, std::string("-v"), dir + "/video" })
     argv.push_back(a);
@@ -270,25 +299,46 @@ bool cRealVdr::Start(const std::string &Sysconfig)
     argv.push_back("--cachedir=" + dir + "/cache");
     argv.push_back("--localedir=" + dir + "/locale");
   }
-  for (const std::string &a :
-       { std::string("-L"), dir + "/plugins", std::string("--no-kbd"), std::string("-E-"), std::string("-p"),
-         std::to_string(port), std::string("-l"), std::string("2"), std::string("-P"), std::string("nulldev"),
-         std::string("-P"), osdLister, std::string("-P"), std::string("vurazivaru") })
+  for (const std::string &a : { std::string("-L"), dir + "/plugins", std::string("--no-kbd"), std::string("-E-"),
+                                std::string("-p"), std::to_string(port), std::string("-l"), std::string("2"),
+                                std::string("-P"), osdSize.empty() ? std::string("nulldev") : "nulldev -s " + osdSize,
+                                std::string("-P"), osdLister, std::string("-P"), std::string("vurazivaru") })
     argv.push_back(a);
-  pid = Spawn(argv, "/dev/null", dir + "/stdout", dir + "/stderr", { { "SANDBOX_DEVLOG", dir + "/syslog" } });
-  // The sandbox execs VDR in this process: the pid is VDR's.
-  for (int t = 0; t < 20000; t += 50) {
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      pid = -1;
-      ADD_FAILURE() << "VDR ended at start, status " << status << ":\n" << Err() << Log();
+  size_t portArg = std::find(argv.begin(), argv.end(), std::to_string(port)) - argv.begin();
+  for (int attempt = 1;; attempt++) {
+    pid = Spawn(argv, "/dev/null", dir + "/stdout", dir + "/stderr", { { "SANDBOX_DEVLOG", dir + "/syslog" } });
+    // The sandbox execs VDR in this process: the pid is VDR's.
+    bool taken = false;
+    for (int t = 0; t < 20000 && !taken; t += 50) {
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        ADD_FAILURE() << "VDR ended at start, status " << status << ":\n" << Err() << Log();
+        return false;
+      }
+      if (Connect())
+        return true;
+      // Another program took the port after FreePort let it go (the tests'
+      // own connections take theirs from the same range); VDR would run on
+      // without SVDRP.
+      taken = Log().find("ERROR (svdrp.c") != std::string::npos;
+      if (!taken)
+        PollPause();
+    }
+    if (!taken || attempt == 3) {
+      ADD_FAILURE() << "VDR did not answer SVDRP on port " << port << ":\n" << Err() << Log();
       return false;
     }
-    if (Connect())
-      return true;
-    PollPause();
+    // Everything the ended VDR logged is in the socket by now: taken in
+    // and dropped, so that its lines are not taken for the next one's.
+    Stop();
+    DrainLog();
+    {
+      std::lock_guard<std::mutex> lock(logMutex);
+      log.clear();
+    }
+    port = FreePort();
+    argv[portArg] = std::to_string(port);
   }
-  ADD_FAILURE() << "VDR did not answer SVDRP on port " << port << ":\n" << Err() << Log();
-  return false;
 }
 
 bool cRealVdr::Connect()

@@ -56,12 +56,19 @@ private:
   void DrainLog();
   // Reads one reply line (without CR LF); false on timeout or close.
   bool ReadLine(std::string &Line);
-  // Sends Command, returns the reply's lines.
-  std::vector<std::string> Command(const std::string &Command);
   bool Connect();
 public:
   std::string configDir; // holds setup.conf
   std::string simDir;    // the driver simulator's state, "" when not used
+  // For pictures of the OSD (Debian's VDR only): the output device's frame
+  // ("1920x1080"; "" for its own size), the clock fixed at a start time
+  // with faketime, the video directory on a tmpfs of its own (so that the
+  // skins' disk figure is always the same), and a fontconfig file ("" for
+  // the machine's fonts).
+  std::string osdSize;
+  bool fixedClock = false;
+  bool videoTmpfs = false;
+  std::string fontConfig;
   // Makes the run's directory with an empty setup and the log socket; Start
   // runs VDR.
   explicit cRealVdr(eVdrKind Kind = vkDebian);
@@ -71,6 +78,8 @@ public:
   // Starts VDR in the sandbox with Sysconfig as /etc/default/sysconfig
   // ("" for none); false when it does not answer SVDRP in time.
   bool Start(const std::string &Sysconfig = "");
+  // Sends Command over SVDRP, returns the reply's lines.
+  std::vector<std::string> Command(const std::string &Command);
   // Presses a key ("Menu", "Down", "5", ...); false when VDR refused it.
   bool Key(const std::string &Name);
   // The OSD now.
