@@ -128,12 +128,17 @@ function(vz_target NAME KIND)
   if(T_PLUGIN)
     set(kind plugin)
   endif()
+  if(KIND STREQUAL "OBJECT")
+    # Objects that a folder's libraries are made of, not a library of their own.
+    set(kind ${kind}-objects)
+  endif()
   set_property(GLOBAL APPEND PROPERTY VZ_LAYER_TARGETS ${NAME})
   set_target_properties(${NAME} PROPERTIES VZ_FOLDER ${folder} VZ_KIND ${kind} VZ_USES "${T_USES};${T_PRIVATE_USES}")
 endfunction()
 
 # Writes FILE: one line "TARGET FOLDER KIND USED-TARGET..." for each target
-# that vz_target made (KIND plugin or host; FOLDER below the source tree),
+# that vz_target made (KIND plugin or host, with -objects for an OBJECT
+# library; FOLDER below the source tree),
 # its uses restricted to those targets, in the order made.
 # scripts/check-layers reads it: the folders each folder's code may include,
 # and the graph the README shows.
