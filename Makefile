@@ -90,14 +90,14 @@ ifeq ($(shell command -v $(CMAKE)),)
 $(error $(CMAKE) not found: install cmake, which builds the plugin underneath)
 endif
 
-# Everything the configuration is made from: when any of it changes, the
-# next make configures BUILDDIR afresh.
-CMAKEARGS = -DCMAKE_BUILD_TYPE=None \
+# Everything the configuration is made from, beside the preset "vdr" of
+# CMakePresets.json: when any of it changes, the next make configures
+# BUILDDIR afresh.
+CMAKEARGS = --preset vdr \
   -DCMAKE_CXX_COMPILER="$(CXX)" -DCMAKE_CXX_FLAGS="$(HOSTFLAGS)" \
   -DVDRDIR="$(HOSTDIR)" -DVDR_APIVERSION="$(APIVERSION)" \
   -DLIBDIR="$(LIBDIR)" -DLOCDIR="$(LOCDIR)" \
-  -DVURAZIVARU_PLUGIN_STD="$(PLUGIN_STD)" \
-  -DVURAZIVARU_TESTS=OFF -DVURAZIVARU_BENCH=OFF $(CMAKEFLAGS)
+  -DVURAZIVARU_PLUGIN_STD="$(PLUGIN_STD)" $(CMAKEFLAGS)
 
 # The translations' sources, template and catalogues of VDR's plugin
 # template: po/PLUGIN.pot from the texts of the sources, po/LANG.po merged.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "hdoutput/hdstate.h"
 
+#include "hdoutput/hsastore.h"
 #include "hdoutput/pixmem.h"
 
 #include <cstdarg>
@@ -48,41 +49,12 @@ volatile uint32_t *AlignedWord(uint32_t Offset)
 // the other side sees every store before it first.
 enum eHsaOrder { eHsaRelaxed, eHsaRelease };
 
-// One 32-bit store to an aligned word of the area. Compilers with the
-// memory-model built-ins (GCC 4.7 and later, clang) do a release store with
-// them; older ones put full barriers around a plain volatile store.
-void StoreWord(volatile uint32_t *Word, uint32_t Value, eHsaOrder Order)
-{
-#if defined(__ATOMIC_RELEASE) && !defined(VURAZIVARU_HSA_SYNC_BARRIERS)
-  if (Order == eHsaRelease)
-    __atomic_store_n(Word, Value, __ATOMIC_RELEASE);
-  else
-    __atomic_store_n(Word, Value, __ATOMIC_RELAXED);
-#else
-  if (Order == eHsaRelease)
-    __sync_synchronize();
-  *Word = Value;
-  if (Order == eHsaRelease)
-    __sync_synchronize();
-#endif
-}
-
-// One 32-bit load from an aligned word of the area.
-uint32_t LoadWord(volatile uint32_t *Word)
-{
-#if defined(__ATOMIC_RELAXED) && !defined(VURAZIVARU_HSA_SYNC_BARRIERS)
-  return __atomic_load_n(Word, __ATOMIC_RELAXED);
-#else
-  return *Word;
-#endif
-}
-
 // Reads the field at Offset.
 int32_t HsaGet(uint32_t Offset)
 {
   uint32_t raw;
   if (volatile uint32_t *word = AlignedWord(Offset))
-    raw = LoadWord(word);
+    raw = HsaLoadWord(word);
   else
     memcpy(&raw, Hsa + Offset, sizeof(raw));
   return static_cast<int32_t>(SwapIfBig(raw));
@@ -94,7 +66,7 @@ void HsaPut(uint32_t Offset, int32_t Value, eHsaOrder Order = eHsaRelaxed)
 {
   uint32_t raw = SwapIfBig(static_cast<uint32_t>(Value));
   if (volatile uint32_t *word = AlignedWord(Offset)) {
-    StoreWord(word, raw, Order);
+    HsaStoreWord(word, raw, Order == eHsaRelease);
     return;
   }
   if (Order == eHsaRelease)

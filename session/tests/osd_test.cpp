@@ -184,37 +184,5 @@ TEST_F(Session, KeysOtherThanBackContinueAndRedraw)
 
 int main(int argc, char **argv)
 {
-  bool listing = false;
-  for (int i = 1; i < argc; i++)
-    listing = listing || !strncmp(argv[i], "--gtest_list_tests", 18);
-  if (!listing && !getenv("SANDBOX_INSIDE")) {
-    if (!SandboxUnavailable().empty())
-      NoSandbox = SandboxUnavailable().c_str();
-    else {
-      // Run again inside the sandbox, with a directory of our own that is
-      // removed afterwards.
-      std::string tmpl = MakeTempDir("vz-session");
-      if (tmpl.empty())
-        return 1;
-      std::vector<char *> args = { const_cast<char *>(VZ_SANDBOX), const_cast<char *>(VZ_STANDIN), tmpl.data(),
-                                   const_cast<char *>("-") };
-      for (int i = 0; i < argc; i++)
-        args.push_back(argv[i]);
-      args.push_back(nullptr);
-      fflush(stdout);
-      pid_t pid = fork();
-      if (pid == 0) {
-        execv(args[0], args.data());
-        perror("sandbox");
-        _exit(1);
-      }
-      int status = 0;
-      if (pid < 0 || waitpid(pid, &status, 0) != pid)
-        status = 1 << 8;
-      RemoveTree(tmpl);
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-    }
-  }
-  ::testing::InitGoogleMock(&argc, argv);
-  return RUN_ALL_TESTS();
+  return RunTestsInSandbox(argc, argv, NoSandbox);
 }

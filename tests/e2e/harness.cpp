@@ -2,12 +2,15 @@
 #include "tests/e2e/harness.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -195,6 +198,41 @@ cHostResult cHostTest::Run(const std::string &Script, const std::vector<std::str
   if (r.status == 3)
     ADD_FAILURE() << "the sandbox could not be made: " << r.err;
   return r;
+}
+
+int RunTestsInSandbox(int argc, char **argv, const char *&NoSandbox)
+{
+  bool listing = false;
+  for (int i = 1; i < argc; i++)
+    listing = listing || !strncmp(argv[i], "--gtest_list_tests", 18);
+  if (!listing && !getenv("SANDBOX_INSIDE")) {
+    if (!SandboxUnavailable().empty())
+      NoSandbox = SandboxUnavailable().c_str();
+    else {
+      std::string tmpl = MakeTempDir("vz-sandboxed");
+      if (tmpl.empty())
+        return 1;
+      std::vector<char *> args = { const_cast<char *>(VZ_SANDBOX), const_cast<char *>(VZ_STANDIN), tmpl.data(),
+                                   const_cast<char *>("-") };
+      for (int i = 0; i < argc; i++)
+        args.push_back(argv[i]);
+      args.push_back(nullptr);
+      fflush(nullptr);
+      pid_t pid = fork();
+      if (pid == 0) {
+        execv(args[0], args.data());
+        perror("sandbox");
+        _exit(1);
+      }
+      int status = 0;
+      if (pid < 0 || waitpid(pid, &status, 0) != pid)
+        status = 1 << 8;
+      RemoveTree(tmpl);
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    }
+  }
+  ::testing::InitGoogleMock(&argc, argv);
+  return RUN_ALL_TESTS();
 }
 
 pid_t Spawn(std::vector<std::string> Argv, const std::string &In, const std::string &Out, const std::string &Err,

@@ -71,6 +71,14 @@ std::vector<tCall> ReadCallsWaiting(const std::string &File, const std::string &
 // Why the sandbox cannot be made on this machine, in one line; "" when it can.
 const std::string &SandboxUnavailable();
 
+// The main of a test program whose own process runs the box's commands: it
+// starts itself again inside the sandbox that vdrhost runs in for the
+// end-to-end tests, with a directory of its own that is removed afterwards,
+// and there runs its tests. Where the sandbox cannot be made, the tests run
+// here and NoSandbox is set to why (they skip with it); a listing of the
+// tests runs here as well.
+int RunTestsInSandbox(int argc, char **argv, const char *&NoSandbox);
+
 // Starts Argv[0] with the arguments Argv in a child process whose standard
 // input is the file In and whose standard output and error are the files
 // Out and Err, made anew; Env is added to its environment. The child's pid,
