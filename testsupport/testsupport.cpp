@@ -8,6 +8,9 @@
 #include <sstream>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 std::string MakeTempDir(const std::string &Name)
@@ -74,4 +77,99 @@ std::vector<std::string> SplitLines(const std::string &Text)
   for (std::string l; std::getline(in, l);)
     lines.push_back(l);
   return lines;
+}
+
+namespace {
+
+// A new file that has no name, open for reading and writing; -1 and a test
+// failure where none can be made.
+int NamelessFile()
+{
+  std::string name = MakeTempDir("vz-capture");
+  if (name.empty())
+    return -1;
+  std::string file = name + "/stream";
+  int fd = open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  RemoveTree(name); // the open file stays readable through fd
+  if (fd < 0)
+    ADD_FAILURE() << "cannot make a file for a capture in " << name;
+  return fd;
+}
+
+// All that was written to the open file Fd.
+std::string ReadAll(int Fd)
+{
+  std::string content;
+  char buffer[4096];
+  ssize_t n;
+  for (off_t at = 0; (n = pread(Fd, buffer, sizeof(buffer), at)) > 0; at += n)
+    content.append(buffer, size_t(n));
+  return content;
+}
+
+} // namespace
+
+cCapture::cCapture()
+{
+  fflush(stdout);
+  fflush(stderr);
+  outFd = NamelessFile();
+  errFd = NamelessFile();
+  if (outFd < 0 || errFd < 0)
+    return;
+  savedOut = dup(STDOUT_FILENO);
+  savedErr = dup(STDERR_FILENO);
+  dup2(outFd, STDOUT_FILENO);
+  dup2(errFd, STDERR_FILENO);
+}
+
+cCapture::~cCapture()
+{
+  Stop();
+}
+
+tCaptured cCapture::Stop()
+{
+  tCaptured result;
+  if (outFd >= 0 && errFd >= 0) {
+    result.out = ReadAll(outFd);
+    result.err = ReadAll(errFd);
+  }
+  if (savedOut >= 0) {
+    // What the streams held goes into the files, not to the real ones.
+    fflush(stdout);
+    fflush(stderr);
+    dup2(savedOut, STDOUT_FILENO);
+    dup2(savedErr, STDERR_FILENO);
+    close(savedOut);
+    close(savedErr);
+    savedOut = savedErr = -1;
+  }
+  if (outFd >= 0)
+    close(outFd);
+  if (errFd >= 0)
+    close(errFd);
+  outFd = errFd = -1;
+  return result;
+}
+
+tCaptured Capture(const std::function<void()> &Call)
+{
+  cCapture capture;
+  Call();
+  return capture.Stop();
+}
+
+tCaptured Capture(const std::function<int()> &Call, int &Result)
+{
+  return Capture([&] { Result = Call(); });
+}
+
+std::string CaptureOut(const std::function<void()> &Call)
+{
+  return Capture([&] {
+           Call();
+           fflush(stdout);
+         })
+    .out;
 }

@@ -494,9 +494,7 @@ TEST_F(SetupSave, OSDLanguageByNumberOrLocaleName)
     SCOPED_TRACE(std::string("OSDLanguage = ") + c.value);
     WriteFile(file, std::string("vz.mode = 1\nOSDLanguage = ") + c.value + "\n");
     setup.OSDLanguage = 7;
-    ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(setup.Load(file.c_str()));
-    std::string err = ::testing::internal::GetCapturedStderr();
+    std::string err = Capture([&] { EXPECT_TRUE(setup.Load(file.c_str())); }).err;
     EXPECT_EQ(setup.OSDLanguage, c.language);
     if (c.known)
       EXPECT_EQ(err, "");
@@ -546,9 +544,8 @@ TEST_F(SetupSave, AFailedSaveIsReportedAndLeavesTheOldFile)
   small.rlim_cur = 500;
   void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  ::testing::internal::CaptureStderr();
-  bool saved = setup.Save();
-  std::string err = ::testing::internal::GetCapturedStderr();
+  bool saved = false;
+  std::string err = Capture([&] { saved = setup.Save(); }).err;
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(saved);
@@ -564,9 +561,7 @@ TEST_F(SetupSave, ADirectoryThatCannotHoldTheFileIsReported)
   std::string inside = dir + "/f/setup.conf";
   ASSERT_TRUE(setup.Load(inside.c_str()));
   setup.Store("mode", "2", "vz");
-  ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(setup.Save());
-  std::string err = ::testing::internal::GetCapturedStderr();
+  std::string err = Capture([&] { EXPECT_FALSE(setup.Save()); }).err;
   EXPECT_EQ(err, "vdrhost: cannot save " + inside + ": " + strerror(ENOTDIR) + "; the old file stays\n");
 }
 
@@ -751,14 +746,15 @@ TEST_P(SetupUnreadable, IsReportedAndNeverReplaced)
   if (pid == 0) {
     if (c.asUser && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
       _exit(10);
-    if (!freopen(errFile.c_str(), "w", stderr))
-      _exit(11);
     cSetup mine;
-    bool loaded = mine.Load(file.c_str());
-    bool empty = !mine.First();
-    mine.Store("mode", "2", "vz");
-    bool saved = mine.Save();
-    fflush(stderr);
+    bool loaded = true, empty = false, saved = true;
+    std::string err = Capture([&] {
+                        loaded = mine.Load(file.c_str());
+                        empty = !mine.First();
+                        mine.Store("mode", "2", "vz");
+                        saved = mine.Save();
+                      }).err;
+    WriteFile(errFile, err);
     _exit(loaded ? 12 : saved ? 13 : !empty ? 14 : mine.First() ? 0 : 15);
   }
   // A FIFO or an endless device must not hang the test: the child gets 20 s.
@@ -799,9 +795,7 @@ TEST_F(SetupSave, GarbageIsQuotedAsAShortPrintableExcerpt)
   std::string huge(100000, 'g');
   std::string binary = std::string("\x01\x7f\xff\x1b[2J", 7) + "x";
   WriteFile(file, huge + "\n" + binary + "\n");
-  ::testing::internal::CaptureStderr();
-  EXPECT_TRUE(setup.Load(file.c_str()));
-  std::string err = ::testing::internal::GetCapturedStderr();
+  std::string err = Capture([&] { EXPECT_TRUE(setup.Load(file.c_str())); }).err;
   EXPECT_EQ(err, "vdrhost: " + file + ":1: not a setting, kept as it is: " + std::string(40, 'g') +
                    "...\n"
                    "vdrhost: " +
@@ -828,15 +822,12 @@ TEST(SystemExec, AShellThatCannotRunTheCommandIsReportedWithItsStatus)
   // One argument beyond the kernel's limit for a single argument: /bin/sh
   // cannot even be started with it.
   std::string tooLong = "true " + std::string(200000, 'x');
-  ::testing::internal::CaptureStderr();
-  int result = SystemExec(tooLong.c_str());
-  std::string err = ::testing::internal::GetCapturedStderr();
+  int result = 0;
+  std::string err = Capture([&] { return SystemExec(tooLong.c_str()); }, result).err;
   EXPECT_EQ(result, 127);
   EXPECT_EQ(err, std::string("vdrhost: /bin/sh could not run the command: ") + strerror(E2BIG) + " (status 127)\n");
   // A shell that runs reports for itself; the host adds nothing.
-  ::testing::internal::CaptureStderr();
-  result = SystemExec("exit 3");
-  err = ::testing::internal::GetCapturedStderr();
+  err = Capture([&] { return SystemExec("exit 3"); }, result).err;
   EXPECT_EQ(result, 3);
   EXPECT_EQ(err, "");
 }

@@ -226,12 +226,10 @@ TEST_P(cNotAFileTest, IsReportedAndReadAsAMissingFile)
   ASSERT_GE(Pid, 0);
   if (Pid == 0) {
     alarm(10);
-    if (!freopen(OutFile.c_str(), "w", stdout))
-      _exit(3);
     Sysconfig Config;
-    bool Result = Config.LoadFile(Path.c_str());
+    bool Result = false;
+    WriteFile(OutFile, CaptureOut([&] { Result = Config.LoadFile(Path.c_str()); }));
     bool Empty = Sysconfig::GetVariable("") == nullptr && Config.GetFileName() && Path == Config.GetFileName();
-    fflush(stdout);
     _exit(Result && Empty ? 0 : 4);
   }
   int Status = 0;
@@ -298,13 +296,11 @@ TEST_P(cHostileFileTest, IsRefusedInOneLineWithAnEmptyTable)
     struct rlimit Memory = { 256u << 20, 256u << 20 };
     setrlimit(RLIMIT_AS, &Memory);
 #endif
-    if (!freopen(OutFile.c_str(), "w", stdout))
-      _exit(3);
     Sysconfig Config;
-    bool Result = Config.LoadFile(Path.c_str());
+    bool Result = false;
+    WriteFile(OutFile, CaptureOut([&] { Result = Config.LoadFile(Path.c_str()); }));
     const char *Last = Sysconfig::GetVariable("LAST");
     bool Ok = Result && (c.Refused ? Last == nullptr : Last && std::string(Last) == "yes");
-    fflush(stdout);
     _exit(Ok ? 0 : 4);
   }
   int Status = 0;
