@@ -214,72 +214,6 @@ void UseUpInodes(const std::string &Dir)
   }
 }
 
-// One way the system refuses a save: where the old file lies, how the
-// directory is made ready, and what the save must report.
-struct tFailureCase {
-  const char *Name;
-  const char *Tmpfs; // options of a tmpfs mounted for the case, null for none
-  // Makes the old file and what stands beside it in Dir; Path is the file.
-  std::function<bool(const std::string &Dir, const std::string &Path, tOutcome &o)> Prepare;
-  std::function<void()> BeforeSave; // in the saving process, after the load
-  int Error;                        // the errno of the message
-  std::vector<std::string> Names;   // the directory's entries afterwards, besides "inode*" fillers
-};
-
-void PrintTo(const tFailureCase &c, std::ostream *Out)
-{
-  *Out << c.Name;
-}
-
-// The old file alone.
-bool OldFile(const std::string &, const std::string &Path, tOutcome &)
-{
-  WriteFile(Path, OldContent);
-  return true;
-}
-
-// The old file, and the file system full.
-bool OldFileAndFull(const std::string &Dir, const std::string &Path, tOutcome &)
-{
-  WriteFile(Path, OldContent);
-  FillUp(Dir + "/filler");
-  return true;
-}
-
-// The old file with a second name, which keeps it from being replaced, and
-// the file system full.
-bool SecondNameAndFull(const std::string &Dir, const std::string &Path, tOutcome &)
-{
-  WriteFile(Path, OldContent);
-  if (link(Path.c_str(), (Dir + "/sysconfig.orig").c_str()) != 0)
-    return false;
-  FillUp(Dir + "/filler");
-  return true;
-}
-
-// The old file, with no inode left and no room.
-bool NoInodeAndFull(const std::string &Dir, const std::string &Path, tOutcome &)
-{
-  WriteFile(Path, OldContent);
-  UseUpInodes(Dir);
-  FillUp(Dir + "/inode0");
-  return true;
-}
-
-// Another file mounted over the old one's name: everything can be done up
-// to the rename, which the system refuses.
-bool MountedOver(const std::string &Dir, const std::string &Path, tOutcome &o)
-{
-  std::string Shown = Dir + "/shown";
-  WriteFile(Path, "hidden by the mount\n");
-  WriteFile(Shown, OldContent);
-  if (!PrivateMounts(o))
-    return false;
-  if (mount(Shown.c_str(), Path.c_str(), nullptr, MS_BIND, nullptr) != 0)
-    return Skip(o, "mount(MS_BIND)");
-  return true;
-}
-
 // A limit on the size of every file this process writes.
 void FileSizeLimit()
 {
@@ -290,18 +224,82 @@ void FileSizeLimit()
   setrlimit(RLIMIT_FSIZE, &Limit);
 }
 
+// One way the system refuses a save: where the old file lies, what stands
+// beside it, and what the save must report.
+struct tFailureCase {
+  const char *Name;
+  const char *Tmpfs; // options of a tmpfs mounted for the case, null for none
+  const char
+    *SecondName;      // a second name (hard link) of the old file, which keeps it from being replaced; null for none
+  bool NoInodes;      // files made until the file system has no inode left
+  const char *Filler; // a file written until the file system is full, null for none
+  bool MountedOver;   // the old content is another file mounted over the file's name: the rename is refused
+  bool SizeLimit;     // the saving process may write no file beyond 512 bytes
+  int Error;          // the errno of the message
+  std::vector<std::string> Names; // the directory's entries afterwards, besides "inode*" fillers
+};
+
+void PrintTo(const tFailureCase &c, std::ostream *Out)
+{
+  *Out << c.Name;
+}
+
+// Makes the old file Path and what stands beside it in Dir as the case c
+// says; false where that cannot be done (o tells when it is skipped).
+bool Prepare(const tFailureCase &c, const std::string &Dir, const std::string &Path, tOutcome &o)
+{
+  if (c.MountedOver) {
+    std::string Shown = Dir + "/shown";
+    WriteFile(Path, "hidden by the mount\n");
+    WriteFile(Shown, OldContent);
+    if (!PrivateMounts(o))
+      return false;
+    if (mount(Shown.c_str(), Path.c_str(), nullptr, MS_BIND, nullptr) != 0)
+      return Skip(o, "mount(MS_BIND)");
+  }
+  else
+    WriteFile(Path, OldContent);
+  if (c.SecondName && link(Path.c_str(), (Dir + "/" + c.SecondName).c_str()) != 0)
+    return false;
+  if (c.NoInodes)
+    UseUpInodes(Dir);
+  if (c.Filler)
+    FillUp(Dir + "/" + c.Filler);
+  return true;
+}
+
 const tFailureCase FailureCases[] = {
-  { "WritePastTheFileSizeLimit", nullptr, OldFile, FileSizeLimit, EFBIG, { "sysconfig" } },
-  { "FullFileSystem", "size=64k,mode=0755", OldFileAndFull, [] {}, ENOSPC, { "filler", "sysconfig" } },
-  { "NoInodeForTheNewFile", "size=64k,nr_inodes=2,mode=0755", OldFile, [] {}, ENOSPC, { "sysconfig" } },
-  { "NoInodeAndNoRoom", "size=64k,nr_inodes=16,mode=0755", NoInodeAndFull, [] {}, ENOSPC, { "sysconfig" } },
+  { "WritePastTheFileSizeLimit", nullptr, nullptr, false, nullptr, false, true, EFBIG, { "sysconfig" } },
+  { "FullFileSystem", "size=64k,mode=0755", nullptr, false, "filler", false, false, ENOSPC, { "filler", "sysconfig" } },
+  { "NoInodeForTheNewFile",
+    "size=64k,nr_inodes=2,mode=0755",
+    nullptr,
+    false,
+    nullptr,
+    false,
+    false,
+    ENOSPC,
+    { "sysconfig" } },
+  // The last inode's file takes what room is left.
+  { "NoInodeAndNoRoom",
+    "size=64k,nr_inodes=16,mode=0755",
+    nullptr,
+    true,
+    "inode0",
+    false,
+    false,
+    ENOSPC,
+    { "sysconfig" } },
   { "FullFileSystemAndASecondName",
     "size=64k,mode=0755",
-    SecondNameAndFull,
-    [] {},
+    "sysconfig.orig",
+    false,
+    "filler",
+    false,
+    false,
     ENOSPC,
     { "filler", "sysconfig", "sysconfig.orig" } },
-  { "TargetThatCannotBeRenamedOver", nullptr, MountedOver, [] {}, EBUSY, { "shown", "sysconfig" } },
+  { "TargetThatCannotBeRenamedOver", nullptr, nullptr, false, nullptr, true, false, EBUSY, { "shown", "sysconfig" } },
 };
 
 class SysconfigSaveFailure : public testing::TestWithParam<tFailureCase> {};
@@ -316,12 +314,15 @@ TEST_P(SysconfigSaveFailure, IsReportedAndLeavesTheFileAsItWasUnderEveryName)
   tOutcome o = RunInChild([&](tOutcome &Seen) {
     if (c.Tmpfs && !PrivateTmpfs(Fs, c.Tmpfs, Seen))
       return;
-    if (!c.Prepare(Fs, Path, Seen)) {
+    if (!Prepare(c, Fs, Path, Seen)) {
       if (!Seen.Skipped)
         Seen.Out = "the case could not be made";
       return;
     }
-    ChangeAndSave(Fs, Path, Seen, c.BeforeSave);
+    ChangeAndSave(Fs, Path, Seen, [&] {
+      if (c.SizeLimit)
+        FileSizeLimit();
+    });
     // Every name of the old file still shows the old content.
     for (const std::string &n : Seen.Names) {
       if (n != "filler" && n.rfind("inode", 0) != 0 && n != "shown" && ReadFile(Fs + "/" + n) != OldContent)
