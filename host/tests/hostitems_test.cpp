@@ -170,69 +170,87 @@ TEST(IntItemStates, TheNextDigitBeginsANewNumberOnceTheCursorHasLeftTheItem)
 
 const char *const Texts[] = { "one", "two", "three" };
 
-TEST(StraItem, StepsThroughTheTextsAndWraps)
+// One key given to a list item: what it returns and the text shown after it.
+struct tStraStep {
+  int key;
+  eOSState state;
+  const char *shown;
+};
+
+// A list item made on an index and driven by keys.
+struct tStraCase {
+  const char *name;
+  int start;                    // the caller's index before the item is made
+  int count;                    // how many of Texts the list holds
+  int made;                     // the index once the item is made
+  const char *madeShown;        // the text shown then
+  std::vector<tStraStep> steps; // the keys, in order
+  int value;                    // the index after the keys
+};
+
+// gtest prints a case by its name.
+[[maybe_unused]] void PrintTo(const tStraCase &Case, std::ostream *Out)
 {
-  int value = 0;
-  cMenuEditStraItem item("Mode", &value, 3, Texts);
-  EXPECT_STREQ(item.Text(), "Mode:\tone");
-  std::vector<std::string> shown;
-  for (int k : { R, R, R, L, Rr, Rr, Rr }) {
-    item.ProcessKey(eKeys(k));
-    shown.push_back(item.Value());
-  }
-  EXPECT_EQ(shown, (std::vector<std::string>{ "two", "three", "one", "three", "three", "three", "three" }));
-  EXPECT_EQ(value, 2);
+  *Out << Case.name;
 }
 
-TEST(StraItem, ADigitChoosesTheTextOfItsNumber)
+class StraItem : public ::testing::TestWithParam<tStraCase> {};
+
+TEST_P(StraItem, KeysAsAUserPressesThem)
 {
-  const struct {
-    int start;
-    std::vector<int> keys;
-    int value;
-  } cases[] = {
-    { 0, { k2 }, 2 },        { 0, { k1 }, 1 },     { 1, { k0 }, 0 },
-    { 0, { k5 }, 0 },        { 0, { k2, k1 }, 2 }, { 0, { k0, k2 }, 2 },
-    { 0, { k2, R, k1 }, 1 }, { 2, { k9, k1 }, 2 }, { 1, { k1 | k_Repeat }, 1 },
-  };
-  for (const auto &c : cases) {
-    int value = c.start;
-    cMenuEditStraItem item("Mode", &value, 3, Texts);
-    for (int k : c.keys)
-      EXPECT_EQ(item.ProcessKey(eKeys(k)), osContinue);
-    EXPECT_EQ(value, c.value) << "from " << c.start << ", " << c.keys.size() << " keys";
-    EXPECT_STREQ(item.Value(), Texts[c.value]);
+  const tStraCase &c = GetParam();
+  int value = c.start;
+  cMenuEditStraItem item("Mode", &value, c.count, c.count ? Texts : nullptr);
+  EXPECT_EQ(value, c.made);
+  EXPECT_STREQ(item.Value(), c.madeShown);
+  EXPECT_EQ(item.Text(), std::string("Mode:\t") + c.madeShown);
+  for (size_t i = 0; i < c.steps.size(); i++) {
+    EXPECT_EQ(item.ProcessKey(eKeys(c.steps[i].key)), c.steps[i].state) << "key " << i;
+    EXPECT_STREQ(item.Value(), c.steps[i].shown) << "after key " << i;
   }
+  EXPECT_EQ(value, c.value);
 }
 
-TEST(StraItem, AnIndexOutsideTheListIsBroughtIntoItWhenMade)
-{
-  const struct {
-    int start;
-    int made;
-  } cases[] = { { 3, 2 }, { 7, 2 }, { INT_MAX, 2 }, { -1, 0 }, { INT_MIN, 0 } };
-  for (const auto &c : cases) {
-    int value = c.start;
-    cMenuEditStraItem item("Mode", &value, 3, Texts);
-    EXPECT_EQ(value, c.made) << c.start;
-    EXPECT_STREQ(item.Value(), Texts[c.made]);
-    EXPECT_EQ(item.ProcessKey(kOk), osUnknown);
-    EXPECT_EQ(item.ProcessKey(kLeft), osContinue);
-    EXPECT_EQ(value, (c.made + 2) % 3) << c.start;
-  }
-}
+const eOSState C = osContinue;
 
-TEST(StraItem, AnEmptyListShowsNoText)
-{
-  // Its range is 0 to -1: the index is brought to -1, and no key finds a text.
-  int value = 0;
-  cMenuEditStraItem item("Mode", &value, 0, nullptr);
-  EXPECT_EQ(value, -1);
-  EXPECT_STREQ(item.Value(), "?");
-  Keys(item, { R, L, Rr, k0 });
-  EXPECT_EQ(value, -1);
-  EXPECT_STREQ(item.Value(), "?");
-}
+INSTANTIATE_TEST_SUITE_P(
+  Keys, StraItem,
+  ::testing::Values(
+    tStraCase{ "StepsThroughTheTextsAndWraps",
+               0,
+               3,
+               0,
+               "one",
+               { { R, C, "two" },
+                 { R, C, "three" },
+                 { R, C, "one" },
+                 { L, C, "three" },
+                 { Rr, C, "three" },
+                 { Rr, C, "three" },
+                 { Rr, C, "three" } },
+               2 },
+    // A digit chooses the text of its number.
+    tStraCase{ "DigitTwo", 0, 3, 0, "one", { { k2, C, "three" } }, 2 },
+    tStraCase{ "DigitOne", 0, 3, 0, "one", { { k1, C, "two" } }, 1 },
+    tStraCase{ "DigitZero", 1, 3, 1, "two", { { k0, C, "one" } }, 0 },
+    tStraCase{ "ADigitPastTheListIsRefused", 0, 3, 0, "one", { { k5, C, "one" } }, 0 },
+    tStraCase{ "TwoDigitsPastTheListKeepTheFirst", 0, 3, 0, "one", { { k2, C, "three" }, { k1, C, "three" } }, 2 },
+    tStraCase{ "ALeadingZero", 0, 3, 0, "one", { { k0, C, "one" }, { k2, C, "three" } }, 2 },
+    tStraCase{ "RightBetweenDigits", 0, 3, 0, "one", { { k2, C, "three" }, { R, C, "one" }, { k1, C, "two" } }, 1 },
+    tStraCase{ "ARefusedDigitThenAnother", 2, 3, 2, "three", { { k9, C, "three" }, { k1, C, "three" } }, 2 },
+    tStraCase{ "AHeldDigit", 1, 3, 1, "two", { { k1 | k_Repeat, C, "two" } }, 1 },
+    // An index outside the list is brought into it when the item is made;
+    // Ok is left to the menu.
+    tStraCase{ "AboveTheList", 3, 3, 2, "three", { { kOk, osUnknown, "three" }, { L, C, "two" } }, 1 },
+    tStraCase{ "FarAboveTheList", 7, 3, 2, "three", { { kOk, osUnknown, "three" }, { L, C, "two" } }, 1 },
+    tStraCase{ "AtTheTopOfTheIntRange", INT_MAX, 3, 2, "three", { { kOk, osUnknown, "three" }, { L, C, "two" } }, 1 },
+    tStraCase{ "BelowTheList", -1, 3, 0, "one", { { kOk, osUnknown, "one" }, { L, C, "three" } }, 2 },
+    tStraCase{ "AtTheBottomOfTheIntRange", INT_MIN, 3, 0, "one", { { kOk, osUnknown, "one" }, { L, C, "three" } }, 2 },
+    // An empty list's range is 0 to -1: the index is brought to -1, and no
+    // key finds a text.
+    tStraCase{
+      "AnEmptyListShowsNoText", 0, 0, -1, "?", { { R, C, "?" }, { L, C, "?" }, { Rr, C, "?" }, { k0, C, "?" } }, -1 }),
+  [](const auto &test) { return std::string(test.param.name); });
 
 // --- Texts
 
