@@ -4,7 +4,7 @@
 // saved auto-format state. The caches are process-wide, so every case runs
 // in a child of a test process that never touches them.
 #include "hdoutput/hdstate.h"
-#include "sim/tests/simtest.h"
+#include "sim/tests/testkit.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // process-wide, so every case runs in a child of a test process that never
 // touches it.
 #include "hdoutput/pixmem.h"
-#include "sim/tests/simtest.h"
+#include "sim/tests/testkit.h"
 
 #include <gtest/gtest.h>
 

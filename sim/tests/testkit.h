@@ -3,8 +3,8 @@
 // test, its request log, and a child process for code with process-wide
 // state. The standard streams of a call are captured by the test-support
 // library (testsupport/testsupport.h).
-#ifndef VURAZIVARU_SIM_TESTS_SIMTEST_H
-#define VURAZIVARU_SIM_TESTS_SIMTEST_H
+#ifndef VURAZIVARU_SIM_TESTS_TESTKIT_H
+#define VURAZIVARU_SIM_TESTS_TESTKIT_H
 
 #include "sim/simstate.h"
 #include "testsupport/testsupport.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "sim/tests/simtest.h"
+#include "sim/tests/testkit.h"
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
