@@ -21,6 +21,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "sysconfig/saving.h"
 #include "sysconfig/util.h"
 
 namespace {
@@ -55,10 +56,6 @@ const int MaxLinks = 40;
 
 // Longest suffix of a temporary name: ".tmp", a pid, ".", a counter.
 const size_t TempSuffixLength = 4 + 10 + 1 + 10;
-
-// How long a save waits at most for the lock of a directory that another
-// save is cleaning up, in steps of a millisecond.
-const int DirectoryLockTries = 1000;
 
 // The path that saving FileName writes, as a new[] text: where its symbolic
 // links lead, even when the last of them points to a file that does not
@@ -124,10 +121,11 @@ char *TempPrefix(const char *Base)
   return Prefix;
 }
 
-// True when Name is Prefix followed by ".tmp<number>.<number>", the form of
-// the temporary files that saves make.
-bool IsTempName(const char *Name, const char *Prefix)
+// True when Name is Prefix (a text) followed by ".tmp<number>.<number>",
+// the form of the temporary files that saves make.
+bool IsTempName(const char *Name, const void *PrefixText)
 {
+  const char *Prefix = static_cast<const char *>(PrefixText);
   size_t Length = strlen(Prefix);
   if (strncmp(Name, Prefix, Length) != 0 || strncmp(Name + Length, ".tmp", 4) != 0)
     return false;
@@ -143,63 +141,16 @@ bool IsTempName(const char *Name, const char *Prefix)
   return *p == '\0';
 }
 
-// Removes the temporary files that killed saves of Target left beside it.
-// Every save holds the lock of its file from before the file can be seen
-// under its name until its rename is done, and holds the directory's lock
-// (shared) while it makes and locks the file; with the directory's lock
-// held exclusively, a temporary file that no one holds locked is a dead
-// one, whatever process or pid namespace made it.  Where the directory's
-// lock cannot be had at once, another save is making its file: nothing is
-// removed then, and the next save looks again.
+// Removes the temporary files that killed saves of Target left beside it
+// (sysconfig/saving.h).
 void RemoveLeftovers(const char *Target)
 {
   char *Directory = DirectoryOf(Target);
   char *Prefix = TempPrefix(BaseOf(Target));
-  DIR *D = Directory && Prefix ? opendir(Directory) : NULL;
+  if (Directory && Prefix)
+    RemoveDeadTemporaries(Directory, IsTempName, Prefix);
   delete[] Directory;
-  if (D && flock(dirfd(D), LOCK_EX | LOCK_NB) == 0) {
-    int DirFd = dirfd(D);
-    while (struct dirent *Entry = readdir(D)) {
-      if (!IsTempName(Entry->d_name, Prefix))
-        continue;
-      int Fd = openat(DirFd, Entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-      if (Fd < 0)
-        continue;
-      struct stat St;
-      if (fstat(Fd, &St) == 0 && S_ISREG(St.st_mode) && flock(Fd, LOCK_EX | LOCK_NB) == 0)
-        unlinkat(DirFd, Entry->d_name, 0);
-      close(Fd);
-    }
-  }
-  if (D)
-    closedir(D); // releases the directory's lock
   delete[] Prefix;
-}
-
-// Takes the directory Directory's lock shared, as a save does while it
-// makes its temporary file, waiting a little for a save that cleans up:
-// the open directory that holds it, -1 where it cannot be had.
-int LockDirectoryShared(const char *Directory)
-{
-  int Fd = open(Directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (Fd < 0)
-    return -1;
-  for (int Try = 0; Try < DirectoryLockTries; Try++) {
-    if (flock(Fd, LOCK_SH | LOCK_NB) == 0)
-      return Fd;
-    if (errno != EWOULDBLOCK)
-      break;
-    usleep(1000);
-  }
-  close(Fd);
-  return -1;
-}
-
-// Whether the open file Fd is the file Path names.
-bool IsNamedBy(int Fd, const char *Path)
-{
-  struct stat Open, Named;
-  return fstat(Fd, &Open) == 0 && stat(Path, &Named) == 0 && Open.st_dev == Named.st_dev && Open.st_ino == Named.st_ino;
 }
 
 // Creates a new, empty file beside Target and opens it for writing, locked:
@@ -246,7 +197,7 @@ int CreateTemporary(const char *Target, mode_t Mode, char *&TempName)
     // Without the directory's lock, a save that cleans up may have taken the
     // file before it was locked: then it is not this save's any more, and
     // another name is tried.
-    if (flock(Fd, LOCK_EX | LOCK_NB) != 0 || !IsNamedBy(Fd, TempName)) {
+    if (!LockNewFile(Fd, TempName)) {
       close(Fd);
       Fd = -1;
     }
@@ -451,18 +402,6 @@ bool SyncFile(int Fd, bool Regular)
   return !Regular && (errno == EINVAL || errno == EROFS);
 }
 
-// Makes a finished rename durable; a failure here changes nothing any more.
-void SyncDirectory(const char *Target)
-{
-  char *Directory = DirectoryOf(Target);
-  int Fd = Directory ? open(Directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-  delete[] Directory;
-  if (Fd >= 0) {
-    fsync(Fd);
-    close(Fd);
-  }
-}
-
 // Closes Fd, keeping errno.
 void CloseKeepingErrno(int Fd)
 {
@@ -537,8 +476,12 @@ eReplaced ReplaceFile(const char *Target, bool Exists, const char *Text, size_t 
   else if (rename(TempName, Target) != 0)
     Result = eReplacedFailed; // the old file is whole: the save failed, nothing more
   int Error = errno;
-  if (Result == eReplacedDone)
-    SyncDirectory(Target);
+  if (Result == eReplacedDone) {
+    char *Directory = DirectoryOf(Target);
+    if (Directory)
+      SyncDirectory(Directory);
+    delete[] Directory;
+  }
   else
     unlink(TempName);
   close(Fd); // the lock goes only now: until here the file is a live save's

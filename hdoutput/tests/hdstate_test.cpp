@@ -37,7 +37,7 @@ std::string WithoutMapped(const std::string &Text, int *Count = nullptr)
   return rest;
 }
 
-// One of the five operations, called without arguments.
+// One of the HD state operations, called without arguments.
 struct tOperation {
   const char *name;
   int (*call)();

@@ -73,7 +73,7 @@ const std::vector<std::string> TextModeItems = {
   "  margin vertical:\t30",          "  optimize for:\tLCD (RGB)",
 };
 
-// The twelve keys as Ok stores them from the defaults, in their order.
+// Every key as Ok stores it from the defaults, in their order.
 const char *const DefaultKeys = "vurazivaru.startURL = http://localhost/\n"
                                 "vurazivaru.FFstartURL = http://localhost/\n"
                                 "vurazivaru.fontSize = 14\n"
@@ -217,7 +217,7 @@ TEST_F(cHostTest, AKeyThePageDoesNotHandleLaysItOutWhereverTheCursorIs)
 
 // --- Storing
 
-TEST_F(cHostTest, OkInModeOneStoresAllTwelveKeysInOrderAndClosesThePage)
+TEST_F(cHostTest, OkInModeOneStoresEveryKeyInOrderAndClosesThePage)
 {
   SetupConf("# the box's settings\nOSDLanguage = 0\n");
   cHostResult r = Run("setup\nRight\nshow\nOk\nshow\n");
