@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/files.h"
+
 std::string MakeTempDir(const std::string &Name)
 {
   const char *base = getenv("TMPDIR");
@@ -36,27 +38,13 @@ void RemoveTree(const std::string &Path)
 std::string ReadFile(const std::string &Path)
 {
   std::string content;
-  FILE *file = fopen(Path.c_str(), "rb");
-  if (!file)
-    return content;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0)
-    content.append(buffer, n);
-  fclose(file);
+  ReadWholeFile(Path, content);
   return content;
 }
 
 void WriteFile(const std::string &Path, const std::string &Text)
 {
-  FILE *file = fopen(Path.c_str(), "wb");
-  if (!file) {
-    ADD_FAILURE() << "cannot write " << Path;
-    return;
-  }
-  bool ok = fwrite(Text.data(), 1, Text.size(), file) == Text.size();
-  ok = fclose(file) == 0 && ok;
-  if (!ok)
+  if (!WriteWholeFile(Path, Text))
     ADD_FAILURE() << "cannot write " << Path;
 }
 
