@@ -24,8 +24,9 @@ const int DirectoryLockTries = 1000;
 // Whether the open file Fd is the file Path names.
 bool IsNamedBy(int Fd, const char *Path)
 {
-  struct stat open, named;
-  return fstat(Fd, &open) == 0 && stat(Path, &named) == 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+  struct stat opened, named;
+  return fstat(Fd, &opened) == 0 && stat(Path, &named) == 0 && opened.st_dev == named.st_dev &&
+         opened.st_ino == named.st_ino;
 }
 
 } // namespace
