@@ -621,6 +621,100 @@ bool NextEntry(char *&Line, char *End, bool AnyNul, tEntryLine &Entry)
   return false;
 }
 
+// Reads the file FileName whole, if it is a regular file of at most Limit
+// bytes, into a new[] block ended by a NUL byte; its length goes to Length.
+// Nothing waits for a FIFO or a device in its place.  Null where it cannot
+// be read, with the error number in Error: EFBIG where the file is larger
+// (it is not read at all, however large it claims to be), EISDIR for a
+// directory, EINVAL for anything else that is no regular file, ENOMEM where
+// memory runs out, or the system's own.
+char *ReadRegularFile(const char *FileName, size_t Limit, size_t &Length, int &Error)
+{
+  int fd = open(FileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat st;
+  Error = fd < 0                ? errno
+          : fstat(fd, &st) != 0 ? errno
+          : S_ISREG(st.st_mode) ? 0
+          : S_ISDIR(st.st_mode) ? EISDIR
+                                : EINVAL;
+  Length = 0;
+  char *block = NULL;
+  if (!Error && uintmax_t(st.st_size) > uintmax_t(Limit))
+    Error = EFBIG;
+  else if (!Error && !(block = ReadAll(fd, size_t(st.st_size), Limit, Length)))
+    Error = errno;
+  if (fd >= 0)
+    close(fd);
+  if (block)
+    block[Length] = '\0';
+  return block;
+}
+
+// Where the entries of a loaded block begin, in the order of the file: a
+// list that grows with the entries only, its first piece inside the object
+// (on the stack of whoever holds it).
+struct tEntryList {
+  tEntryChunk first; // the first piece
+  tEntryChunk *last; // the piece that the next entry goes to
+  size_t inLast;     // entries in the last piece
+  size_t count;      // entries in all
+};
+
+// Cuts every entry of the loaded Block (Length bytes and a NUL) in place,
+// so that its name and value end with a NUL where the '=', the closing
+// quote or the line feed stood, and notes where each begins in List, which
+// it starts anew.  Blank lines and comments cost no memory.  False where
+// memory runs out; List holds the entries noted until then.
+bool CutEntries(char *Block, size_t Length, tEntryList &List)
+{
+  List.first.next = NULL;
+  List.last = &List.first;
+  List.inLast = 0;
+  List.count = 0;
+  // A NUL byte ends a line's text; most files have none, and are spared the
+  // search in every line.
+  bool anyNul = memchr(Block, '\0', Length) != NULL;
+  tEntryLine entry;
+  for (char *line = Block; NextEntry(line, Block + Length, anyNul, entry); List.count++) {
+    if (List.inLast == EntriesPerChunk) {
+      tEntryChunk *more = new (std::nothrow) tEntryChunk[1];
+      if (!more)
+        return false;
+      more->next = NULL;
+      List.last->next = more;
+      List.last = more;
+      List.inLast = 0;
+    }
+    *entry.equal = '\0';
+    entry.value[entry.valueLength] = '\0';
+    List.last->at[List.inLast].name = uint32_t(entry.name - Block);
+    List.last->at[List.inLast].value = uint32_t(entry.value - Block);
+    List.inLast++;
+  }
+  return true;
+}
+
+// Makes the first Count slots of Table refer to the entries that List notes
+// in Block, in order.
+void ReferEntries(Variable *Table, int32_t Count, char *Block, const tEntryList &List)
+{
+  int32_t done = 0;
+  for (const tEntryChunk *chunk = &List.first; chunk && done < Count; chunk = chunk->next) {
+    for (size_t i = 0; i < EntriesPerChunk && done < Count; i++, done++)
+      Table[done].Refer(Block + chunk->at[i].name, Block + chunk->at[i].value);
+  }
+}
+
+// Releases the pieces of List beyond the first.
+void ReleaseEntries(tEntryList &List)
+{
+  while (List.first.next) {
+    tEntryChunk *next = List.first.next->next;
+    delete[] List.first.next;
+    List.first.next = next;
+  }
+}
+
 // Whether a name/value pair, written as a line of the file, reads back as
 // the same pair.
 bool Storable(const char *Name, const char *Value)
@@ -670,79 +764,29 @@ bool Sysconfig::LoadFile(const char *FileName)
     printf("Could not read file: %s, errno=%d\n", FileName ? FileName : NoName, FileName ? ENOMEM : EINVAL);
     return true;
   }
-  // Without blocking: a FIFO or a device in its place must not hold the
-  // session up; only a regular file is read.
-  int fd = open(_filename, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  struct stat st;
-  int error = fd < 0                ? errno
-              : fstat(fd, &st) != 0 ? errno
-              : S_ISREG(st.st_mode) ? 0
-              : S_ISDIR(st.st_mode) ? EISDIR
-                                    : EINVAL;
-  size_t length = 0;
-  char *block = NULL;
-  if (!error && st.st_size > MaxFileSize)
-    error = EFBIG; // not read at all, however large it claims to be
-  else if (!error && !(block = ReadAll(fd, size_t(st.st_size), size_t(MaxFileSize), length)))
-    error = errno;
-  if (fd >= 0)
-    close(fd);
-  if (error == EFBIG) {
-    printf("Could not read file: %s, larger than %ld bytes\n", _filename, MaxFileSize);
+  size_t length;
+  int error;
+  char *block = ReadRegularFile(_filename, size_t(MaxFileSize), length, error);
+  if (!block) {
+    if (error == EFBIG)
+      printf("Could not read file: %s, larger than %ld bytes\n", _filename, MaxFileSize);
+    else
+      printf("Could not read file: %s, errno=%d\n", _filename, error);
     return true;
   }
-  if (error) {
-    printf("Could not read file: %s, errno=%d\n", _filename, error);
-    return true;
-  }
-  block[length] = '\0';
-  // A NUL byte ends a line's text; most files have none, and are spared the
-  // search in every line.
-  bool anyNul = memchr(block, '\0', length) != NULL;
-  // Every entry is cut in place: its name and value end with a NUL in the
-  // block, where the '=', the closing quote or the line feed stood.  Where
-  // each begins is noted in a list that grows with the entries only, its
-  // first piece on the stack; then the table gets a slot for every entry and
-  // for nothing else: blank lines and comments cost no memory.
-  char *end = block + length;
-  tEntryLine entry;
-  tEntryChunk first;
-  first.next = NULL;
-  tEntryChunk *last = &first;
-  size_t inLast = 0, entries = 0;
-  bool ok = true;
-  for (char *line = block; NextEntry(line, end, anyNul, entry); entries++) {
-    if (inLast == EntriesPerChunk) {
-      tEntryChunk *more = new (std::nothrow) tEntryChunk[1];
-      if (!more) {
-        ok = false;
-        break;
-      }
-      more->next = NULL;
-      last->next = more;
-      last = more;
-      inLast = 0;
-    }
-    *entry.equal = '\0';
-    entry.value[entry.valueLength] = '\0';
-    last->at[inLast].name = uint32_t(entry.name - block);
-    last->at[inLast].value = uint32_t(entry.value - block);
-    inLast++;
-  }
-  if (ok && entries > 0) {
-    _size = entries < size_t(MaxTableSize) ? int32_t(entries) : MaxTableSize;
+  // The table gets a slot for every entry and for nothing else.
+  tEntryList list;
+  bool ok = CutEntries(block, length, list);
+  if (ok && list.count > 0) {
+    _size = list.count < size_t(MaxTableSize) ? int32_t(list.count) : MaxTableSize;
     _variables = new (std::nothrow) Variable[_size];
     ok = _variables != NULL;
   }
-  for (tEntryChunk *chunk = &first; ok && chunk; chunk = chunk->next) {
-    for (size_t i = 0; i < EntriesPerChunk && _nr < _size; i++, _nr++)
-      _variables[_nr].Refer(block + chunk->at[i].name, block + chunk->at[i].value);
+  if (ok) {
+    ReferEntries(_variables, _size, block, list);
+    _nr = _size;
   }
-  while (first.next) {
-    tEntryChunk *next = first.next->next;
-    delete[] first.next;
-    first.next = next;
-  }
+  ReleaseEntries(list);
   if (!ok) {
     delete[] block;
     _size = 0;
