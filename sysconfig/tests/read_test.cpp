@@ -212,6 +212,32 @@ void MakeNullLink(const std::string &Path)
 
 class cNotAFileTest : public testing::TestWithParam<tNotAFileCase> {};
 
+// Loads the file Path in a child process, which has Seconds to finish and
+// is bounded by Limit first, and checks there that LoadFile returned true
+// and that Check holds of the table; what LoadFile wrote on stdout (a
+// failure of the test where the child did not pass).
+std::string LoadInChild(const std::string &Path, unsigned Seconds, const std::function<void()> &Limit,
+                        const std::function<bool(Sysconfig &)> &Check)
+{
+  cTempDir Dir("vz-load");
+  std::string OutFile = Dir.File("out");
+  fflush(nullptr);
+  pid_t Pid = fork();
+  EXPECT_GE(Pid, 0);
+  if (Pid == 0) {
+    alarm(Seconds);
+    Limit();
+    Sysconfig Config;
+    bool Result = false;
+    WriteFile(OutFile, CaptureOut([&] { Result = Config.LoadFile(Path.c_str()); }));
+    _exit(Result && Check(Config) ? 0 : 4);
+  }
+  int Status = 0;
+  EXPECT_EQ(waitpid(Pid, &Status, 0), Pid);
+  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "status " << Status;
+  return ReadFile(OutFile);
+}
+
 TEST_P(cNotAFileTest, IsReportedAndReadAsAMissingFile)
 {
   const tNotAFileCase &c = GetParam();
@@ -220,22 +246,12 @@ TEST_P(cNotAFileTest, IsReportedAndReadAsAMissingFile)
   c.Make(Path);
   // In a child with 10 s to finish: a FIFO or an endless device must not
   // hang or fill the test.
-  std::string OutFile = Dir.File("out");
-  fflush(nullptr);
-  pid_t Pid = fork();
-  ASSERT_GE(Pid, 0);
-  if (Pid == 0) {
-    alarm(10);
-    Sysconfig Config;
-    bool Result = false;
-    WriteFile(OutFile, CaptureOut([&] { Result = Config.LoadFile(Path.c_str()); }));
-    bool Empty = Sysconfig::GetVariable("") == nullptr && Config.GetFileName() && Path == Config.GetFileName();
-    _exit(Result && Empty ? 0 : 4);
-  }
-  int Status = 0;
-  ASSERT_EQ(waitpid(Pid, &Status, 0), Pid);
-  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "status " << Status;
-  EXPECT_EQ(ReadFile(OutFile), "Could not read file: " + Path + ", errno=" + std::to_string(c.Errno) + "\n");
+  std::string Out = LoadInChild(
+    Path, 10, [] {},
+    [&](Sysconfig &Config) {
+      return Sysconfig::GetVariable("") == nullptr && Config.GetFileName() && Path == Config.GetFileName();
+    });
+  EXPECT_EQ(Out, "Could not read file: " + Path + ", errno=" + std::to_string(c.Errno) + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, cNotAFileTest,
@@ -284,29 +300,19 @@ TEST_P(cHostileFileTest, IsRefusedInOneLineWithAnEmptyTable)
   ASSERT_TRUE(Written);
   // In a child, with its memory bounded where no sanitizer needs the room:
   // a table of the file's size, or of a slot per line, does not fit.
-  std::string OutFile = Dir.File("out");
-  fflush(nullptr);
-  pid_t Pid = fork();
-  ASSERT_GE(Pid, 0);
-  if (Pid == 0) {
-    alarm(20);
+  auto Bounded = [] {
     struct rlimit None = { 0, 0 };
     setrlimit(RLIMIT_CORE, &None);
 #if !defined(__SANITIZE_ADDRESS__)
     struct rlimit Memory = { 256u << 20, 256u << 20 };
     setrlimit(RLIMIT_AS, &Memory);
 #endif
-    Sysconfig Config;
-    bool Result = false;
-    WriteFile(OutFile, CaptureOut([&] { Result = Config.LoadFile(Path.c_str()); }));
+  };
+  std::string Out = LoadInChild(Path, 20, Bounded, [&](Sysconfig &) {
     const char *Last = Sysconfig::GetVariable("LAST");
-    bool Ok = Result && (c.Refused ? Last == nullptr : Last && std::string(Last) == "yes");
-    _exit(Ok ? 0 : 4);
-  }
-  int Status = 0;
-  ASSERT_EQ(waitpid(Pid, &Status, 0), Pid);
-  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "status " << Status;
-  EXPECT_EQ(ReadFile(OutFile), c.Refused ? "Could not read file: " + Path + ", larger than 1048576 bytes\n" : "");
+    return c.Refused ? Last == nullptr : Last && std::string(Last) == "yes";
+  });
+  EXPECT_EQ(Out, c.Refused ? "Could not read file: " + Path + ", larger than 1048576 bytes\n" : "");
 }
 
 // The line of an entry that the cases put last.
