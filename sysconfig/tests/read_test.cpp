@@ -58,19 +58,19 @@ std::string Bytes(const char *Data, size_t Size)
 // on, text that would look like an entry of its own if the line were cut.
 std::string LongLine()
 {
-  std::string Line = "LONG=\"";
-  Line.append(1024 - Line.size(), 'a');
-  Line += "INJECTED=\"1\"";
-  Line.append(5000 - 1 - Line.size(), 'b');
-  Line += "\"";
-  return Line;
+  std::string line = "LONG=\"";
+  line.append(1024 - line.size(), 'a');
+  line += "INJECTED=\"1\"";
+  line.append(5000 - 1 - line.size(), 'b');
+  line += "\"";
+  return line;
 }
 
 // The value that LongLine() gives.
 std::string LongValue()
 {
-  std::string Line = LongLine();
-  return Line.substr(6, Line.size() - 7);
+  std::string line = LongLine();
+  return line.substr(6, line.size() - 7);
 }
 
 const tReadCase ReadCases[] = {
@@ -134,30 +134,30 @@ protected:
 TEST_P(cReadTest, LoadsTheTable)
 {
   const tReadCase &Case = GetParam();
-  std::string Path = Dir.File("sysconfig");
-  WriteFile(Path, Case.Content);
-  std::string Out = CaptureOut([&] { EXPECT_TRUE(Config.LoadFile(Path.c_str())); });
-  EXPECT_EQ(Out, "");
+  std::string path = Dir.File("sysconfig");
+  WriteFile(path, Case.Content);
+  std::string out = CaptureOut([&] { EXPECT_TRUE(Config.LoadFile(path.c_str())); });
+  EXPECT_EQ(out, "");
   EXPECT_EQ(CurrentTable(Config), PrintedTable(Case.Entries));
   for (size_t i = 0; i < Case.Entries.size(); i++) {
     const tEntry &e = Case.Entries[i];
-    bool First = true;
+    bool first = true;
     for (size_t j = 0; j < i; j++)
-      First = First && Case.Entries[j].first != e.first;
-    if (!First)
+      first = first && Case.Entries[j].first != e.first;
+    if (!first)
       continue;
-    const char *Value = Sysconfig::GetVariable(e.first.c_str());
-    ASSERT_NE(Value, nullptr) << e.first;
-    EXPECT_EQ(Value, e.second) << e.first;
+    const char *value = Sysconfig::GetVariable(e.first.c_str());
+    ASSERT_NE(value, nullptr) << e.first;
+    EXPECT_EQ(value, e.second) << e.first;
   }
   for (const tLookup &l : Case.Lookups) {
-    const char *Value = Sysconfig::GetVariable(l.Name.c_str());
+    const char *value = Sysconfig::GetVariable(l.Name.c_str());
     if (l.Value) {
-      ASSERT_NE(Value, nullptr) << l.Name;
-      EXPECT_EQ(Value, *l.Value) << l.Name;
+      ASSERT_NE(value, nullptr) << l.Name;
+      EXPECT_EQ(value, *l.Value) << l.Name;
     }
     else
-      EXPECT_EQ(Value, nullptr) << l.Name;
+      EXPECT_EQ(value, nullptr) << l.Name;
   }
 }
 
@@ -166,18 +166,18 @@ INSTANTIATE_TEST_SUITE_P(Lines, cReadTest, testing::ValuesIn(ReadCases),
 
 TEST(SysconfigLoad, MissingFileIsReportedAndRemembered)
 {
-  cTempDir Dir;
-  std::string Path = Dir.File("absent");
-  Sysconfig Config;
+  cTempDir dir;
+  std::string Path = dir.File("absent");
+  Sysconfig config;
   bool Result = false;
-  std::string Out = CaptureOut([&] { Result = Config.LoadFile(Path.c_str()); });
+  std::string out = CaptureOut([&] { Result = config.LoadFile(Path.c_str()); });
   EXPECT_TRUE(Result);
-  EXPECT_EQ(Out, "Could not read file: " + Path + ", errno=" + std::to_string(ENOENT) + "\n");
-  ASSERT_NE(Config.GetFileName(), nullptr);
-  EXPECT_STREQ(Config.GetFileName(), Path.c_str());
+  EXPECT_EQ(out, "Could not read file: " + Path + ", errno=" + std::to_string(ENOENT) + "\n");
+  ASSERT_NE(config.GetFileName(), nullptr);
+  EXPECT_STREQ(config.GetFileName(), Path.c_str());
   EXPECT_EQ(Sysconfig::GetVariable("PROXY_IP"), nullptr);
   EXPECT_EQ(Sysconfig::GetVariable(""), nullptr);
-  EXPECT_EQ(CurrentTable(Config), "");
+  EXPECT_EQ(CurrentTable(config), "");
 }
 
 // Something that is not a regular file in place of the file.
@@ -219,39 +219,39 @@ class cNotAFileTest : public testing::TestWithParam<tNotAFileCase> {};
 std::string LoadInChild(const std::string &Path, unsigned Seconds, const std::function<void()> &Limit,
                         const std::function<bool(Sysconfig &)> &Check)
 {
-  cTempDir Dir("vz-load");
-  std::string OutFile = Dir.File("out");
+  cTempDir dir("vz-load");
+  std::string outFile = dir.File("out");
   fflush(nullptr);
-  pid_t Pid = fork();
-  EXPECT_GE(Pid, 0);
-  if (Pid == 0) {
+  pid_t pid = fork();
+  EXPECT_GE(pid, 0);
+  if (pid == 0) {
     alarm(Seconds);
     Limit();
     Sysconfig Config;
     bool Result = false;
-    WriteFile(OutFile, CaptureOut([&] { Result = Config.LoadFile(Path.c_str()); }));
+    WriteFile(outFile, CaptureOut([&] { Result = Config.LoadFile(Path.c_str()); }));
     _exit(Result && Check(Config) ? 0 : 4);
   }
-  int Status = 0;
-  EXPECT_EQ(waitpid(Pid, &Status, 0), Pid);
-  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "status " << Status;
-  return ReadFile(OutFile);
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  return ReadFile(outFile);
 }
 
 TEST_P(cNotAFileTest, IsReportedAndReadAsAMissingFile)
 {
   const tNotAFileCase &c = GetParam();
-  cTempDir Dir;
-  std::string Path = Dir.File("sysconfig");
-  c.Make(Path);
+  cTempDir dir;
+  std::string path = dir.File("sysconfig");
+  c.Make(path);
   // In a child with 10 s to finish: a FIFO or an endless device must not
   // hang or fill the test.
-  std::string Out = LoadInChild(
-    Path, 10, [] {},
+  std::string out = LoadInChild(
+    path, 10, [] {},
     [&](Sysconfig &Config) {
-      return Sysconfig::GetVariable("") == nullptr && Config.GetFileName() && Path == Config.GetFileName();
+      return Sysconfig::GetVariable("") == nullptr && Config.GetFileName() && path == Config.GetFileName();
     });
-  EXPECT_EQ(Out, "Could not read file: " + Path + ", errno=" + std::to_string(c.Errno) + "\n");
+  EXPECT_EQ(out, "Could not read file: " + path + ", errno=" + std::to_string(c.Errno) + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, cNotAFileTest,
@@ -277,10 +277,10 @@ struct tHostileCase {
 // Writes Count bytes of Byte.
 bool Bytes(FILE *File, size_t Count, char Byte)
 {
-  std::string Block(65536, Byte);
-  for (size_t Done = 0; Done < Count; Done += Block.size()) {
-    size_t n = Count - Done < Block.size() ? Count - Done : Block.size();
-    if (fwrite(Block.data(), 1, n, File) != n)
+  std::string block(65536, Byte);
+  for (size_t done = 0; done < Count; done += block.size()) {
+    size_t n = Count - done < block.size() ? Count - done : block.size();
+    if (fwrite(block.data(), 1, n, File) != n)
       return false;
   }
   return true;
@@ -291,28 +291,28 @@ class cHostileFileTest : public testing::TestWithParam<tHostileCase> {};
 TEST_P(cHostileFileTest, IsRefusedInOneLineWithAnEmptyTable)
 {
   const tHostileCase &c = GetParam();
-  cTempDir Dir;
-  std::string Path = Dir.File("sysconfig");
-  FILE *File = fopen(Path.c_str(), "w");
-  ASSERT_NE(File, nullptr);
-  bool Written = c.Write(File, Path);
-  ASSERT_EQ(fclose(File), 0);
-  ASSERT_TRUE(Written);
+  cTempDir dir;
+  std::string path = dir.File("sysconfig");
+  FILE *file = fopen(path.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  bool written = c.Write(file, path);
+  ASSERT_EQ(fclose(file), 0);
+  ASSERT_TRUE(written);
   // In a child, with its memory bounded where no sanitizer needs the room:
   // a table of the file's size, or of a slot per line, does not fit.
-  auto Bounded = [] {
-    struct rlimit None = { 0, 0 };
-    setrlimit(RLIMIT_CORE, &None);
+  auto bounded = [] {
+    struct rlimit none = { 0, 0 };
+    setrlimit(RLIMIT_CORE, &none);
 #if !defined(__SANITIZE_ADDRESS__)
-    struct rlimit Memory = { 256u << 20, 256u << 20 };
-    setrlimit(RLIMIT_AS, &Memory);
+    struct rlimit memory = { 256u << 20, 256u << 20 };
+    setrlimit(RLIMIT_AS, &memory);
 #endif
   };
-  std::string Out = LoadInChild(Path, 20, Bounded, [&](Sysconfig &) {
-    const char *Last = Sysconfig::GetVariable("LAST");
-    return c.Refused ? Last == nullptr : Last && std::string(Last) == "yes";
+  std::string out = LoadInChild(path, 20, bounded, [&](Sysconfig &) {
+    const char *last = Sysconfig::GetVariable("LAST");
+    return c.Refused ? last == nullptr : last && std::string(last) == "yes";
   });
-  EXPECT_EQ(Out, c.Refused ? "Could not read file: " + Path + ", larger than 1048576 bytes\n" : "");
+  EXPECT_EQ(out, c.Refused ? "Could not read file: " + path + ", larger than 1048576 bytes\n" : "");
 }
 
 // The line of an entry that the cases put last.
@@ -352,19 +352,19 @@ TEST(SysconfigLoad, ManyEntriesAreAllLoadedInOrder)
 {
   // More entries than the reader notes in its first piece, with blank lines
   // and comments between them.
-  cTempDir Dir;
-  std::string Path = Dir.File("sysconfig");
-  std::string Content;
-  std::vector<tEntry> Expected;
+  cTempDir dir;
+  std::string Path = dir.File("sysconfig");
+  std::string content;
+  std::vector<tEntry> expected;
   for (int i = 0; i < 1500; i++) {
-    std::string Name = "NAME_" + std::to_string(i), Value = "value " + std::to_string(i);
-    Content += (i % 7 == 0 ? "# group\n\n" : "") + Name + "=\"" + Value + "\"\n";
-    Expected.push_back(tEntry(Name, Value));
+    std::string name = "NAME_" + std::to_string(i), value = "value " + std::to_string(i);
+    content += (i % 7 == 0 ? "# group\n\n" : "") + name + "=\"" + value + "\"\n";
+    expected.push_back(tEntry(name, value));
   }
-  WriteFile(Path, Content);
-  Sysconfig Config;
-  EXPECT_EQ(CaptureOut([&] { Config.LoadFile(Path.c_str()); }), "");
-  EXPECT_EQ(CurrentTable(Config), PrintedTable(Expected));
+  WriteFile(Path, content);
+  Sysconfig config;
+  EXPECT_EQ(CaptureOut([&] { config.LoadFile(Path.c_str()); }), "");
+  EXPECT_EQ(CurrentTable(config), PrintedTable(expected));
 }
 
 TEST(SysconfigLoad, SecondLoadReplacesTheTable)
@@ -372,86 +372,86 @@ TEST(SysconfigLoad, SecondLoadReplacesTheTable)
   cTempDir Dir;
   WriteFile(Dir.File("one"), "A=\"1\"\nB=\"1\"\n");
   WriteFile(Dir.File("two"), "B=\"2\"\nC=\"2\"\n");
-  Sysconfig Config;
-  Config.LoadFile(Dir.File("one").c_str());
-  Config.LoadFile(Dir.File("two").c_str());
-  EXPECT_EQ(CurrentTable(Config), PrintedTable({ { "B", "2" }, { "C", "2" } }));
-  EXPECT_STREQ(Config.GetFileName(), Dir.File("two").c_str());
+  Sysconfig config;
+  config.LoadFile(Dir.File("one").c_str());
+  config.LoadFile(Dir.File("two").c_str());
+  EXPECT_EQ(CurrentTable(config), PrintedTable({ { "B", "2" }, { "C", "2" } }));
+  EXPECT_STREQ(config.GetFileName(), Dir.File("two").c_str());
   // a missing file after a good one leaves nothing of the earlier table
-  CaptureOut([&] { Config.LoadFile(Dir.File("none").c_str()); });
+  CaptureOut([&] { config.LoadFile(Dir.File("none").c_str()); });
   EXPECT_EQ(Sysconfig::GetVariable("B"), nullptr);
 }
 
 TEST(SysconfigLoad, ReloadFromTheRememberedName)
 {
-  cTempDir Dir;
-  std::string Path = Dir.File("sysconfig");
-  WriteFile(Path, "A=\"1\"\n");
-  Sysconfig Config;
-  Config.LoadFile(Path.c_str());
-  WriteFile(Path, "A=\"2\"\n");
-  std::string Out = CaptureOut([&] { Config.LoadFile(Config.GetFileName()); });
-  EXPECT_EQ(Out, "");
-  EXPECT_STREQ(Config.GetFileName(), Path.c_str());
+  cTempDir dir;
+  std::string path = dir.File("sysconfig");
+  WriteFile(path, "A=\"1\"\n");
+  Sysconfig config;
+  config.LoadFile(path.c_str());
+  WriteFile(path, "A=\"2\"\n");
+  std::string out = CaptureOut([&] { config.LoadFile(config.GetFileName()); });
+  EXPECT_EQ(out, "");
+  EXPECT_STREQ(config.GetFileName(), path.c_str());
   EXPECT_STREQ(Sysconfig::GetVariable("A"), "2");
 }
 
 TEST(SysconfigLoad, ReadLineGivesEveryLineWhole)
 {
-  cTempDir Dir;
-  std::string Path = Dir.File("lines");
+  cTempDir dir;
+  std::string path = dir.File("lines");
   std::string Long(3000, 'z');
-  WriteFile(Path, std::string("one\n\n", 5) + Long + "\n" + Bytes("a\0b\nlast", 8));
-  Sysconfig Config;
-  FILE *File = fopen(Path.c_str(), "r");
-  ASSERT_NE(File, nullptr);
-  std::vector<std::string> Lines;
-  while (char *Line = Config.readLine(File)) {
-    Lines.push_back(Line);
-    delete[] Line;
+  WriteFile(path, std::string("one\n\n", 5) + Long + "\n" + Bytes("a\0b\nlast", 8));
+  Sysconfig config;
+  FILE *file = fopen(path.c_str(), "r");
+  ASSERT_NE(file, nullptr);
+  std::vector<std::string> lines;
+  while (char *line = config.readLine(file)) {
+    lines.push_back(line);
+    delete[] line;
   }
-  fclose(File);
-  EXPECT_EQ(Lines, (std::vector<std::string>{ "one", "", Long, "a", "last" }));
+  fclose(file);
+  EXPECT_EQ(lines, (std::vector<std::string>{ "one", "", Long, "a", "last" }));
 }
 
 TEST(SysconfigLoad, ConstructionAndDestroyEmptyTheSharedTable)
 {
-  cTempDir Dir;
-  WriteFile(Dir.File("sysconfig"), "USE_PROXY=\"yes\"\n");
-  Sysconfig *First = new Sysconfig;
-  First->LoadFile(Dir.File("sysconfig").c_str());
-  Sysconfig Second;
+  cTempDir dir;
+  WriteFile(dir.File("sysconfig"), "USE_PROXY=\"yes\"\n");
+  Sysconfig *first = new Sysconfig;
+  first->LoadFile(dir.File("sysconfig").c_str());
+  Sysconfig second;
   EXPECT_EQ(Sysconfig::GetVariable("USE_PROXY"), nullptr);
-  EXPECT_EQ(Second.GetFileName(), nullptr);
-  Second.LoadFile(Dir.File("sysconfig").c_str());
+  EXPECT_EQ(second.GetFileName(), nullptr);
+  second.LoadFile(dir.File("sysconfig").c_str());
   EXPECT_STREQ(Sysconfig::GetVariable("USE_PROXY"), "yes");
-  delete First; // any instance's end releases the shared table
+  delete first; // any instance's end releases the shared table
   EXPECT_EQ(Sysconfig::GetVariable("USE_PROXY"), nullptr);
-  EXPECT_EQ(Second.GetFileName(), nullptr);
-  Second.LoadFile(Dir.File("sysconfig").c_str());
-  Second.destroy();
+  EXPECT_EQ(second.GetFileName(), nullptr);
+  second.LoadFile(dir.File("sysconfig").c_str());
+  second.destroy();
   EXPECT_EQ(Sysconfig::GetVariable("USE_PROXY"), nullptr);
-  EXPECT_EQ(Second.GetFileName(), nullptr);
+  EXPECT_EQ(second.GetFileName(), nullptr);
 }
 
 TEST(SysconfigLoad, PluginSessionSequence)
 {
   // Each session start: drop the previous instance, make a new one, load
   // the file afresh and read the proxy settings.
-  cTempDir Dir;
-  std::string Path = Dir.File("sysconfig");
-  Sysconfig *Current = nullptr;
-  const char *Values[] = { "no", "yes" };
-  for (const char *Use : Values) {
-    WriteFile(Path, std::string("PROXY_IP=\"10.1.1.1\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"") + Use + "\"\n");
-    delete Current;
-    Current = new Sysconfig;
-    Current->LoadFile(Path.c_str());
+  cTempDir dir;
+  std::string path = dir.File("sysconfig");
+  Sysconfig *current = nullptr;
+  const char *values[] = { "no", "yes" };
+  for (const char *use : values) {
+    WriteFile(path, std::string("PROXY_IP=\"10.1.1.1\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"") + use + "\"\n");
+    delete current;
+    current = new Sysconfig;
+    current->LoadFile(path.c_str());
     EXPECT_STREQ(Sysconfig::GetVariable("PROXY_IP"), "10.1.1.1");
     EXPECT_STREQ(Sysconfig::GetVariable("PROXY_PORT"), "3128");
-    EXPECT_STREQ(Sysconfig::GetVariable("USE_PROXY"), Use);
+    EXPECT_STREQ(Sysconfig::GetVariable("USE_PROXY"), use);
   }
-  delete Current;
+  delete current;
 }
 
 } // namespace

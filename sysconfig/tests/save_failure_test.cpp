@@ -54,72 +54,72 @@ void Put(std::string &Data, const std::string &Text)
 // Takes the next text that Put() wrote from Data at Pos.
 std::string Take(const std::string &Data, size_t &Pos)
 {
-  size_t Colon = Data.find(':', Pos);
-  if (Colon == std::string::npos)
+  size_t colon = Data.find(':', Pos);
+  if (colon == std::string::npos)
     return "";
-  size_t Length = std::stoul(Data.substr(Pos, Colon - Pos));
-  Pos = Colon + 1 + Length;
-  return Data.substr(Colon + 1, Length);
+  size_t length = std::stoul(Data.substr(Pos, colon - Pos));
+  Pos = colon + 1 + length;
+  return Data.substr(colon + 1, length);
 }
 
 std::string Serialize(const tOutcome &o)
 {
-  std::string Data;
-  Put(Data, o.Skipped ? "1" : "0");
-  Put(Data, o.Why);
-  Put(Data, o.Result ? "1" : "0");
-  Put(Data, o.Out);
-  Put(Data, o.After);
+  std::string data;
+  Put(data, o.Skipped ? "1" : "0");
+  Put(data, o.Why);
+  Put(data, o.Result ? "1" : "0");
+  Put(data, o.Out);
+  Put(data, o.After);
   for (const std::string &n : o.Names)
-    Put(Data, n);
-  return Data;
+    Put(data, n);
+  return data;
 }
 
 tOutcome Deserialize(const std::string &Data)
 {
   tOutcome o;
-  size_t Pos = 0;
-  o.Skipped = Take(Data, Pos) == "1";
-  o.Why = Take(Data, Pos);
-  o.Result = Take(Data, Pos) == "1";
-  o.Out = Take(Data, Pos);
-  o.After = Take(Data, Pos);
-  while (Pos < Data.size())
-    o.Names.push_back(Take(Data, Pos));
+  size_t pos = 0;
+  o.Skipped = Take(Data, pos) == "1";
+  o.Why = Take(Data, pos);
+  o.Result = Take(Data, pos) == "1";
+  o.Out = Take(Data, pos);
+  o.After = Take(Data, pos);
+  while (pos < Data.size())
+    o.Names.push_back(Take(Data, pos));
   return o;
 }
 
 // Runs Body in a child process and hands back what it saw.
 tOutcome RunInChild(const std::function<void(tOutcome &)> &Body)
 {
-  int Pipe[2];
-  EXPECT_EQ(pipe(Pipe), 0);
+  int fds[2];
+  EXPECT_EQ(pipe(fds), 0);
   fflush(nullptr);
-  pid_t Pid = fork();
-  if (Pid == 0) {
-    close(Pipe[0]);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
     tOutcome o;
     Body(o);
-    std::string Data = Serialize(o);
-    for (size_t Done = 0; Done < Data.size();) {
-      ssize_t n = write(Pipe[1], Data.data() + Done, Data.size() - Done);
+    std::string data = Serialize(o);
+    for (size_t done = 0; done < data.size();) {
+      ssize_t n = write(fds[1], data.data() + done, data.size() - done);
       if (n <= 0)
         _exit(2);
-      Done += size_t(n);
+      done += size_t(n);
     }
     _exit(0);
   }
-  close(Pipe[1]);
-  std::string Data;
-  char Buffer[4096];
+  close(fds[1]);
+  std::string data;
+  char buffer[4096];
   ssize_t n;
-  while ((n = read(Pipe[0], Buffer, sizeof(Buffer))) > 0)
-    Data.append(Buffer, size_t(n));
-  close(Pipe[0]);
-  int Status = 0;
-  EXPECT_EQ(waitpid(Pid, &Status, 0), Pid);
-  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "child status " << Status;
-  return Deserialize(Data);
+  while ((n = read(fds[0], buffer, sizeof(buffer))) > 0)
+    data.append(buffer, size_t(n));
+  close(fds[0]);
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  return Deserialize(data);
 }
 
 // Marks o as skipped because of Call, from errno.
@@ -133,21 +133,21 @@ bool Skip(tOutcome &o, const char *Call)
 // Writes Text to the file Path; false on failure.
 bool Put(const char *Path, const std::string &Text)
 {
-  FILE *File = fopen(Path, "w");
-  if (!File)
+  FILE *file = fopen(Path, "w");
+  if (!file)
     return false;
-  bool Ok = fputs(Text.c_str(), File) >= 0;
-  return fclose(File) == 0 && Ok;
+  bool ok = fputs(Text.c_str(), file) >= 0;
+  return fclose(file) == 0 && ok;
 }
 
 // Enters a user namespace of its own, with a mount namespace, in which the
 // user is root: where the system allows it, that needs no privilege.
 bool UserNamespace()
 {
-  std::string Uid = std::to_string(long(getuid()));
-  std::string Gid = std::to_string(long(getgid()));
+  std::string uid = std::to_string(long(getuid()));
+  std::string gid = std::to_string(long(getgid()));
   return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && Put("/proc/self/setgroups", "deny") &&
-         Put("/proc/self/uid_map", "0 " + Uid + " 1") && Put("/proc/self/gid_map", "0 " + Gid + " 1");
+         Put("/proc/self/uid_map", "0 " + uid + " 1") && Put("/proc/self/gid_map", "0 " + gid + " 1");
 }
 
 // Gives the child a mount namespace of its own.
@@ -173,13 +173,13 @@ bool PrivateTmpfs(const std::string &Dir, const char *Options, tOutcome &o)
 // Writes zeros to the file Path until the file system is full.
 void FillUp(const std::string &Path)
 {
-  FILE *File = fopen(Path.c_str(), "w");
-  if (!File)
+  FILE *file = fopen(Path.c_str(), "w");
+  if (!file)
     return;
-  static const char Zeros[4096] = {};
-  while (fwrite(Zeros, 1, sizeof(Zeros), File) == sizeof(Zeros) && fflush(File) == 0)
+  static const char zeros[4096] = {};
+  while (fwrite(zeros, 1, sizeof(zeros), file) == sizeof(zeros) && fflush(file) == 0)
     ;
-  fclose(File);
+  fclose(file);
 }
 
 // The old file's content in each case.
@@ -192,13 +192,13 @@ const std::string OldContent = "# old\nPROXY_IP=\"10.0.0.1\"\nUSE_PROXY=\"no\"\n
 void ChangeAndSave(
   const std::string &Dir, const std::string &Path, tOutcome &o, const std::function<void()> &Setup = [] {})
 {
-  Sysconfig Config;
-  Config.LoadFile(Path.c_str());
-  Config.SetVariable("USE_PROXY", "yes");
+  Sysconfig config;
+  config.LoadFile(Path.c_str());
+  config.SetVariable("USE_PROXY", "yes");
   for (int i = 0; i < 300; i++)
-    Config.addVariable(("NAME_" + std::to_string(i)).c_str(), "a value of some length");
+    config.addVariable(("NAME_" + std::to_string(i)).c_str(), "a value of some length");
   Setup();
-  o.Out = CaptureOut([&] { o.Result = Config.SaveFile(); });
+  o.Out = CaptureOut([&] { o.Result = config.SaveFile(); });
   o.After = ReadFile(Path);
   o.Names = ListDir(Dir);
 }
@@ -207,10 +207,10 @@ void ChangeAndSave(
 void UseUpInodes(const std::string &Dir)
 {
   for (int i = 0; i < 100000; i++) {
-    FILE *File = fopen((Dir + "/inode" + std::to_string(i)).c_str(), "w");
-    if (!File)
+    FILE *file = fopen((Dir + "/inode" + std::to_string(i)).c_str(), "w");
+    if (!file)
       return;
-    fclose(File);
+    fclose(file);
   }
 }
 
@@ -218,10 +218,10 @@ void UseUpInodes(const std::string &Dir)
 void FileSizeLimit()
 {
   signal(SIGXFSZ, SIG_IGN);
-  struct rlimit Limit;
-  getrlimit(RLIMIT_FSIZE, &Limit);
-  Limit.rlim_cur = 512;
-  setrlimit(RLIMIT_FSIZE, &Limit);
+  struct rlimit limit;
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = 512;
+  setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 // One way the system refuses a save: where the old file lies, what stands
@@ -249,12 +249,12 @@ void PrintTo(const tFailureCase &c, std::ostream *Out)
 bool Prepare(const tFailureCase &c, const std::string &Dir, const std::string &Path, tOutcome &o)
 {
   if (c.MountedOver) {
-    std::string Shown = Dir + "/shown";
+    std::string shown = Dir + "/shown";
     WriteFile(Path, "hidden by the mount\n");
-    WriteFile(Shown, OldContent);
+    WriteFile(shown, OldContent);
     if (!PrivateMounts(o))
       return false;
-    if (mount(Shown.c_str(), Path.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    if (mount(shown.c_str(), Path.c_str(), nullptr, MS_BIND, nullptr) != 0)
       return Skip(o, "mount(MS_BIND)");
   }
   else
@@ -307,19 +307,19 @@ class SysconfigSaveFailure : public testing::TestWithParam<tFailureCase> {};
 TEST_P(SysconfigSaveFailure, IsReportedAndLeavesTheFileAsItWasUnderEveryName)
 {
   const tFailureCase &c = GetParam();
-  cTempDir Dir;
-  std::string Fs = Dir.File("fs");
+  cTempDir dir;
+  std::string Fs = dir.File("fs");
   ASSERT_EQ(mkdir(Fs.c_str(), 0755), 0);
-  std::string Path = Fs + "/sysconfig";
+  std::string path = Fs + "/sysconfig";
   tOutcome o = RunInChild([&](tOutcome &Seen) {
     if (c.Tmpfs && !PrivateTmpfs(Fs, c.Tmpfs, Seen))
       return;
-    if (!Prepare(c, Fs, Path, Seen)) {
+    if (!Prepare(c, Fs, path, Seen)) {
       if (!Seen.Skipped)
         Seen.Out = "the case could not be made";
       return;
     }
-    ChangeAndSave(Fs, Path, Seen, [&] {
+    ChangeAndSave(Fs, path, Seen, [&] {
       if (c.SizeLimit)
         FileSizeLimit();
     });
@@ -331,15 +331,15 @@ TEST_P(SysconfigSaveFailure, IsReportedAndLeavesTheFileAsItWasUnderEveryName)
   });
   if (o.Skipped)
     GTEST_SKIP() << o.Why;
-  std::vector<std::string> Names;
+  std::vector<std::string> names;
   for (const std::string &n : o.Names) {
     if (n.rfind("inode", 0) != 0)
-      Names.push_back(n);
+      names.push_back(n);
   }
   EXPECT_FALSE(o.Result);
-  EXPECT_EQ(o.Out, "Could not write file: " + Path + ", errno=" + std::to_string(c.Error) + "\n");
+  EXPECT_EQ(o.Out, "Could not write file: " + path + ", errno=" + std::to_string(c.Error) + "\n");
   EXPECT_EQ(o.After, OldContent);
-  EXPECT_EQ(Names, c.Names) << "no temporary file left";
+  EXPECT_EQ(names, c.Names) << "no temporary file left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, SysconfigSaveFailure, testing::ValuesIn(FailureCases),
@@ -350,20 +350,20 @@ INSTANTIATE_TEST_SUITE_P(Causes, SysconfigSaveFailure, testing::ValuesIn(Failure
 // fails or load that misses one of the file's Kept entries.
 bool SaveLoop(const std::string &Path, const std::string &Own, int Kept, int Rounds, std::string &Why)
 {
-  for (int Round = 0; Round < Rounds; Round++) {
-    Sysconfig Config;
-    std::string Out = CaptureOut([&] { Config.LoadFile(Path.c_str()); });
+  for (int round = 0; round < Rounds; round++) {
+    Sysconfig config;
+    std::string out = CaptureOut([&] { config.LoadFile(Path.c_str()); });
     for (int i = 0; i < Kept; i++) {
       if (!Sysconfig::GetVariable(("NAME_" + std::to_string(i)).c_str())) {
-        Why = Own + ": round " + std::to_string(Round) + " read a file without NAME_" + std::to_string(i) + " " + Out;
+        Why = Own + ": round " + std::to_string(round) + " read a file without NAME_" + std::to_string(i) + " " + out;
         return false;
       }
     }
-    Config.SetVariable(Own.c_str(), std::to_string(Round).c_str());
+    config.SetVariable(Own.c_str(), std::to_string(round).c_str());
     bool Saved = false;
-    Out = CaptureOut([&] { Saved = Config.SaveFile(); });
+    out = CaptureOut([&] { Saved = config.SaveFile(); });
     if (!Saved) {
-      Why = Own + ": round " + std::to_string(Round) + ": " + Out;
+      Why = Own + ": round " + std::to_string(round) + ": " + out;
       return false;
     }
   }
@@ -377,81 +377,81 @@ bool SaveLoop(const std::string &Path, const std::string &Own, int Kept, int Rou
 pid_t StartLoop(bool OwnPids, int Report, const std::function<bool(std::string &)> &Body)
 {
   fflush(nullptr);
-  pid_t Pid = fork();
-  if (Pid != 0)
-    return Pid;
-  auto Run = [&] {
-    std::string Why;
-    bool Ok = Body(Why);
-    if (!Ok)
-      (void)!write(Report, (Why + "\n").data(), Why.size() + 1);
-    _exit(Ok ? 0 : 1);
+  pid_t pid = fork();
+  if (pid != 0)
+    return pid;
+  auto run = [&] {
+    std::string why;
+    bool ok = Body(why);
+    if (!ok)
+      (void)!write(Report, (why + "\n").data(), why.size() + 1);
+    _exit(ok ? 0 : 1);
   };
   if (!OwnPids)
-    Run();
+    run();
   if (unshare(CLONE_NEWPID) != 0)
     _exit(3);
-  pid_t Inner = fork();
-  if (Inner == 0)
-    Run();
-  int Status = 0;
-  if (Inner < 0 || waitpid(Inner, &Status, 0) != Inner)
+  pid_t inner = fork();
+  if (inner == 0)
+    run();
+  int status = 0;
+  if (inner < 0 || waitpid(inner, &status, 0) != inner)
     _exit(4);
-  _exit(WIFEXITED(Status) ? WEXITSTATUS(Status) : 5);
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 5);
 }
 
 TEST(SysconfigConcurrentSaves, AcrossPidNamespacesKeepEveryEntryAndNeverShowAPartialFile)
 {
-  cTempDir Dir;
-  std::string Fs = Dir.File("fs");
+  cTempDir dir;
+  std::string Fs = dir.File("fs");
   ASSERT_EQ(mkdir(Fs.c_str(), 0755), 0);
-  std::string Path = Fs + "/sysconfig";
-  const int Kept = 50;
+  std::string path = Fs + "/sysconfig";
+  const int kept = 50;
   tOutcome o = RunInChild([&](tOutcome &Seen) {
     if (!PrivateTmpfs(Fs, "size=16m,mode=0755", Seen))
       return;
-    std::string Content;
-    for (int i = 0; i < Kept; i++)
-      Content += "NAME_" + std::to_string(i) + "=\"a value of some length, " + std::to_string(i) + "\"\n";
-    WriteFile(Path, Content);
-    int Report[2];
-    if (pipe(Report) != 0)
+    std::string content;
+    for (int i = 0; i < kept; i++)
+      content += "NAME_" + std::to_string(i) + "=\"a value of some length, " + std::to_string(i) + "\"\n";
+    WriteFile(path, content);
+    int report[2];
+    if (pipe(report) != 0)
       return;
-    std::vector<pid_t> Loops;
+    std::vector<pid_t> loops;
     for (int n = 0; n < 4; n++) {
-      std::string Own = "LOOP_" + std::to_string(n);
-      pid_t Pid =
-        StartLoop(n >= 2, Report[1], [&, Own](std::string &Why) { return SaveLoop(Path, Own, Kept, 400, Why); });
-      if (Pid < 0) {
+      std::string own = "LOOP_" + std::to_string(n);
+      pid_t pid =
+        StartLoop(n >= 2, report[1], [&, own](std::string &Why) { return SaveLoop(path, own, kept, 400, Why); });
+      if (pid < 0) {
         Skip(Seen, "fork");
         return;
       }
-      Loops.push_back(Pid);
+      loops.push_back(pid);
     }
-    close(Report[1]);
+    close(report[1]);
     Seen.Result = true;
-    for (pid_t Pid : Loops) {
-      int Status = 0;
-      waitpid(Pid, &Status, 0);
-      if (WIFEXITED(Status) && WEXITSTATUS(Status) == 3) {
+    for (pid_t pid : loops) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 3) {
         errno = EPERM;
         Skip(Seen, "unshare(CLONE_NEWPID)");
       }
-      Seen.Result = Seen.Result && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+      Seen.Result = Seen.Result && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
-    char Buffer[4096];
+    char buffer[4096];
     ssize_t n;
-    while ((n = read(Report[0], Buffer, sizeof(Buffer))) > 0)
-      Seen.Out.append(Buffer, size_t(n));
-    close(Report[0]);
-    Seen.After = ReadFile(Path);
+    while ((n = read(report[0], buffer, sizeof(buffer))) > 0)
+      Seen.Out.append(buffer, size_t(n));
+    close(report[0]);
+    Seen.After = ReadFile(path);
     Seen.Names = ListDir(Fs);
   });
   if (o.Skipped)
     GTEST_SKIP() << o.Why;
   EXPECT_TRUE(o.Result) << o.Out;
   EXPECT_EQ(o.Out, "");
-  for (int i = 0; i < Kept; i++)
+  for (int i = 0; i < kept; i++)
     EXPECT_NE(o.After.find("NAME_" + std::to_string(i) + "=\"a value of some length, " + std::to_string(i) + "\"\n"),
               std::string::npos)
       << "NAME_" << i << " lost";

@@ -72,10 +72,10 @@ void PrintTo(const tRuleCase &c, std::ostream *Out)
 
 std::string Kind(const std::string &Path)
 {
-  struct stat St;
-  if (lstat(Path.c_str(), &St) != 0)
+  struct stat st;
+  if (lstat(Path.c_str(), &st) != 0)
     return "missing";
-  return S_ISLNK(St.st_mode) ? "link" : S_ISDIR(St.st_mode) ? "directory" : S_ISREG(St.st_mode) ? "file" : "other";
+  return S_ISLNK(st.st_mode) ? "link" : S_ISDIR(st.st_mode) ? "directory" : S_ISREG(st.st_mode) ? "file" : "other";
 }
 
 std::string DirOf(const std::string &Path)
@@ -92,10 +92,10 @@ void Seen(tSaved &s, const std::string &Path)
 {
   s.Content = ReadFile(Path);
   s.Kind = Kind(Path);
-  struct stat St;
-  if (stat(Path.c_str(), &St) == 0)
-    s.Owner = std::to_string(St.st_uid) + ":" + std::to_string(St.st_gid) + " " + std::to_string(St.st_mode & 07777) +
-              " links " + std::to_string(St.st_nlink);
+  struct stat st;
+  if (stat(Path.c_str(), &st) == 0)
+    s.Owner = std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " + std::to_string(st.st_mode & 07777) +
+              " links " + std::to_string(st.st_nlink);
   s.Names = ListDir(DirOf(Path));
   for (const auto &n : s.Names)
     s.Files.push_back(Kind(DirOf(Path) + "/" + n) == "file" ? ReadFile(DirOf(Path) + "/" + n) : "-");
@@ -105,10 +105,10 @@ void Seen(tSaved &s, const std::string &Path)
 tSaved WithSaveFile(const std::string &Path)
 {
   tSaved s;
-  Sysconfig Config;
-  CaptureOut([&] { Config.LoadFile(Path.c_str()); });
-  Config.addVariable("NAME", "v");
-  s.Out = CaptureOut([&] { s.Ok = Config.SaveFile(); });
+  Sysconfig config;
+  CaptureOut([&] { config.LoadFile(Path.c_str()); });
+  config.addVariable("NAME", "v");
+  s.Out = CaptureOut([&] { s.Ok = config.SaveFile(); });
   Seen(s, Path);
   return s;
 }
@@ -119,12 +119,12 @@ tSaved WithPlainOpen(const std::string &Path, const std::string &MessagePath)
 {
   tSaved s;
   errno = 0;
-  FILE *File = fopen(Path.c_str(), "w");
-  s.Ok = File != nullptr;
-  if (File) {
-    fputs(Header, File);
-    fputs("NAME=\"v\"\n", File);
-    fclose(File);
+  FILE *file = fopen(Path.c_str(), "w");
+  s.Ok = file != nullptr;
+  if (file) {
+    fputs(Header, file);
+    fputs("NAME=\"v\"\n", file);
+    fclose(file);
   }
   else
     s.Out = "Could not write file: " + MessagePath + ", errno=" + std::to_string(errno) + "\n";
@@ -135,49 +135,49 @@ tSaved WithPlainOpen(const std::string &Path, const std::string &MessagePath)
 // Sends S through Fd, one length-prefixed text after another.
 void Send(int Fd, const tSaved &S)
 {
-  std::string Data;
-  auto Put = [&Data](const std::string &t) { Data += std::to_string(t.size()) + ":" + t; };
-  Put(S.Ok ? "1" : "0");
-  Put(S.Out);
-  Put(S.Content);
-  Put(S.Kind);
-  Put(S.Owner);
+  std::string data;
+  auto put = [&data](const std::string &t) { data += std::to_string(t.size()) + ":" + t; };
+  put(S.Ok ? "1" : "0");
+  put(S.Out);
+  put(S.Content);
+  put(S.Kind);
+  put(S.Owner);
   for (size_t i = 0; i < S.Names.size(); i++) {
-    Put(S.Names[i]);
-    Put(S.Files[i]);
+    put(S.Names[i]);
+    put(S.Files[i]);
   }
-  uint32_t Size = uint32_t(Data.size());
-  (void)!write(Fd, &Size, sizeof(Size));
-  (void)!write(Fd, Data.data(), Data.size());
+  uint32_t size = uint32_t(data.size());
+  (void)!write(Fd, &size, sizeof(size));
+  (void)!write(Fd, data.data(), data.size());
 }
 
 bool Receive(int Fd, tSaved &S)
 {
-  uint32_t Size;
-  if (read(Fd, &Size, sizeof(Size)) != sizeof(Size))
+  uint32_t size;
+  if (read(Fd, &size, sizeof(size)) != sizeof(size))
     return false;
-  std::string Data(Size, '\0');
-  for (size_t Done = 0; Done < Size;) {
-    ssize_t n = read(Fd, &Data[Done], Size - Done);
+  std::string data(size, '\0');
+  for (size_t done = 0; done < size;) {
+    ssize_t n = read(Fd, &data[done], size - done);
     if (n <= 0)
       return false;
-    Done += size_t(n);
+    done += size_t(n);
   }
   size_t Pos = 0;
-  auto Take = [&]() {
-    size_t Colon = Data.find(':', Pos);
-    size_t Length = std::stoul(Data.substr(Pos, Colon - Pos));
-    Pos = Colon + 1 + Length;
-    return Data.substr(Colon + 1, Length);
+  auto take = [&]() {
+    size_t colon = data.find(':', Pos);
+    size_t length = std::stoul(data.substr(Pos, colon - Pos));
+    Pos = colon + 1 + length;
+    return data.substr(colon + 1, length);
   };
-  S.Ok = Take() == "1";
-  S.Out = Take();
-  S.Content = Take();
-  S.Kind = Take();
-  S.Owner = Take();
-  while (Pos < Data.size()) {
-    S.Names.push_back(Take());
-    S.Files.push_back(Take());
+  S.Ok = take() == "1";
+  S.Out = take();
+  S.Content = take();
+  S.Kind = take();
+  S.Owner = take();
+  while (Pos < data.size()) {
+    S.Names.push_back(take());
+    S.Files.push_back(take());
   }
   return true;
 }
@@ -186,11 +186,11 @@ bool Receive(int Fd, tSaved &S)
 // that it can be removed.
 void Writable(const std::string &Dir)
 {
-  std::error_code Error;
-  for (auto It = std::filesystem::recursive_directory_iterator(Dir, Error);
-       !Error && It != std::filesystem::recursive_directory_iterator(); It.increment(Error)) {
-    if (It->is_directory(Error) && !It->is_symlink(Error))
-      chmod(It->path().c_str(), 0755);
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(Dir, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (it->is_directory(error) && !it->is_symlink(error))
+      chmod(it->path().c_str(), 0755);
   }
   chmod(Dir.c_str(), 0755);
 }
@@ -202,50 +202,50 @@ TEST_P(SaveRules, SaveFileSucceedsAndFailsExactlyWhereAPlainOpenDoes)
   const tRuleCase &c = GetParam();
   if (c.ByRoot && geteuid() != 0)
     GTEST_SKIP() << "only the super-user can make a file of another owner or group";
-  cTempDir Dir;
-  ASSERT_EQ(chmod(Dir.Path().c_str(), 0777), 0);
-  std::string Ours = Dir.File("ours"), Plain = Dir.File("plain");
+  cTempDir dir;
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0777), 0);
+  std::string ours = dir.File("ours"), plain = dir.File("plain");
   if (c.ByRoot) {
-    for (const std::string &d : { Ours, Plain }) {
+    for (const std::string &d : { ours, plain }) {
       ASSERT_EQ(mkdir(d.c_str(), 0777), 0);
       ASSERT_EQ(chmod(d.c_str(), 0777), 0);
       c.ByRoot(d);
     }
   }
-  int Pipe[2];
-  ASSERT_EQ(pipe(Pipe), 0);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
   fflush(nullptr);
-  pid_t Pid = fork();
-  ASSERT_GE(Pid, 0);
-  if (Pid == 0) {
-    close(Pipe[0]);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(fds[0]);
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
       _exit(3);
-    if (!c.ByRoot && (mkdir(Ours.c_str(), 0755) != 0 || mkdir(Plain.c_str(), 0755) != 0))
+    if (!c.ByRoot && (mkdir(ours.c_str(), 0755) != 0 || mkdir(plain.c_str(), 0755) != 0))
       _exit(4);
-    std::string OursPath = c.Make(Ours), PlainPath = c.Make(Plain);
-    Send(Pipe[1], WithSaveFile(OursPath));
-    Send(Pipe[1], WithPlainOpen(PlainPath, OursPath));
-    Writable(Ours);
-    Writable(Plain);
+    std::string oursPath = c.Make(ours), plainPath = c.Make(plain);
+    Send(fds[1], WithSaveFile(oursPath));
+    Send(fds[1], WithPlainOpen(plainPath, oursPath));
+    Writable(ours);
+    Writable(plain);
     _exit(0);
   }
-  close(Pipe[1]);
-  tSaved Mine, Theirs;
-  bool Got = Receive(Pipe[0], Mine) && Receive(Pipe[0], Theirs);
-  close(Pipe[0]);
-  int Status = 0;
-  ASSERT_EQ(waitpid(Pid, &Status, 0), Pid);
-  ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "child status " << Status;
-  ASSERT_TRUE(Got);
-  EXPECT_EQ(Theirs.Ok, c.Saves) << "the case is not what it claims: " << Theirs.Out;
-  EXPECT_EQ(Mine.Ok, Theirs.Ok) << Mine.Out;
-  EXPECT_EQ(Mine.Out, Theirs.Out);
-  EXPECT_EQ(Mine.Content, Theirs.Content);
-  EXPECT_EQ(Mine.Kind, Theirs.Kind);
-  EXPECT_EQ(Mine.Owner, Theirs.Owner) << "the same owner, group, bits and names";
-  EXPECT_EQ(Mine.Names, Theirs.Names) << "the same files, and no temporary one";
-  EXPECT_EQ(Mine.Files, Theirs.Files) << "the same content under every name";
+  close(fds[1]);
+  tSaved mine, theirs;
+  bool got = Receive(fds[0], mine) && Receive(fds[0], theirs);
+  close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  ASSERT_TRUE(got);
+  EXPECT_EQ(theirs.Ok, c.Saves) << "the case is not what it claims: " << theirs.Out;
+  EXPECT_EQ(mine.Ok, theirs.Ok) << mine.Out;
+  EXPECT_EQ(mine.Out, theirs.Out);
+  EXPECT_EQ(mine.Content, theirs.Content);
+  EXPECT_EQ(mine.Kind, theirs.Kind);
+  EXPECT_EQ(mine.Owner, theirs.Owner) << "the same owner, group, bits and names";
+  EXPECT_EQ(mine.Names, theirs.Names) << "the same files, and no temporary one";
+  EXPECT_EQ(mine.Files, theirs.Files) << "the same content under every name";
 }
 
 // The old file of the rule cases: no entries, so that both ways write the
@@ -254,46 +254,46 @@ const std::string OldComment = "# old\n";
 
 std::string ReadOnlyFile(const std::string &Dir)
 {
-  std::string Path = Dir + "/sysconfig";
-  WriteFile(Path, OldComment);
-  chmod(Path.c_str(), 0444);
-  return Path;
+  std::string path = Dir + "/sysconfig";
+  WriteFile(path, OldComment);
+  chmod(path.c_str(), 0444);
+  return path;
 }
 
 std::string DanglingLink(const std::string &Dir)
 {
-  std::string Path = Dir + "/sysconfig";
-  symlink("real", Path.c_str());
-  return Path;
+  std::string path = Dir + "/sysconfig";
+  symlink("real", path.c_str());
+  return path;
 }
 
 std::string DanglingLinkChain(const std::string &Dir)
 {
   mkdir((Dir + "/etc").c_str(), 0755);
-  std::string Path = Dir + "/etc/sysconfig";
-  symlink("../second", Path.c_str());
+  std::string path = Dir + "/etc/sysconfig";
+  symlink("../second", path.c_str());
   symlink("etc/real", (Dir + "/second").c_str());
-  return Path;
+  return path;
 }
 
 std::string InReadOnlyDirectory(const std::string &Dir, bool WithFile, mode_t FileMode)
 {
-  std::string Sub = Dir + "/ro";
-  mkdir(Sub.c_str(), 0755);
-  std::string Path = Sub + "/sysconfig";
+  std::string sub = Dir + "/ro";
+  mkdir(sub.c_str(), 0755);
+  std::string path = sub + "/sysconfig";
   if (WithFile) {
-    WriteFile(Path, OldComment);
-    chmod(Path.c_str(), FileMode);
+    WriteFile(path, OldComment);
+    chmod(path.c_str(), FileMode);
   }
-  chmod(Sub.c_str(), 0555);
-  return Path;
+  chmod(sub.c_str(), 0555);
+  return path;
 }
 
 std::string LongName(const std::string &Dir)
 {
-  std::string Path = Dir + "/" + std::string(250, 'n');
-  WriteFile(Path, OldComment);
-  return Path;
+  std::string path = Dir + "/" + std::string(250, 'n');
+  WriteFile(path, OldComment);
+  return path;
 }
 
 std::string LongestName(const std::string &Dir)
@@ -303,17 +303,17 @@ std::string LongestName(const std::string &Dir)
 
 std::string ADirectory(const std::string &Dir)
 {
-  std::string Path = Dir + "/sysconfig";
-  mkdir(Path.c_str(), 0755);
-  return Path;
+  std::string path = Dir + "/sysconfig";
+  mkdir(path.c_str(), 0755);
+  return path;
 }
 
 std::string HardLinked(const std::string &Dir)
 {
-  std::string Path = Dir + "/sysconfig";
-  WriteFile(Path, OldComment);
-  link(Path.c_str(), (Dir + "/sysconfig.orig").c_str());
-  return Path;
+  std::string path = Dir + "/sysconfig";
+  WriteFile(path, OldComment);
+  link(path.c_str(), (Dir + "/sysconfig.orig").c_str());
+  return path;
 }
 
 std::string NameOnly(const std::string &Dir)
@@ -324,26 +324,26 @@ std::string NameOnly(const std::string &Dir)
 // A file that all may write, made by the super-user: owner and group root.
 void RootsFile(const std::string &Dir)
 {
-  std::string Path = Dir + "/sysconfig";
-  WriteFile(Path, OldComment);
-  chmod(Path.c_str(), 0666);
+  std::string path = Dir + "/sysconfig";
+  WriteFile(path, OldComment);
+  chmod(path.c_str(), 0666);
 }
 
 // A file of the saving user ("nobody") in the super-user's group, which
 // the saving user is not a member of.
 void InRootsGroup(const std::string &Dir)
 {
-  std::string Path = Dir + "/sysconfig";
-  WriteFile(Path, OldComment);
-  chmod(Path.c_str(), 0664);
-  (void)!chown(Path.c_str(), 65534, 0);
+  std::string path = Dir + "/sysconfig";
+  WriteFile(path, OldComment);
+  chmod(path.c_str(), 0664);
+  (void)!chown(path.c_str(), 65534, 0);
 }
 
 std::string LinkLoop(const std::string &Dir)
 {
-  std::string Path = Dir + "/sysconfig";
-  symlink("sysconfig", Path.c_str());
-  return Path;
+  std::string path = Dir + "/sysconfig";
+  symlink("sysconfig", path.c_str());
+  return path;
 }
 
 // The cases, with what a plain open for writing does in each.
@@ -373,54 +373,54 @@ const std::string Old = "# old\nA=\"1\"\n";
 // A process that has ended: its pid names no process any more.
 long DeadPid()
 {
-  pid_t Pid = fork();
-  if (Pid == 0)
+  pid_t pid = fork();
+  if (pid == 0)
     _exit(0);
-  waitpid(Pid, nullptr, 0);
-  return long(Pid);
+  waitpid(pid, nullptr, 0);
+  return long(pid);
 }
 
 TEST(SaveLeftovers, TemporaryFilesOfTheSameFileThatNoSaveHoldsAreRemovedAndNothingElse)
 {
   // Whose pid a name holds tells nothing: it may be a pid of another pid
   // namespace.  A save holds its file's lock while the file is its own.
-  cTempDir Dir;
-  std::string Path = Dir.File("sysconfig");
-  WriteFile(Path, Old);
-  long Dead = DeadPid();
-  std::string Big(100000, 'x');
-  auto Temp = [&](const std::string &Base, long Pid, int n) {
+  cTempDir dir;
+  std::string path = dir.File("sysconfig");
+  WriteFile(path, Old);
+  long dead = DeadPid();
+  std::string big(100000, 'x');
+  auto temp = [&](const std::string &Base, long Pid, int n) {
     return Base + ".tmp" + std::to_string(Pid) + "." + std::to_string(n);
   };
-  std::string DeadOne = Temp("sysconfig", Dead, 0), DeadTwo = Temp("sysconfig", Dead, 7);
-  std::string Alive = Temp("sysconfig", long(getppid()), 1); // its maker still runs, or a namesake does
-  std::string Ours = Temp("sysconfig", long(getpid()), 99);  // this process's pid
-  std::string Locked = Temp("sysconfig", Dead, 3);           // a writer still holds it
-  std::string OtherFile = Temp("other", Dead, 0);
-  for (const std::string &Name :
-       { DeadOne, DeadTwo, Alive, Ours, Locked, OtherFile, std::string("sysconfig.tmp"),
-         std::string("sysconfig.tmp12x.3"), std::string("sysconfig.tmp") + std::to_string(Dead) + ".4.old" })
-    WriteFile(Dir.File(Name), Big);
+  std::string deadOne = temp("sysconfig", dead, 0), deadTwo = temp("sysconfig", dead, 7);
+  std::string alive = temp("sysconfig", long(getppid()), 1); // its maker still runs, or a namesake does
+  std::string ours = temp("sysconfig", long(getpid()), 99);  // this process's pid
+  std::string locked = temp("sysconfig", dead, 3);           // a writer still holds it
+  std::string otherFile = temp("other", dead, 0);
+  for (const std::string &name :
+       { deadOne, deadTwo, alive, ours, locked, otherFile, std::string("sysconfig.tmp"),
+         std::string("sysconfig.tmp12x.3"), std::string("sysconfig.tmp") + std::to_string(dead) + ".4.old" })
+    WriteFile(dir.File(name), big);
   // A save whose maker runs where its pid means nothing here (another pid
   // namespace) still holds its lock.
-  int Held = open(Dir.File(Locked).c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(Held, 0);
-  ASSERT_EQ(flock(Held, LOCK_EX), 0);
+  int held = open(dir.File(locked).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
 
-  Sysconfig Config;
-  Config.LoadFile(Path.c_str());
-  Config.SetVariable("A", "2");
-  ASSERT_TRUE(Config.SaveFile());
-  close(Held);
-  EXPECT_EQ(ReadFile(Path), std::string(Header) + "A=\"2\"\n");
-  std::vector<std::string> Expected = { Locked,
-                                        OtherFile,
+  Sysconfig config;
+  config.LoadFile(path.c_str());
+  config.SetVariable("A", "2");
+  ASSERT_TRUE(config.SaveFile());
+  close(held);
+  EXPECT_EQ(ReadFile(path), std::string(Header) + "A=\"2\"\n");
+  std::vector<std::string> expected = { locked,
+                                        otherFile,
                                         "sysconfig",
                                         "sysconfig.tmp",
-                                        "sysconfig.tmp" + std::to_string(Dead) + ".4.old",
+                                        "sysconfig.tmp" + std::to_string(dead) + ".4.old",
                                         "sysconfig.tmp12x.3" };
-  std::sort(Expected.begin(), Expected.end());
-  EXPECT_EQ(ListDir(Dir.Path()), Expected);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(ListDir(dir.Path()), expected);
 }
 
 TEST(SaveLeftovers, TheFileOfASaveThatIsStillMakingItIsKept)
@@ -428,64 +428,64 @@ TEST(SaveLeftovers, TheFileOfASaveThatIsStillMakingItIsKept)
   // A save holds the directory's lock, shared, from before it makes its
   // file until it has locked it: a file made a moment ago, not locked yet,
   // is no leftover.
-  cTempDir Dir;
-  std::string Path = Dir.File("sysconfig");
-  WriteFile(Path, Old);
-  std::string Fresh = "sysconfig.tmp" + std::to_string(DeadPid()) + ".0";
-  int Making = open(Dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(Making, 0);
-  ASSERT_EQ(flock(Making, LOCK_SH), 0);
-  WriteFile(Dir.File(Fresh), "");
+  cTempDir dir;
+  std::string path = dir.File("sysconfig");
+  WriteFile(path, Old);
+  std::string fresh = "sysconfig.tmp" + std::to_string(DeadPid()) + ".0";
+  int making = open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(making, 0);
+  ASSERT_EQ(flock(making, LOCK_SH), 0);
+  WriteFile(dir.File(fresh), "");
 
-  Sysconfig Config;
-  Config.LoadFile(Path.c_str());
-  Config.SetVariable("A", "2");
-  bool Saved = Config.SaveFile();
-  close(Making);
-  EXPECT_TRUE(Saved);
-  EXPECT_EQ(ReadFile(Path), std::string(Header) + "A=\"2\"\n");
-  EXPECT_EQ(ListDir(Dir.Path()), (std::vector<std::string>{ "sysconfig", Fresh }));
+  Sysconfig config;
+  config.LoadFile(path.c_str());
+  config.SetVariable("A", "2");
+  bool saved = config.SaveFile();
+  close(making);
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(ReadFile(path), std::string(Header) + "A=\"2\"\n");
+  EXPECT_EQ(ListDir(dir.Path()), (std::vector<std::string>{ "sysconfig", fresh }));
 }
 
 class KilledSave : public testing::TestWithParam<size_t> {};
 
 TEST_P(KilledSave, LeavesAFileThatTheNextSaveRemoves)
 {
-  cTempDir Dir;
-  std::string Path = Dir.File(std::string(GetParam(), 'n'));
-  WriteFile(Path, Old);
+  cTempDir dir;
+  std::string path = dir.File(std::string(GetParam(), 'n'));
+  WriteFile(path, Old);
   // A save killed while it writes: the file size limit's signal ends it.
   fflush(nullptr);
-  pid_t Pid = fork();
-  ASSERT_GE(Pid, 0);
-  if (Pid == 0) {
-    struct rlimit None = { 0, 0 };
-    setrlimit(RLIMIT_CORE, &None);
-    Sysconfig Config;
-    Config.LoadFile(Path.c_str());
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    struct rlimit none = { 0, 0 };
+    setrlimit(RLIMIT_CORE, &none);
+    Sysconfig config;
+    config.LoadFile(path.c_str());
     for (int i = 0; i < 200; i++)
-      Config.addVariable(("NAME_" + std::to_string(i)).c_str(), "a value of some length");
-    struct rlimit Small;
-    getrlimit(RLIMIT_FSIZE, &Small);
-    Small.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &Small);
+      config.addVariable(("NAME_" + std::to_string(i)).c_str(), "a value of some length");
+    struct rlimit small;
+    getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &small);
     signal(SIGXFSZ, SIG_DFL);
-    Config.SaveFile();
+    config.SaveFile();
     _exit(0);
   }
-  int Status = 0;
-  ASSERT_EQ(waitpid(Pid, &Status, 0), Pid);
-  ASSERT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGXFSZ) << "status " << Status;
-  std::vector<std::string> Left = ListDir(Dir.Path());
-  ASSERT_EQ(Left.size(), 2u) << "the killed save left its file";
-  EXPECT_EQ(ReadFile(Path), Old);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+  std::vector<std::string> left = ListDir(dir.Path());
+  ASSERT_EQ(left.size(), 2u) << "the killed save left its file";
+  EXPECT_EQ(ReadFile(path), Old);
 
-  Sysconfig Config;
-  Config.LoadFile(Path.c_str());
-  Config.SetVariable("A", "2");
-  ASSERT_TRUE(Config.SaveFile());
-  EXPECT_EQ(ReadFile(Path), std::string(Header) + "A=\"2\"\n");
-  EXPECT_EQ(ListDir(Dir.Path()), std::vector<std::string>{ BaseName(Path) });
+  Sysconfig config;
+  config.LoadFile(path.c_str());
+  config.SetVariable("A", "2");
+  ASSERT_TRUE(config.SaveFile());
+  EXPECT_EQ(ReadFile(path), std::string(Header) + "A=\"2\"\n");
+  EXPECT_EQ(ListDir(dir.Path()), std::vector<std::string>{ BaseName(path) });
 }
 
 INSTANTIATE_TEST_SUITE_P(NameLengths, KilledSave, testing::Values(size_t(9), size_t(NAME_MAX - 2)),
@@ -511,27 +511,27 @@ class SaveToADevice : public testing::TestWithParam<tDeviceCase> {};
 
 TEST_P(SaveToADevice, SucceedsWhereWritingItDoes)
 {
-  cTempDir Dir;
-  int Reader = -1;
-  std::string Path = GetParam().Make(Dir.Path(), Reader);
+  cTempDir dir;
+  int reader = -1;
+  std::string Path = GetParam().Make(dir.Path(), reader);
   ASSERT_FALSE(Path.empty());
-  Sysconfig Config;
-  CaptureOut([&] { Config.LoadFile(Path.c_str()); });
-  Config.addVariable("NAME", "v");
+  Sysconfig config;
+  CaptureOut([&] { config.LoadFile(Path.c_str()); });
+  config.addVariable("NAME", "v");
   bool Saved = false;
-  std::string Out = CaptureOut([&] { Saved = Config.SaveFile(); });
-  EXPECT_TRUE(Saved) << Out;
-  EXPECT_EQ(Out, "");
-  if (Reader >= 0) {
-    std::string Got;
-    char Buffer[4096];
+  std::string out = CaptureOut([&] { Saved = config.SaveFile(); });
+  EXPECT_TRUE(Saved) << out;
+  EXPECT_EQ(out, "");
+  if (reader >= 0) {
+    std::string got;
+    char buffer[4096];
     ssize_t n;
-    while ((n = read(Reader, Buffer, sizeof(Buffer))) > 0)
-      Got.append(Buffer, size_t(n));
-    close(Reader);
-    EXPECT_EQ(Got, std::string(Header) + "NAME=\"v\"\n") << "what the reader got";
+    while ((n = read(reader, buffer, sizeof(buffer))) > 0)
+      got.append(buffer, size_t(n));
+    close(reader);
+    EXPECT_EQ(got, std::string(Header) + "NAME=\"v\"\n") << "what the reader got";
   }
-  EXPECT_EQ(ListDir(Dir.Path()), std::vector<std::string>(Reader >= 0 ? 1 : 0, "sysconfig"))
+  EXPECT_EQ(ListDir(dir.Path()), std::vector<std::string>(reader >= 0 ? 1 : 0, "sysconfig"))
     << "nothing made beside it";
 }
 
@@ -539,13 +539,13 @@ const tDeviceCase DeviceCases[] = {
   { "CharacterDevice", [](const std::string &, int &) { return std::string("/dev/null"); } },
   { "FifoWithAReader",
     [](const std::string &Dir, int &Reader) {
-      std::string Path = Dir + "/sysconfig";
-      if (mkfifo(Path.c_str(), 0644) != 0)
+      std::string path = Dir + "/sysconfig";
+      if (mkfifo(path.c_str(), 0644) != 0)
         return std::string();
       // Read and write: it is never without a writer, so that the reader
       // waits for nothing; the save's bytes wait in the pipe.
-      Reader = open(Path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-      return Reader >= 0 ? Path : std::string();
+      Reader = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+      return Reader >= 0 ? path : std::string();
     } },
 };
 
@@ -555,15 +555,15 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SaveToADevice, testing::ValuesIn(DeviceCases),
 // The extended attributes of the file Path, by name.
 std::map<std::string, std::string> Attributes(const std::string &Path)
 {
-  std::map<std::string, std::string> Found;
-  char Names[65536];
-  ssize_t Length = listxattr(Path.c_str(), Names, sizeof(Names));
-  for (ssize_t i = 0; i < Length; i += ssize_t(strlen(Names + i)) + 1) {
-    char Value[65536];
-    ssize_t n = getxattr(Path.c_str(), Names + i, Value, sizeof(Value));
-    Found[Names + i] = n >= 0 ? std::string(Value, size_t(n)) : "?";
+  std::map<std::string, std::string> found;
+  char names[65536];
+  ssize_t length = listxattr(Path.c_str(), names, sizeof(names));
+  for (ssize_t i = 0; i < length; i += ssize_t(strlen(names + i)) + 1) {
+    char value[65536];
+    ssize_t n = getxattr(Path.c_str(), names + i, value, sizeof(value));
+    found[names + i] = n >= 0 ? std::string(value, size_t(n)) : "?";
   }
-  return Found;
+  return found;
 }
 
 // An access ACL as the system stores it: version 2, then tag, permissions
@@ -571,18 +571,18 @@ std::map<std::string, std::string> Attributes(const std::string &Path)
 // tests).
 std::string AclOf(std::initializer_list<std::tuple<uint16_t, uint16_t, uint32_t>> Entries)
 {
-  std::string Acl;
-  auto Put = [&Acl](uint32_t Value, int Bytes) {
+  std::string acl;
+  auto put = [&acl](uint32_t Value, int Bytes) {
     for (int i = 0; i < Bytes; i++)
-      Acl += char((Value >> (8 * i)) & 0xff);
+      acl += char((Value >> (8 * i)) & 0xff);
   };
-  Put(2, 4);
+  put(2, 4);
   for (const auto &e : Entries) {
-    Put(std::get<0>(e), 2);
-    Put(std::get<1>(e), 2);
-    Put(std::get<2>(e), 4);
+    put(std::get<0>(e), 2);
+    put(std::get<1>(e), 2);
+    put(std::get<2>(e), 4);
   }
-  return Acl;
+  return acl;
 }
 
 const uint32_t NoId = 0xffffffffu;
@@ -607,52 +607,52 @@ TEST_P(SaveAttributes, AreKeptByTheNewFileOrInPlace)
   const tAttributeCase &c = GetParam();
   if (c.AsNobody && geteuid() != 0)
     GTEST_SKIP() << "only the super-user can set an attribute that the saving user cannot";
-  cTempDir Dir;
-  ASSERT_EQ(chmod(Dir.Path().c_str(), 0755), 0);
-  std::string Sub = Dir.File("etc");
-  ASSERT_EQ(mkdir(Sub.c_str(), 0777), 0);
-  ASSERT_EQ(chmod(Sub.c_str(), 0777), 0);
-  std::string Path = Sub + "/sysconfig";
-  WriteFile(Path, Old);
-  ASSERT_EQ(chmod(Path.c_str(), 0664), 0);
+  cTempDir dir;
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  std::string sub = dir.File("etc");
+  ASSERT_EQ(mkdir(sub.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(sub.c_str(), 0777), 0);
+  std::string path = sub + "/sysconfig";
+  WriteFile(path, Old);
+  ASSERT_EQ(chmod(path.c_str(), 0664), 0);
   if (c.AsNobody) {
-    ASSERT_EQ(chown(Path.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
   }
   for (const auto &a : c.Set) {
-    if (setxattr(Path.c_str(), a.first.c_str(), a.second.data(), a.second.size(), 0) != 0) {
+    if (setxattr(path.c_str(), a.first.c_str(), a.second.data(), a.second.size(), 0) != 0) {
       if (errno == ENOTSUP)
-        GTEST_SKIP() << "the file system of " << Dir.Path() << " keeps no " << a.first;
+        GTEST_SKIP() << "the file system of " << dir.Path() << " keeps no " << a.first;
       FAIL() << "setxattr " << a.first << ": " << strerror(errno);
     }
   }
-  std::map<std::string, std::string> Before = Attributes(Path);
-  ASSERT_FALSE(Before.empty());
-  struct stat OldSt, NewSt;
-  ASSERT_EQ(stat(Path.c_str(), &OldSt), 0);
+  std::map<std::string, std::string> before = Attributes(path);
+  ASSERT_FALSE(before.empty());
+  struct stat oldSt, newSt;
+  ASSERT_EQ(stat(path.c_str(), &oldSt), 0);
 
   fflush(nullptr);
-  pid_t Pid = fork();
-  ASSERT_GE(Pid, 0);
-  if (Pid == 0) {
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
     if (c.AsNobody && (setgid(65534) != 0 || setuid(65534) != 0))
       _exit(3);
-    Sysconfig Config;
-    Config.LoadFile(Path.c_str());
-    Config.SetVariable("A", "2");
-    bool Saved = Config.SaveFile();
+    Sysconfig config;
+    config.LoadFile(path.c_str());
+    config.SetVariable("A", "2");
+    bool saved = config.SaveFile();
     fflush(stdout);
-    _exit(Saved ? 0 : 1);
+    _exit(saved ? 0 : 1);
   }
-  int Status = 0;
-  ASSERT_EQ(waitpid(Pid, &Status, 0), Pid);
-  ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "the save failed: status " << Status;
-  EXPECT_EQ(ReadFile(Path), std::string(Header) + "A=\"2\"\n");
-  EXPECT_EQ(Attributes(Path), Before);
-  ASSERT_EQ(stat(Path.c_str(), &NewSt), 0);
-  EXPECT_EQ(NewSt.st_ino == OldSt.st_ino, c.InPlace) << "rewritten in place";
-  EXPECT_EQ(NewSt.st_mode, OldSt.st_mode);
-  EXPECT_EQ(NewSt.st_uid, OldSt.st_uid);
-  EXPECT_EQ(ListDir(Sub), std::vector<std::string>{ "sysconfig" });
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save failed: status " << status;
+  EXPECT_EQ(ReadFile(path), std::string(Header) + "A=\"2\"\n");
+  EXPECT_EQ(Attributes(path), before);
+  ASSERT_EQ(stat(path.c_str(), &newSt), 0);
+  EXPECT_EQ(newSt.st_ino == oldSt.st_ino, c.InPlace) << "rewritten in place";
+  EXPECT_EQ(newSt.st_mode, oldSt.st_mode);
+  EXPECT_EQ(newSt.st_uid, oldSt.st_uid);
+  EXPECT_EQ(ListDir(sub), std::vector<std::string>{ "sysconfig" });
 }
 
 const tAttributeCase AttributeCases[] = {

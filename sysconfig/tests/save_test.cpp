@@ -40,9 +40,9 @@ protected:
   // Saves, expecting success without a message.
   void Save()
   {
-    bool Result = false;
-    EXPECT_EQ(CaptureOut([&] { Result = Config.SaveFile(); }), "");
-    EXPECT_TRUE(Result);
+    bool result = false;
+    EXPECT_EQ(CaptureOut([&] { result = Config.SaveFile(); }), "");
+    EXPECT_TRUE(result);
   }
 };
 
@@ -58,7 +58,7 @@ TEST_F(cSaveTest, HeaderIsExact)
 
 TEST_F(cSaveTest, RoundTripOfARealFile)
 {
-  const std::string Original = "# /etc/default/sysconfig\n"
+  const std::string original = "# /etc/default/sysconfig\n"
                                "\n"
                                "HOSTNAME=\"settop\"\n"
                                "USE_DHCP=\"no\"\n"
@@ -77,7 +77,7 @@ TEST_F(cSaveTest, RoundTripOfARealFile)
                                "  # indented\n"
                                "USE_PROXY=\"second\"\n"
                                "LAST=\"no line feed\"";
-  const std::string Written = Header + "HOSTNAME=\"settop\"\n"
+  const std::string written = Header + "HOSTNAME=\"settop\"\n"
                                        "USE_DHCP=\"no\"\n"
                                        "IP=\"192.168.1.20\"\n"
                                        "NETMASK=\"255.255.255.0\"\n"
@@ -92,14 +92,14 @@ TEST_F(cSaveTest, RoundTripOfARealFile)
                                        "WINDOWS_LINE=\"\"crlf\"\r\"\n"
                                        "USE_PROXY=\"second\"\n"
                                        "LAST=\"no line feed\"\n";
-  Load(Original);
-  std::string Before = CurrentTable(Config);
+  Load(original);
+  std::string before = CurrentTable(Config);
   Save();
-  EXPECT_EQ(ReadFile(Path), Written);
+  EXPECT_EQ(ReadFile(Path), written);
   Load(ReadFile(Path));
-  EXPECT_EQ(CurrentTable(Config), Before);
+  EXPECT_EQ(CurrentTable(Config), before);
   Save();
-  EXPECT_EQ(ReadFile(Path), Written);
+  EXPECT_EQ(ReadFile(Path), written);
 }
 
 TEST_F(cSaveTest, ChangesAreWrittenInTableOrder)
@@ -124,10 +124,10 @@ TEST_F(cSaveTest, TextsOfTheTableMayBeGivenBack)
   EXPECT_STREQ(Sysconfig::GetVariable("A"), "alpha");
   EXPECT_STREQ(Sysconfig::GetVariable("beta"), "alpha");
   Save();
-  std::string Expected = Header + "A=\"alpha\"\nB=\"beta\"\n";
+  std::string expected = Header + "A=\"alpha\"\nB=\"beta\"\n";
   for (int i = 0; i < 100; i++)
-    Expected += "beta=\"alpha\"\n";
-  EXPECT_EQ(ReadFile(Path), Expected);
+    expected += "beta=\"alpha\"\n";
+  EXPECT_EQ(ReadFile(Path), expected);
 }
 
 TEST_F(cSaveTest, PermissionBitsAreKept)
@@ -136,36 +136,36 @@ TEST_F(cSaveTest, PermissionBitsAreKept)
   ASSERT_EQ(chmod(Path.c_str(), 0640), 0);
   Config.SetVariable("A", "2");
   Save();
-  struct stat St;
-  ASSERT_EQ(stat(Path.c_str(), &St), 0);
-  EXPECT_EQ(St.st_mode & 07777, 0640u);
+  struct stat st;
+  ASSERT_EQ(stat(Path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(ReadFile(Path), Header + "A=\"2\"\n");
 }
 
 TEST_F(cSaveTest, NewFileGetsTheUsualMode)
 {
-  mode_t Old = umask(027);
+  mode_t old = umask(027);
   CaptureOut([&] { Config.LoadFile(Path.c_str()); });
   Config.addVariable("A", "1");
   Save();
-  umask(Old);
-  struct stat St;
-  ASSERT_EQ(stat(Path.c_str(), &St), 0);
-  EXPECT_EQ(St.st_mode & 07777, 0640u);
+  umask(old);
+  struct stat st;
+  ASSERT_EQ(stat(Path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST_F(cSaveTest, SymbolicLinkIsKept)
 {
-  std::string Real = Dir.File("real");
-  WriteFile(Real, "A=\"1\"\n");
+  std::string real = Dir.File("real");
+  WriteFile(real, "A=\"1\"\n");
   ASSERT_EQ(symlink("real", Path.c_str()), 0);
   Config.LoadFile(Path.c_str());
   Config.SetVariable("A", "2");
   Save();
-  struct stat St;
-  ASSERT_EQ(lstat(Path.c_str(), &St), 0);
-  EXPECT_TRUE(S_ISLNK(St.st_mode));
-  EXPECT_EQ(ReadFile(Real), Header + "A=\"2\"\n");
+  struct stat st;
+  ASSERT_EQ(lstat(Path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadFile(real), Header + "A=\"2\"\n");
   EXPECT_EQ(ListDir(Dir.Path()), (std::vector<std::string>{ "real", "sysconfig" }));
 }
 
@@ -193,17 +193,17 @@ class cUnstorableTest : public cSaveTest, public testing::WithParamInterface<tUn
 TEST_P(cUnstorableTest, IsRefusedAndTheFileKept)
 {
   const tUnstorable &Case = GetParam();
-  const std::string Old = "A=\"1\"\nB=\"2\"\n";
-  Load(Old);
+  const std::string old = "A=\"1\"\nB=\"2\"\n";
+  Load(old);
   Config.addVariable("OK", "fine");
   Config.SetVariable(Case.Name, Case.Value);
-  bool Result = true;
-  std::string Out = CaptureOut([&] { Result = Config.SaveFile(); });
-  EXPECT_FALSE(Result);
-  EXPECT_EQ(Out.rfind("Could not write file: " + Path + ", ", 0), 0u) << Out;
-  EXPECT_EQ(std::count(Out.begin(), Out.end(), '\n'), 1) << Out;
-  EXPECT_EQ(Out.back(), '\n');
-  EXPECT_EQ(ReadFile(Path), Old);
+  bool result = true;
+  std::string out = CaptureOut([&] { result = Config.SaveFile(); });
+  EXPECT_FALSE(result);
+  EXPECT_EQ(out.rfind("Could not write file: " + Path + ", ", 0), 0u) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+  EXPECT_EQ(out.back(), '\n');
+  EXPECT_EQ(ReadFile(Path), old);
   EXPECT_EQ(ListDir(Dir.Path()), std::vector<std::string>{ "sysconfig" });
 }
 
@@ -218,41 +218,41 @@ TEST_F(cSaveTest, StorableOddTextsReadBack)
   Config.addVariable("CR\r", "\r");
   Config.addVariable("Q", "\"");
   Config.addVariable("P", "100% \"%s\"");
-  std::string Before = CurrentTable(Config);
+  std::string before = CurrentTable(Config);
   Save();
   Config.LoadFile(Path.c_str());
-  EXPECT_EQ(CurrentTable(Config), Before);
+  EXPECT_EQ(CurrentTable(Config), before);
 }
 
 TEST(SysconfigSave, NoFileNameWritesNothing)
 {
-  cTempDir Dir;
-  char Cwd[4096];
-  ASSERT_NE(getcwd(Cwd, sizeof(Cwd)), nullptr);
-  ASSERT_EQ(chdir(Dir.Path().c_str()), 0);
+  cTempDir dir;
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+  ASSERT_EQ(chdir(dir.Path().c_str()), 0);
   Sysconfig Config;
   Config.addVariable("A", "1");
   bool Result = true;
-  std::string Out = CaptureOut([&] { Result = Config.SaveFile(); });
-  EXPECT_EQ(chdir(Cwd), 0);
+  std::string out = CaptureOut([&] { Result = Config.SaveFile(); });
+  EXPECT_EQ(chdir(cwd), 0);
   EXPECT_FALSE(Result);
-  EXPECT_EQ(Out, "Could not write file: NULL, errno=" + std::to_string(EINVAL) + "\n");
-  EXPECT_EQ(ListDir(Dir.Path()), std::vector<std::string>{});
+  EXPECT_EQ(out, "Could not write file: NULL, errno=" + std::to_string(EINVAL) + "\n");
+  EXPECT_EQ(ListDir(dir.Path()), std::vector<std::string>{});
   EXPECT_STREQ(Sysconfig::GetVariable("A"), "1"); // the table is kept
 }
 
 TEST(SysconfigSave, MissingDirectoryFailsToOpen)
 {
-  cTempDir Dir;
-  std::string Path = Dir.File("none/sysconfig");
-  Sysconfig Config;
-  CaptureOut([&] { Config.LoadFile(Path.c_str()); });
-  Config.addVariable("A", "1");
+  cTempDir dir;
+  std::string Path = dir.File("none/sysconfig");
+  Sysconfig config;
+  CaptureOut([&] { config.LoadFile(Path.c_str()); });
+  config.addVariable("A", "1");
   bool Result = true;
-  std::string Out = CaptureOut([&] { Result = Config.SaveFile(); });
+  std::string out = CaptureOut([&] { Result = config.SaveFile(); });
   EXPECT_FALSE(Result);
-  EXPECT_EQ(Out, "Could not write file: " + Path + ", errno=" + std::to_string(ENOENT) + "\n");
-  EXPECT_EQ(ListDir(Dir.Path()), std::vector<std::string>{});
+  EXPECT_EQ(out, "Could not write file: " + Path + ", errno=" + std::to_string(ENOENT) + "\n");
+  EXPECT_EQ(ListDir(dir.Path()), std::vector<std::string>{});
 }
 
 } // namespace
