@@ -138,10 +138,10 @@ TEST(SysconfigMemory, SessionsLoseNothing)
 TEST(SysconfigMemory, LoadingAMissingFileKeepsOnlyTheName)
 {
   cTempDir dir;
-  std::string Path = dir.File("absent");
+  std::string path = dir.File("absent");
   Sysconfig config;
   long before = ArraysLive();
-  CaptureOut([&] { config.LoadFile(Path.c_str()); });
+  CaptureOut([&] { config.LoadFile(path.c_str()); });
   EXPECT_EQ(ArraysLive(), before + 1);
   config.destroy();
   EXPECT_EQ(ArraysLive(), before);
@@ -196,15 +196,15 @@ TEST(SysconfigMemory, ALoadedFileCostsItsBytesAndASlotPerEntryOnly)
 // another; Check says whether what it printed (at most one line) and left
 // is right for a failure.
 struct tAllocationCase {
-  const char *Name;
-  std::function<void(Sysconfig &Config, const std::string &Path)> Prepare; // not made to fail
-  std::function<void(Sysconfig &Config, const std::string &Path)> Run;
-  std::function<std::string(Sysconfig &Config, const std::string &Path, const std::string &Out)> Check; // "" if right
+  const char *name;
+  std::function<void(Sysconfig &Config, const std::string &Path)> prepare; // not made to fail
+  std::function<void(Sysconfig &Config, const std::string &Path)> run;
+  std::function<std::string(Sysconfig &Config, const std::string &Path, const std::string &Out)> check; // "" if right
 };
 
 void PrintTo(const tAllocationCase &c, std::ostream *Out)
 {
-  *Out << c.Name;
+  *Out << c.name;
 }
 
 class SysconfigAllocationFailure : public testing::TestWithParam<tAllocationCase> {};
@@ -218,13 +218,13 @@ TEST_P(SysconfigAllocationFailure, IsReportedInOneLineAndNeverThrown)
   int failed = 0;
   for (long which = 0; which < 1000; which++) {
     WriteFile(Path, old);
-    Sysconfig Config;
-    c.Prepare(Config, Path);
+    Sysconfig config;
+    c.prepare(config, Path);
     bool Threw = false, Hit = false;
     std::string out = CaptureOut([&] {
       FailIn = which;
       try {
-        c.Run(Config, Path);
+        c.run(config, Path);
       }
       catch (...) {
         Threw = true;
@@ -237,8 +237,8 @@ TEST_P(SysconfigAllocationFailure, IsReportedInOneLineAndNeverThrown)
       break; // the operation made fewer allocations: all of them have failed once
     failed++;
     EXPECT_LE(std::count(out.begin(), out.end(), '\n'), 1) << "allocation " << which << ": " << out;
-    EXPECT_EQ(c.Check(Config, Path, out), "") << "allocation " << which;
-    Config.destroy();
+    EXPECT_EQ(c.check(config, Path, out), "") << "allocation " << which;
+    config.destroy();
   }
   EXPECT_GT(failed, 0) << "the operation allocates nothing";
 }
@@ -286,7 +286,7 @@ const tAllocationCase AllocationCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Operations, SysconfigAllocationFailure, testing::ValuesIn(AllocationCases),
                          [](const testing::TestParamInfo<tAllocationCase> &Info) {
-                           return std::string(Info.param.Name);
+                           return std::string(Info.param.name);
                          });
 
 } // namespace

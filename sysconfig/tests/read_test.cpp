@@ -31,22 +31,22 @@ namespace {
 
 // A lookup and its expected result; nullopt where the name must be absent.
 struct tLookup {
-  std::string Name;
-  std::optional<std::string> Value;
+  std::string name;
+  std::optional<std::string> value;
 };
 
 // One file and the table it must load into.
 struct tReadCase {
-  const char *Id;
-  std::string Content;
-  std::vector<tEntry> Entries;  // the whole table, in order
-  std::vector<tLookup> Lookups; // further lookups beyond the entries' own
+  const char *id;
+  std::string content;
+  std::vector<tEntry> entries;  // the whole table, in order
+  std::vector<tLookup> lookups; // further lookups beyond the entries' own
 };
 
 // Names the case in test output.
 [[maybe_unused]] void PrintTo(const tReadCase &Case, std::ostream *Out)
 {
-  *Out << Case.Id;
+  *Out << Case.id;
 }
 
 std::string Bytes(const char *Data, size_t Size)
@@ -127,51 +127,51 @@ const tReadCase ReadCases[] = {
 
 class cReadTest : public testing::TestWithParam<tReadCase> {
 protected:
-  cTempDir Dir;
-  Sysconfig Config;
+  cTempDir dir;
+  Sysconfig config;
 };
 
 TEST_P(cReadTest, LoadsTheTable)
 {
   const tReadCase &Case = GetParam();
-  std::string path = Dir.File("sysconfig");
-  WriteFile(path, Case.Content);
-  std::string out = CaptureOut([&] { EXPECT_TRUE(Config.LoadFile(path.c_str())); });
+  std::string path = dir.File("sysconfig");
+  WriteFile(path, Case.content);
+  std::string out = CaptureOut([&] { EXPECT_TRUE(config.LoadFile(path.c_str())); });
   EXPECT_EQ(out, "");
-  EXPECT_EQ(CurrentTable(Config), PrintedTable(Case.Entries));
-  for (size_t i = 0; i < Case.Entries.size(); i++) {
-    const tEntry &e = Case.Entries[i];
+  EXPECT_EQ(CurrentTable(config), PrintedTable(Case.entries));
+  for (size_t i = 0; i < Case.entries.size(); i++) {
+    const tEntry &e = Case.entries[i];
     bool first = true;
     for (size_t j = 0; j < i; j++)
-      first = first && Case.Entries[j].first != e.first;
+      first = first && Case.entries[j].first != e.first;
     if (!first)
       continue;
     const char *value = Sysconfig::GetVariable(e.first.c_str());
     ASSERT_NE(value, nullptr) << e.first;
     EXPECT_EQ(value, e.second) << e.first;
   }
-  for (const tLookup &l : Case.Lookups) {
-    const char *value = Sysconfig::GetVariable(l.Name.c_str());
-    if (l.Value) {
-      ASSERT_NE(value, nullptr) << l.Name;
-      EXPECT_EQ(value, *l.Value) << l.Name;
+  for (const tLookup &l : Case.lookups) {
+    const char *value = Sysconfig::GetVariable(l.name.c_str());
+    if (l.value) {
+      ASSERT_NE(value, nullptr) << l.name;
+      EXPECT_EQ(value, *l.value) << l.name;
     }
     else
-      EXPECT_EQ(value, nullptr) << l.Name;
+      EXPECT_EQ(value, nullptr) << l.name;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, cReadTest, testing::ValuesIn(ReadCases),
-                         [](const testing::TestParamInfo<tReadCase> &Info) { return std::string(Info.param.Id); });
+                         [](const testing::TestParamInfo<tReadCase> &Info) { return std::string(Info.param.id); });
 
 TEST(SysconfigLoad, MissingFileIsReportedAndRemembered)
 {
   cTempDir dir;
   std::string Path = dir.File("absent");
   Sysconfig config;
-  bool Result = false;
-  std::string out = CaptureOut([&] { Result = config.LoadFile(Path.c_str()); });
-  EXPECT_TRUE(Result);
+  bool result = false;
+  std::string out = CaptureOut([&] { result = config.LoadFile(Path.c_str()); });
+  EXPECT_TRUE(result);
   EXPECT_EQ(out, "Could not read file: " + Path + ", errno=" + std::to_string(ENOENT) + "\n");
   ASSERT_NE(config.GetFileName(), nullptr);
   EXPECT_STREQ(config.GetFileName(), Path.c_str());
@@ -182,8 +182,8 @@ TEST(SysconfigLoad, MissingFileIsReportedAndRemembered)
 
 // Something that is not a regular file in place of the file.
 struct tNotAFileCase {
-  const char *Id;
-  void (*Make)(const std::string &Path);
+  const char *id;
+  void (*make)(const std::string &Path);
   int Errno; // in the read message
 };
 
@@ -207,7 +207,7 @@ void MakeNullLink(const std::string &Path)
 // Names the case in test output.
 [[maybe_unused]] void PrintTo(const tNotAFileCase &Case, std::ostream *Out)
 {
-  *Out << Case.Id;
+  *Out << Case.id;
 }
 
 class cNotAFileTest : public testing::TestWithParam<tNotAFileCase> {};
@@ -243,7 +243,7 @@ TEST_P(cNotAFileTest, IsReportedAndReadAsAMissingFile)
   const tNotAFileCase &c = GetParam();
   cTempDir dir;
   std::string path = dir.File("sysconfig");
-  c.Make(path);
+  c.make(path);
   // In a child with 10 s to finish: a FIFO or an endless device must not
   // hang or fill the test.
   std::string out = LoadInChild(
@@ -259,19 +259,19 @@ INSTANTIATE_TEST_SUITE_P(Kinds, cNotAFileTest,
                                          tNotAFileCase{ "Fifo", MakeFifo, EINVAL },
                                          tNotAFileCase{ "LinkToDevZero", MakeZeroLink, EINVAL },
                                          tNotAFileCase{ "LinkToDevNull", MakeNullLink, EINVAL }),
-                         [](const testing::TestParamInfo<tNotAFileCase> &Info) { return std::string(Info.param.Id); });
+                         [](const testing::TestParamInfo<tNotAFileCase> &Info) { return std::string(Info.param.id); });
 
 // A file too large to be a system configuration file, by kind.
 struct tHostileCase {
-  const char *Id;
-  std::function<bool(FILE *File, const std::string &Path)> Write; // writes the file; false on failure
-  bool Refused;                                                   // false: at the limit, and loaded
+  const char *id;
+  std::function<bool(FILE *File, const std::string &Path)> write; // writes the file; false on failure
+  bool refused;                                                   // false: at the limit, and loaded
 };
 
 // Names the case in test output.
 [[maybe_unused]] void PrintTo(const tHostileCase &Case, std::ostream *Out)
 {
-  *Out << Case.Id;
+  *Out << Case.id;
 }
 
 // Writes Count bytes of Byte.
@@ -295,7 +295,7 @@ TEST_P(cHostileFileTest, IsRefusedInOneLineWithAnEmptyTable)
   std::string path = dir.File("sysconfig");
   FILE *file = fopen(path.c_str(), "w");
   ASSERT_NE(file, nullptr);
-  bool written = c.Write(file, path);
+  bool written = c.write(file, path);
   ASSERT_EQ(fclose(file), 0);
   ASSERT_TRUE(written);
   // In a child, with its memory bounded where no sanitizer needs the room:
@@ -310,9 +310,9 @@ TEST_P(cHostileFileTest, IsRefusedInOneLineWithAnEmptyTable)
   };
   std::string out = LoadInChild(path, 20, bounded, [&](Sysconfig &) {
     const char *last = Sysconfig::GetVariable("LAST");
-    return c.Refused ? last == nullptr : last && std::string(last) == "yes";
+    return c.refused ? last == nullptr : last && std::string(last) == "yes";
   });
-  EXPECT_EQ(out, c.Refused ? "Could not read file: " + path + ", larger than 1048576 bytes\n" : "");
+  EXPECT_EQ(out, c.refused ? "Could not read file: " + path + ", larger than 1048576 bytes\n" : "");
 }
 
 // The line of an entry that the cases put last.
@@ -346,14 +346,14 @@ INSTANTIATE_TEST_SUITE_P(
                                          fputs(LastLine.c_str(), File) >= 0;
                                 },
                                 false }),
-  [](const testing::TestParamInfo<tHostileCase> &Info) { return std::string(Info.param.Id); });
+  [](const testing::TestParamInfo<tHostileCase> &Info) { return std::string(Info.param.id); });
 
 TEST(SysconfigLoad, ManyEntriesAreAllLoadedInOrder)
 {
   // More entries than the reader notes in its first piece, with blank lines
   // and comments between them.
   cTempDir dir;
-  std::string Path = dir.File("sysconfig");
+  std::string path = dir.File("sysconfig");
   std::string content;
   std::vector<tEntry> expected;
   for (int i = 0; i < 1500; i++) {
@@ -361,24 +361,24 @@ TEST(SysconfigLoad, ManyEntriesAreAllLoadedInOrder)
     content += (i % 7 == 0 ? "# group\n\n" : "") + name + "=\"" + value + "\"\n";
     expected.push_back(tEntry(name, value));
   }
-  WriteFile(Path, content);
+  WriteFile(path, content);
   Sysconfig config;
-  EXPECT_EQ(CaptureOut([&] { config.LoadFile(Path.c_str()); }), "");
+  EXPECT_EQ(CaptureOut([&] { config.LoadFile(path.c_str()); }), "");
   EXPECT_EQ(CurrentTable(config), PrintedTable(expected));
 }
 
 TEST(SysconfigLoad, SecondLoadReplacesTheTable)
 {
-  cTempDir Dir;
-  WriteFile(Dir.File("one"), "A=\"1\"\nB=\"1\"\n");
-  WriteFile(Dir.File("two"), "B=\"2\"\nC=\"2\"\n");
+  cTempDir dir;
+  WriteFile(dir.File("one"), "A=\"1\"\nB=\"1\"\n");
+  WriteFile(dir.File("two"), "B=\"2\"\nC=\"2\"\n");
   Sysconfig config;
-  config.LoadFile(Dir.File("one").c_str());
-  config.LoadFile(Dir.File("two").c_str());
+  config.LoadFile(dir.File("one").c_str());
+  config.LoadFile(dir.File("two").c_str());
   EXPECT_EQ(CurrentTable(config), PrintedTable({ { "B", "2" }, { "C", "2" } }));
-  EXPECT_STREQ(config.GetFileName(), Dir.File("two").c_str());
+  EXPECT_STREQ(config.GetFileName(), dir.File("two").c_str());
   // a missing file after a good one leaves nothing of the earlier table
-  CaptureOut([&] { config.LoadFile(Dir.File("none").c_str()); });
+  CaptureOut([&] { config.LoadFile(dir.File("none").c_str()); });
   EXPECT_EQ(Sysconfig::GetVariable("B"), nullptr);
 }
 

@@ -37,12 +37,12 @@ namespace {
 
 // What a child saw of one save.
 struct tOutcome {
-  bool Skipped = false;           // the child could not set the case up
-  std::string Why;                // why it could not
-  bool Result = true;             // what SaveFile() returned
-  std::string Out;                // what SaveFile() wrote to stdout
-  std::string After;              // the file's bytes afterwards
-  std::vector<std::string> Names; // the directory's entries afterwards
+  bool skipped = false;           // the child could not set the case up
+  std::string why;                // why it could not
+  bool result = true;             // what SaveFile() returned
+  std::string out;                // what SaveFile() wrote to stdout
+  std::string after;              // the file's bytes afterwards
+  std::vector<std::string> names; // the directory's entries afterwards
 };
 
 // Appends Text to Data, preceded by its length.
@@ -65,12 +65,12 @@ std::string Take(const std::string &Data, size_t &Pos)
 std::string Serialize(const tOutcome &o)
 {
   std::string data;
-  Put(data, o.Skipped ? "1" : "0");
-  Put(data, o.Why);
-  Put(data, o.Result ? "1" : "0");
-  Put(data, o.Out);
-  Put(data, o.After);
-  for (const std::string &n : o.Names)
+  Put(data, o.skipped ? "1" : "0");
+  Put(data, o.why);
+  Put(data, o.result ? "1" : "0");
+  Put(data, o.out);
+  Put(data, o.after);
+  for (const std::string &n : o.names)
     Put(data, n);
   return data;
 }
@@ -79,13 +79,13 @@ tOutcome Deserialize(const std::string &Data)
 {
   tOutcome o;
   size_t pos = 0;
-  o.Skipped = Take(Data, pos) == "1";
-  o.Why = Take(Data, pos);
-  o.Result = Take(Data, pos) == "1";
-  o.Out = Take(Data, pos);
-  o.After = Take(Data, pos);
+  o.skipped = Take(Data, pos) == "1";
+  o.why = Take(Data, pos);
+  o.result = Take(Data, pos) == "1";
+  o.out = Take(Data, pos);
+  o.after = Take(Data, pos);
   while (pos < Data.size())
-    o.Names.push_back(Take(Data, pos));
+    o.names.push_back(Take(Data, pos));
   return o;
 }
 
@@ -125,8 +125,8 @@ tOutcome RunInChild(const std::function<void(tOutcome &)> &Body)
 // Marks o as skipped because of Call, from errno.
 bool Skip(tOutcome &o, const char *Call)
 {
-  o.Skipped = true;
-  o.Why = std::string(Call) + " not permitted here: " + strerror(errno);
+  o.skipped = true;
+  o.why = std::string(Call) + " not permitted here: " + strerror(errno);
   return false;
 }
 
@@ -198,9 +198,9 @@ void ChangeAndSave(
   for (int i = 0; i < 300; i++)
     config.addVariable(("NAME_" + std::to_string(i)).c_str(), "a value of some length");
   Setup();
-  o.Out = CaptureOut([&] { o.Result = config.SaveFile(); });
-  o.After = ReadFile(Path);
-  o.Names = ListDir(Dir);
+  o.out = CaptureOut([&] { o.result = config.SaveFile(); });
+  o.after = ReadFile(Path);
+  o.names = ListDir(Dir);
 }
 
 // Makes empty files in Dir until the file system has no inode left.
@@ -227,28 +227,28 @@ void FileSizeLimit()
 // One way the system refuses a save: where the old file lies, what stands
 // beside it, and what the save must report.
 struct tFailureCase {
-  const char *Name;
-  const char *Tmpfs; // options of a tmpfs mounted for the case, null for none
+  const char *name;
+  const char *tmpfs; // options of a tmpfs mounted for the case, null for none
   const char
-    *SecondName;      // a second name (hard link) of the old file, which keeps it from being replaced; null for none
-  bool NoInodes;      // files made until the file system has no inode left
-  const char *Filler; // a file written until the file system is full, null for none
-  bool MountedOver;   // the old content is another file mounted over the file's name: the rename is refused
-  bool SizeLimit;     // the saving process may write no file beyond 512 bytes
-  int Error;          // the errno of the message
-  std::vector<std::string> Names; // the directory's entries afterwards, besides "inode*" fillers
+    *secondName;      // a second name (hard link) of the old file, which keeps it from being replaced; null for none
+  bool noInodes;      // files made until the file system has no inode left
+  const char *filler; // a file written until the file system is full, null for none
+  bool mountedOver;   // the old content is another file mounted over the file's name: the rename is refused
+  bool sizeLimit;     // the saving process may write no file beyond 512 bytes
+  int error;          // the errno of the message
+  std::vector<std::string> names; // the directory's entries afterwards, besides "inode*" fillers
 };
 
 void PrintTo(const tFailureCase &c, std::ostream *Out)
 {
-  *Out << c.Name;
+  *Out << c.name;
 }
 
 // Makes the old file Path and what stands beside it in Dir as the case c
 // says; false where that cannot be done (o tells when it is skipped).
 bool Prepare(const tFailureCase &c, const std::string &Dir, const std::string &Path, tOutcome &o)
 {
-  if (c.MountedOver) {
+  if (c.mountedOver) {
     std::string shown = Dir + "/shown";
     WriteFile(Path, "hidden by the mount\n");
     WriteFile(shown, OldContent);
@@ -259,12 +259,12 @@ bool Prepare(const tFailureCase &c, const std::string &Dir, const std::string &P
   }
   else
     WriteFile(Path, OldContent);
-  if (c.SecondName && link(Path.c_str(), (Dir + "/" + c.SecondName).c_str()) != 0)
+  if (c.secondName && link(Path.c_str(), (Dir + "/" + c.secondName).c_str()) != 0)
     return false;
-  if (c.NoInodes)
+  if (c.noInodes)
     UseUpInodes(Dir);
-  if (c.Filler)
-    FillUp(Dir + "/" + c.Filler);
+  if (c.filler)
+    FillUp(Dir + "/" + c.filler);
   return true;
 }
 
@@ -308,42 +308,42 @@ TEST_P(SysconfigSaveFailure, IsReportedAndLeavesTheFileAsItWasUnderEveryName)
 {
   const tFailureCase &c = GetParam();
   cTempDir dir;
-  std::string Fs = dir.File("fs");
-  ASSERT_EQ(mkdir(Fs.c_str(), 0755), 0);
-  std::string path = Fs + "/sysconfig";
+  std::string fs = dir.File("fs");
+  ASSERT_EQ(mkdir(fs.c_str(), 0755), 0);
+  std::string path = fs + "/sysconfig";
   tOutcome o = RunInChild([&](tOutcome &Seen) {
-    if (c.Tmpfs && !PrivateTmpfs(Fs, c.Tmpfs, Seen))
+    if (c.tmpfs && !PrivateTmpfs(fs, c.tmpfs, Seen))
       return;
-    if (!Prepare(c, Fs, path, Seen)) {
-      if (!Seen.Skipped)
-        Seen.Out = "the case could not be made";
+    if (!Prepare(c, fs, path, Seen)) {
+      if (!Seen.skipped)
+        Seen.out = "the case could not be made";
       return;
     }
-    ChangeAndSave(Fs, path, Seen, [&] {
-      if (c.SizeLimit)
+    ChangeAndSave(fs, path, Seen, [&] {
+      if (c.sizeLimit)
         FileSizeLimit();
     });
     // Every name of the old file still shows the old content.
-    for (const std::string &n : Seen.Names) {
-      if (n != "filler" && n.rfind("inode", 0) != 0 && n != "shown" && ReadFile(Fs + "/" + n) != OldContent)
-        Seen.Out += n + " changed\n";
+    for (const std::string &n : Seen.names) {
+      if (n != "filler" && n.rfind("inode", 0) != 0 && n != "shown" && ReadFile(fs + "/" + n) != OldContent)
+        Seen.out += n + " changed\n";
     }
   });
-  if (o.Skipped)
-    GTEST_SKIP() << o.Why;
+  if (o.skipped)
+    GTEST_SKIP() << o.why;
   std::vector<std::string> names;
-  for (const std::string &n : o.Names) {
+  for (const std::string &n : o.names) {
     if (n.rfind("inode", 0) != 0)
       names.push_back(n);
   }
-  EXPECT_FALSE(o.Result);
-  EXPECT_EQ(o.Out, "Could not write file: " + path + ", errno=" + std::to_string(c.Error) + "\n");
-  EXPECT_EQ(o.After, OldContent);
-  EXPECT_EQ(names, c.Names) << "no temporary file left";
+  EXPECT_FALSE(o.result);
+  EXPECT_EQ(o.out, "Could not write file: " + path + ", errno=" + std::to_string(c.error) + "\n");
+  EXPECT_EQ(o.after, OldContent);
+  EXPECT_EQ(names, c.names) << "no temporary file left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, SysconfigSaveFailure, testing::ValuesIn(FailureCases),
-                         [](const testing::TestParamInfo<tFailureCase> &Info) { return std::string(Info.param.Name); });
+                         [](const testing::TestParamInfo<tFailureCase> &Info) { return std::string(Info.param.name); });
 
 // A loop of sessions that each load the file, change their own entry and
 // save, Rounds times.  False, with the reason in Why, at the first save that
@@ -360,9 +360,9 @@ bool SaveLoop(const std::string &Path, const std::string &Own, int Kept, int Rou
       }
     }
     config.SetVariable(Own.c_str(), std::to_string(round).c_str());
-    bool Saved = false;
-    out = CaptureOut([&] { Saved = config.SaveFile(); });
-    if (!Saved) {
+    bool saved = false;
+    out = CaptureOut([&] { saved = config.SaveFile(); });
+    if (!saved) {
       Why = Own + ": round " + std::to_string(round) + ": " + out;
       return false;
     }
@@ -403,12 +403,12 @@ pid_t StartLoop(bool OwnPids, int Report, const std::function<bool(std::string &
 TEST(SysconfigConcurrentSaves, AcrossPidNamespacesKeepEveryEntryAndNeverShowAPartialFile)
 {
   cTempDir dir;
-  std::string Fs = dir.File("fs");
-  ASSERT_EQ(mkdir(Fs.c_str(), 0755), 0);
-  std::string path = Fs + "/sysconfig";
+  std::string fs = dir.File("fs");
+  ASSERT_EQ(mkdir(fs.c_str(), 0755), 0);
+  std::string path = fs + "/sysconfig";
   const int kept = 50;
   tOutcome o = RunInChild([&](tOutcome &Seen) {
-    if (!PrivateTmpfs(Fs, "size=16m,mode=0755", Seen))
+    if (!PrivateTmpfs(fs, "size=16m,mode=0755", Seen))
       return;
     std::string content;
     for (int i = 0; i < kept; i++)
@@ -429,7 +429,7 @@ TEST(SysconfigConcurrentSaves, AcrossPidNamespacesKeepEveryEntryAndNeverShowAPar
       loops.push_back(pid);
     }
     close(report[1]);
-    Seen.Result = true;
+    Seen.result = true;
     for (pid_t pid : loops) {
       int status = 0;
       waitpid(pid, &status, 0);
@@ -437,25 +437,25 @@ TEST(SysconfigConcurrentSaves, AcrossPidNamespacesKeepEveryEntryAndNeverShowAPar
         errno = EPERM;
         Skip(Seen, "unshare(CLONE_NEWPID)");
       }
-      Seen.Result = Seen.Result && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      Seen.result = Seen.result && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
     char buffer[4096];
     ssize_t n;
     while ((n = read(report[0], buffer, sizeof(buffer))) > 0)
-      Seen.Out.append(buffer, size_t(n));
+      Seen.out.append(buffer, size_t(n));
     close(report[0]);
-    Seen.After = ReadFile(path);
-    Seen.Names = ListDir(Fs);
+    Seen.after = ReadFile(path);
+    Seen.names = ListDir(fs);
   });
-  if (o.Skipped)
-    GTEST_SKIP() << o.Why;
-  EXPECT_TRUE(o.Result) << o.Out;
-  EXPECT_EQ(o.Out, "");
+  if (o.skipped)
+    GTEST_SKIP() << o.why;
+  EXPECT_TRUE(o.result) << o.out;
+  EXPECT_EQ(o.out, "");
   for (int i = 0; i < kept; i++)
-    EXPECT_NE(o.After.find("NAME_" + std::to_string(i) + "=\"a value of some length, " + std::to_string(i) + "\"\n"),
+    EXPECT_NE(o.after.find("NAME_" + std::to_string(i) + "=\"a value of some length, " + std::to_string(i) + "\"\n"),
               std::string::npos)
       << "NAME_" << i << " lost";
-  EXPECT_EQ(o.Names, std::vector<std::string>{ "sysconfig" }) << "no temporary file left";
+  EXPECT_EQ(o.names, std::vector<std::string>{ "sysconfig" }) << "no temporary file left";
 }
 
 } // namespace

@@ -21,15 +21,15 @@ namespace {
 
 // One call and the description of what it must do.
 struct tUtilCase {
-  const char *Id;
-  std::function<std::string()> Call;
-  std::string Expected;
+  const char *id;
+  std::function<std::string()> call;
+  std::string expected;
 };
 
 // Names the case in test output.
 [[maybe_unused]] void PrintTo(const tUtilCase &Case, std::ostream *Out)
 {
-  *Out << Case.Id;
+  *Out << Case.id;
 }
 
 std::string Word(bool b)
@@ -48,28 +48,28 @@ std::string Number(const char *Text, int Start = 99)
 // isBool(Text, bool&) with the value set to Start first, and its output.
 std::string Bool(const char *Text, bool Start)
 {
-  bool Value = Start;
+  bool value = Start;
   bool result = false;
-  std::string out = CaptureOut([&] { result = Util::isBool(Text, Value); });
-  return Word(result) + " " + Word(Value) + " [" + out + "]";
+  std::string out = CaptureOut([&] { result = Util::isBool(Text, value); });
+  return Word(result) + " " + Word(value) + " [" + out + "]";
 }
 
 // isBool(Text, int&) with the value set to 7 first, and its output.
 std::string IntBool(const char *Text)
 {
-  int Value = 7;
+  int value = 7;
   bool result = false;
-  std::string out = CaptureOut([&] { result = Util::isBool(Text, Value); });
-  return Word(result) + " " + std::to_string(Value) + " [" + out + "]";
+  std::string out = CaptureOut([&] { result = Util::isBool(Text, value); });
+  return Word(result) + " " + std::to_string(value) + " [" + out + "]";
 }
 
 // isType(Text) with the type set to eHex first, and its output.
 std::string Type(const char *Text)
 {
-  Util::Type Value = Util::eHex;
+  Util::Type value = Util::eHex;
   bool result = false;
-  std::string out = CaptureOut([&] { result = Util::isType(Text, Value); });
-  return Word(result) + " " + std::to_string(int(Value)) + " [" + out + "]";
+  std::string out = CaptureOut([&] { result = Util::isType(Text, value); });
+  return Word(result) + " " + std::to_string(int(value)) + " [" + out + "]";
 }
 
 // A copy's bytes, all Size of them, or "null"; the copy is released.
@@ -161,11 +161,11 @@ class cUtilTest : public testing::TestWithParam<tUtilCase> {};
 
 TEST_P(cUtilTest, Behaves)
 {
-  EXPECT_EQ(GetParam().Call(), GetParam().Expected);
+  EXPECT_EQ(GetParam().call(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, cUtilTest, testing::ValuesIn(UtilCases),
-                         [](const testing::TestParamInfo<tUtilCase> &Info) { return std::string(Info.param.Id); });
+                         [](const testing::TestParamInfo<tUtilCase> &Info) { return std::string(Info.param.id); });
 
 TEST(Util, TypeWordsReadBack)
 {

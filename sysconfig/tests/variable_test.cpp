@@ -62,16 +62,16 @@ TEST(Variable, MovingHandsTheTextsOn)
 }
 
 struct tPrintCase {
-  const char *Id;
-  const char *Name;
-  const char *Value;
-  std::string Expected;
+  const char *id;
+  const char *name;
+  const char *value;
+  std::string expected;
 };
 
 // Names the case in test output.
 [[maybe_unused]] void PrintTo(const tPrintCase &Case, std::ostream *Out)
 {
-  *Out << Case.Id;
+  *Out << Case.id;
 }
 
 const tPrintCase PrintCases[] = {
@@ -89,13 +89,13 @@ TEST_P(cVariablePrintTest, PrintsOneLine)
 {
   const tPrintCase &Case = GetParam();
   Variable v;
-  v.SetName(Case.Name);
-  v.SetValue(Case.Value);
-  EXPECT_EQ(CaptureOut([&] { v.Print(); }), Case.Expected);
+  v.SetName(Case.name);
+  v.SetValue(Case.value);
+  EXPECT_EQ(CaptureOut([&] { v.Print(); }), Case.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, cVariablePrintTest, testing::ValuesIn(PrintCases),
-                         [](const testing::TestParamInfo<tPrintCase> &Info) { return std::string(Info.param.Id); });
+                         [](const testing::TestParamInfo<tPrintCase> &Info) { return std::string(Info.param.id); });
 
 TEST(SysconfigPrint, PrintsEveryEntryInOrder)
 {
