@@ -213,18 +213,18 @@ TEST_P(SysconfigAllocationFailure, IsReportedInOneLineAndNeverThrown)
 {
   const tAllocationCase &c = GetParam();
   cTempDir dir;
-  std::string Path = dir.File("sysconfig");
+  std::string path = dir.File("sysconfig");
   const std::string old = "A=\"1\"\n# comment\nB=\"2\"\n";
   int failed = 0;
   for (long which = 0; which < 1000; which++) {
-    WriteFile(Path, old);
+    WriteFile(path, old);
     Sysconfig config;
-    c.prepare(config, Path);
+    c.prepare(config, path);
     bool Threw = false, Hit = false;
     std::string out = CaptureOut([&] {
       FailIn = which;
       try {
-        c.run(config, Path);
+        c.run(config, path);
       }
       catch (...) {
         Threw = true;
@@ -237,7 +237,7 @@ TEST_P(SysconfigAllocationFailure, IsReportedInOneLineAndNeverThrown)
       break; // the operation made fewer allocations: all of them have failed once
     failed++;
     EXPECT_LE(std::count(out.begin(), out.end(), '\n'), 1) << "allocation " << which << ": " << out;
-    EXPECT_EQ(c.check(config, Path, out), "") << "allocation " << which;
+    EXPECT_EQ(c.check(config, path, out), "") << "allocation " << which;
     config.destroy();
   }
   EXPECT_GT(failed, 0) << "the operation allocates nothing";
@@ -276,11 +276,11 @@ const tAllocationCase AllocationCases[] = {
           Out.find(", errno=" + std::to_string(ENOMEM) + "\n") == std::string::npos)
         return "message: " + Out;
       const char *a = Sysconfig::GetVariable("A");
-      const char *New = Sysconfig::GetVariable("NEW");
+      const char *added = Sysconfig::GetVariable("NEW");
       // Each change is whole or not made at all.
       if (!a || (std::string(a) != "1" && std::string(a) != "changed"))
         return std::string("A is lost");
-      return std::string(New && std::string(New) != "value" ? "NEW is half made" : "");
+      return std::string(added && std::string(added) != "value" ? "NEW is half made" : "");
     } },
 };
 

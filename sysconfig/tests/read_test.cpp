@@ -133,24 +133,24 @@ protected:
 
 TEST_P(cReadTest, LoadsTheTable)
 {
-  const tReadCase &Case = GetParam();
+  const tReadCase &row = GetParam();
   std::string path = dir.File("sysconfig");
-  WriteFile(path, Case.content);
+  WriteFile(path, row.content);
   std::string out = CaptureOut([&] { EXPECT_TRUE(config.LoadFile(path.c_str())); });
   EXPECT_EQ(out, "");
-  EXPECT_EQ(CurrentTable(config), PrintedTable(Case.entries));
-  for (size_t i = 0; i < Case.entries.size(); i++) {
-    const tEntry &e = Case.entries[i];
+  EXPECT_EQ(CurrentTable(config), PrintedTable(row.entries));
+  for (size_t i = 0; i < row.entries.size(); i++) {
+    const tEntry &e = row.entries[i];
     bool first = true;
     for (size_t j = 0; j < i; j++)
-      first = first && Case.entries[j].first != e.first;
+      first = first && row.entries[j].first != e.first;
     if (!first)
       continue;
     const char *value = Sysconfig::GetVariable(e.first.c_str());
     ASSERT_NE(value, nullptr) << e.first;
     EXPECT_EQ(value, e.second) << e.first;
   }
-  for (const tLookup &l : Case.lookups) {
+  for (const tLookup &l : row.lookups) {
     const char *value = Sysconfig::GetVariable(l.name.c_str());
     if (l.value) {
       ASSERT_NE(value, nullptr) << l.name;
@@ -167,14 +167,14 @@ INSTANTIATE_TEST_SUITE_P(Lines, cReadTest, testing::ValuesIn(ReadCases),
 TEST(SysconfigLoad, MissingFileIsReportedAndRemembered)
 {
   cTempDir dir;
-  std::string Path = dir.File("absent");
+  std::string path = dir.File("absent");
   Sysconfig config;
   bool result = false;
-  std::string out = CaptureOut([&] { result = config.LoadFile(Path.c_str()); });
+  std::string out = CaptureOut([&] { result = config.LoadFile(path.c_str()); });
   EXPECT_TRUE(result);
-  EXPECT_EQ(out, "Could not read file: " + Path + ", errno=" + std::to_string(ENOENT) + "\n");
+  EXPECT_EQ(out, "Could not read file: " + path + ", errno=" + std::to_string(ENOENT) + "\n");
   ASSERT_NE(config.GetFileName(), nullptr);
-  EXPECT_STREQ(config.GetFileName(), Path.c_str());
+  EXPECT_STREQ(config.GetFileName(), path.c_str());
   EXPECT_EQ(Sysconfig::GetVariable("PROXY_IP"), nullptr);
   EXPECT_EQ(Sysconfig::GetVariable(""), nullptr);
   EXPECT_EQ(CurrentTable(config), "");
@@ -184,7 +184,7 @@ TEST(SysconfigLoad, MissingFileIsReportedAndRemembered)
 struct tNotAFileCase {
   const char *id;
   void (*make)(const std::string &Path);
-  int Errno; // in the read message
+  int error; // in the read message
 };
 
 void MakeDirectory(const std::string &Path)
@@ -251,7 +251,7 @@ TEST_P(cNotAFileTest, IsReportedAndReadAsAMissingFile)
     [&](Sysconfig &Config) {
       return Sysconfig::GetVariable("") == nullptr && Config.GetFileName() && path == Config.GetFileName();
     });
-  EXPECT_EQ(out, "Could not read file: " + path + ", errno=" + std::to_string(c.Errno) + "\n");
+  EXPECT_EQ(out, "Could not read file: " + path + ", errno=" + std::to_string(c.error) + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, cNotAFileTest,
@@ -400,8 +400,8 @@ TEST(SysconfigLoad, ReadLineGivesEveryLineWhole)
 {
   cTempDir dir;
   std::string path = dir.File("lines");
-  std::string Long(3000, 'z');
-  WriteFile(path, std::string("one\n\n", 5) + Long + "\n" + Bytes("a\0b\nlast", 8));
+  std::string longLine(3000, 'z');
+  WriteFile(path, std::string("one\n\n", 5) + longLine + "\n" + Bytes("a\0b\nlast", 8));
   Sysconfig config;
   FILE *file = fopen(path.c_str(), "r");
   ASSERT_NE(file, nullptr);
@@ -411,7 +411,7 @@ TEST(SysconfigLoad, ReadLineGivesEveryLineWhole)
     delete[] line;
   }
   fclose(file);
-  EXPECT_EQ(lines, (std::vector<std::string>{ "one", "", Long, "a", "last" }));
+  EXPECT_EQ(lines, (std::vector<std::string>{ "one", "", longLine, "a", "last" }));
 }
 
 TEST(SysconfigLoad, ConstructionAndDestroyEmptyTheSharedTable)

@@ -192,11 +192,11 @@ class cUnstorableTest : public cSaveTest, public testing::WithParamInterface<tUn
 
 TEST_P(cUnstorableTest, IsRefusedAndTheFileKept)
 {
-  const tUnstorable &Case = GetParam();
+  const tUnstorable &row = GetParam();
   const std::string old = "A=\"1\"\nB=\"2\"\n";
   Load(old);
   config.addVariable("OK", "fine");
-  config.SetVariable(Case.name, Case.value);
+  config.SetVariable(row.name, row.value);
   bool result = true;
   std::string out = CaptureOut([&] { result = config.SaveFile(); });
   EXPECT_FALSE(result);

@@ -87,11 +87,11 @@ class cVariablePrintTest : public testing::TestWithParam<tPrintCase> {};
 
 TEST_P(cVariablePrintTest, PrintsOneLine)
 {
-  const tPrintCase &Case = GetParam();
+  const tPrintCase &row = GetParam();
   Variable v;
-  v.SetName(Case.name);
-  v.SetValue(Case.value);
-  EXPECT_EQ(CaptureOut([&] { v.Print(); }), Case.expected);
+  v.SetName(row.name);
+  v.SetValue(row.value);
+  EXPECT_EQ(CaptureOut([&] { v.Print(); }), row.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, cVariablePrintTest, testing::ValuesIn(PrintCases),
