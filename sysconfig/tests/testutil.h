@@ -26,10 +26,10 @@ typedef std::pair<std::string, std::string> tEntry;
 // The lines that Sysconfig::Print() writes for Entries.
 inline std::string PrintedTable(const std::vector<tEntry> &Entries)
 {
-  std::string Out;
+  std::string out;
   for (const auto &e : Entries)
-    Out += "Name=" + e.first + " Value=" + e.second + "\n";
-  return Out;
+    out += "Name=" + e.first + " Value=" + e.second + "\n";
+  return out;
 }
 
 // The lines that Sysconfig::Print() writes for the current table.
