@@ -8,7 +8,11 @@
 #include <sstream>
 #include <system_error>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -65,6 +69,38 @@ std::vector<std::string> SplitLines(const std::string &Text)
   for (std::string l; std::getline(in, l);)
     lines.push_back(l);
   return lines;
+}
+
+bool KilledAtFileSizeLimit(const std::function<void()> &Body)
+{
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) {
+    ADD_FAILURE() << "cannot fork";
+    return false;
+  }
+  if (pid == 0) {
+    struct rlimit none = { 0, 0 };
+    setrlimit(RLIMIT_CORE, &none);
+    signal(SIGXFSZ, SIG_DFL);
+    Body();
+    _exit(0);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid)
+    return false;
+  bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+  if (!killed)
+    ADD_FAILURE() << "the child was not ended by the file size limit: status " << status;
+  return killed;
+}
+
+void LimitFileSize(size_t Bytes)
+{
+  struct rlimit limit;
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = rlim_t(Bytes);
+  setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What the tests of every folder share: scratch directories that go away,
-// whole-file reads and writes, lines of a text, and what a call writes on
-// the standard streams.
+// whole-file reads and writes, lines of a text, a save killed while it
+// writes, and what a call writes on the standard streams.
 #ifndef VURAZIVARU_TESTSUPPORT_TESTSUPPORT_H
 #define VURAZIVARU_TESTSUPPORT_TESTSUPPORT_H
 
@@ -39,6 +39,13 @@ void WriteFile(const std::string &Path, const std::string &Text);
 std::vector<std::string> ListDir(const std::string &Path);
 // The lines of Text, without their line feeds.
 std::vector<std::string> SplitLines(const std::string &Text);
+
+// Runs Body in a child process that writing a file beyond the limit of
+// LimitFileSize ends (SIGXFSZ, without a core file): a save killed while it
+// writes.  Whether the child ended so.
+bool KilledAtFileSizeLimit(const std::function<void()> &Body);
+// Limits the size of every file the process writes to Bytes.
+void LimitFileSize(size_t Bytes);
 
 // What a call wrote on the process's standard output and error.
 struct tCaptured {

@@ -646,26 +646,13 @@ TEST_F(SetupSave, WhatKilledSavesLeftGoesAndNothingThatALiveSaveHolds)
   WriteFile(file, "vz.mode = 1\n");
   // Saves killed while they write: the file size limit's signal ends them.
   for (int i = 0; i < 3; i++) {
-    fflush(nullptr);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      struct rlimit none = { 0, 0 };
-      setrlimit(RLIMIT_CORE, &none);
+    ASSERT_TRUE(KilledAtFileSizeLimit([&] {
       cSetup killed;
       killed.Load(file.c_str());
       killed.Store("startURL", std::string(5000, 'u').c_str(), "vz");
-      struct rlimit small;
-      getrlimit(RLIMIT_FSIZE, &small);
-      small.rlim_cur = 1000;
-      setrlimit(RLIMIT_FSIZE, &small);
-      signal(SIGXFSZ, SIG_DFL);
+      LimitFileSize(1000);
       killed.Save();
-      _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+    }));
   }
   ASSERT_GE(ListDir(dir).size(), 2u) << "a killed save left its file";
   // A live save's file, held by its lock, and names that are no save's of

@@ -217,11 +217,8 @@ void UseUpInodes(const std::string &Dir)
 // A limit on the size of every file this process writes.
 void FileSizeLimit()
 {
-  signal(SIGXFSZ, SIG_IGN);
-  struct rlimit limit;
-  getrlimit(RLIMIT_FSIZE, &limit);
-  limit.rlim_cur = 512;
-  setrlimit(RLIMIT_FSIZE, &limit);
+  signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead
+  LimitFileSize(512);
 }
 
 // One way the system refuses a save: where the old file lies, what stands

@@ -455,27 +455,14 @@ TEST_P(KilledSave, LeavesAFileThatTheNextSaveRemoves)
   std::string path = dir.File(std::string(GetParam(), 'n'));
   WriteFile(path, Old);
   // A save killed while it writes: the file size limit's signal ends it.
-  fflush(nullptr);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    struct rlimit none = { 0, 0 };
-    setrlimit(RLIMIT_CORE, &none);
+  ASSERT_TRUE(KilledAtFileSizeLimit([&] {
     Sysconfig config;
     config.LoadFile(path.c_str());
     for (int i = 0; i < 200; i++)
       config.addVariable(("NAME_" + std::to_string(i)).c_str(), "a value of some length");
-    struct rlimit small;
-    getrlimit(RLIMIT_FSIZE, &small);
-    small.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &small);
-    signal(SIGXFSZ, SIG_DFL);
+    LimitFileSize(1000);
     config.SaveFile();
-    _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+  }));
   std::vector<std::string> left = ListDir(dir.Path());
   ASSERT_EQ(left.size(), 2u) << "the killed save left its file";
   EXPECT_EQ(ReadFile(path), Old);
