@@ -369,79 +369,122 @@ INSTANTIATE_TEST_SUITE_P(
                                  "> Einstellungen", "-" } }),
   [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(cHostTest, ATextIsEditedAndConfirmedBeforeThePageStoresIt)
+// A show of the page, as a case expects it.
+typedef ::testing::Matcher<const std::vector<std::string> &> tShown;
+
+// A show whose line Index is Line.
+tShown LineAt(size_t Index, const std::string &Line)
 {
-  SetupConf("vurazivaru.mode = 0\nvurazivaru.FFstartURL = http://box/\n");
-  // Right begins editing; eleven more reach the end and add a blank, which
-  // Up turns into the second allowed character (a blank is none of them,
-  // so it counts as the first); Down, one further on, into the last.
+  return ::testing::ResultOf(
+    "line " + std::to_string(Index),
+    [Index](const std::vector<std::string> &Lines) { return Index < Lines.size() ? Lines[Index] : "(none)"; },
+    ::testing::Eq(Line));
+}
+
+// A show whose last line is Line.
+tShown LastLine(const std::string &Line)
+{
+  return ::testing::ResultOf(
+    "the last line", [](const std::vector<std::string> &Lines) { return Lines.empty() ? "(none)" : Lines.back(); },
+    ::testing::Eq(Line));
+}
+
+// Keys typed on the page: what each `show` shows, what Ok stored, and the
+// commands of a session started afterwards.
+struct tPageKeysCase {
+  const char *name;
+  const char *setupConf;
+  std::string script;
+  std::vector<tShown> shows;
+  const char *stored;                // a line of setup.conf afterwards
+  std::vector<std::string> commands; // a session's commands at the next start; none: no session run
+};
+
+// gtest prints a case by its name.
+[[maybe_unused]] void PrintTo(const tPageKeysCase &Case, std::ostream *Out)
+{
+  *Out << Case.name;
+}
+
+class PageKeys : public cHostTest, public ::testing::WithParamInterface<tPageKeysCase> {};
+
+TEST_P(PageKeys, ShowAndStoreWhatWasTyped)
+{
+  const tPageKeysCase &c = GetParam();
+  SetupConf(c.setupConf);
+  cHostResult r = Run(c.script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto shows = Shows(r);
+  ASSERT_EQ(shows.size(), c.shows.size());
+  for (size_t i = 0; i < shows.size(); i++)
+    EXPECT_THAT(shows[i], c.shows[i]) << "show " << i;
+  EXPECT_THAT(ReadSetupConf(), HasSubstr(c.stored));
+  if (!c.commands.empty()) {
+    r = Run("main\nBack\n");
+    EXPECT_THAT(r.Lines("executing: "), ElementsAreArray(c.commands));
+  }
+}
+
+// Right begins editing on the start URL; eleven more reach the end of
+// "http://box/" and add a blank.
+std::string ToTheEndOfTheText()
+{
   std::string script = "setup\nDown\n";
   for (int i = 0; i < 12; i++)
     script += "Right\n";
-  cHostResult r = Run(script + "Up\nRight\nDown\nshow\nOk\nshow\nOk\nshow\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  auto shows = Shows(r);
-  ASSERT_EQ(shows.size(), 3u);
-  EXPECT_THAT(shows[0],
-              ElementsAre(Title, "  Mode:\tVurazivaru", "> start URL:\thttp://box/b[.]", "  transparency:\t12%",
-                          "  scaling mode:\tCenter", "[Red] ABC/abc  [Green] Insert  [Yellow] Delete"));
-  EXPECT_THAT(shows[1], ElementsAre(Title, "  Mode:\tVurazivaru", "> start URL:\thttp://box/b.", "  transparency:\t12%",
-                                    "  scaling mode:\tCenter"));
-  EXPECT_THAT(shows[2], ElementsAre("-"));
-  EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.FFstartURL = http://box/b.\n"));
+  return script;
 }
 
-TEST_F(cHostTest, DigitsTypeLettersIntoTheTextAndAPauseMovesOn)
-{
-  SetupConf("OSDLanguage = 1\nvurazivaru.mode = 0\n");
-  // 2 2 3: "b" over the first character, "d" over the second. Green inserts:
-  // 4 puts "g" before the third; after a pause, 4 again puts a second "g"
-  // beside it rather than turning the first into "h".
-  cHostResult r = Run("setup\nDown\nRight\n2\n2\n3\nshow\nGreen\n4\nsleep 2600\n4\nshow\nOk\nshow\nOk\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  auto shows = Shows(r);
-  ASSERT_EQ(shows.size(), 3u);
-  EXPECT_EQ(shows[0].at(2), "> Start URL:\tb[d]tp://localhost/");
-  EXPECT_EQ(shows[0].back(), "[Red] ABC/abc  [Green] Einf\u00fcgen  [Yellow] L\u00f6schen");
-  EXPECT_EQ(shows[1].at(2), "> Start URL:\tbg[g]dtp://localhost/");
-  EXPECT_EQ(shows[1].back(), "[Red] ABC/abc  [Green] \u00dcberschreiben  [Yellow] L\u00f6schen");
-  EXPECT_EQ(shows[2].at(2), "> Start URL:\tbggdtp://localhost/");
-  EXPECT_EQ(shows[2].size(), 5u) << "no colour keys after editing";
-  EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.FFstartURL = bggdtp://localhost/\n"));
-}
-
-TEST_F(cHostTest, DigitsOnTheModeItemChooseTheModeByNumber)
-{
-  // The page is laid out again after each digit, so each one chooses anew.
-  SetupConf("vurazivaru.mode = 0\n");
-  cHostResult r = Run("setup\n2\nshow\n1\nshow\nOk\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  auto shows = Shows(r);
-  ASSERT_EQ(shows.size(), 2u);
-  EXPECT_THAT(shows[0], ElementsAreArray(TextModePage()));
-  EXPECT_THAT(shows[1], ElementsAre(Title, "> Mode:\tKDE-Desktop", "  transparency:\t12%", "  scaling mode:\tCenter"));
-  EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.mode = 1\n"));
-  r = Run("main\nBack\n");
-  EXPECT_THAT(r.Lines("executing: "), ElementsAre("executing: deskrun 1080 kde", "executing: chvt 7"));
-}
-
-TEST_F(cHostTest, ANumberTypedOutOfRangeIsBroughtToTheMinimumByTheNextKey)
-{
-  // On font size (8 to 20): 1 shows as typed until Down; back on it, 2 is
-  // kept and 5 refused (25 is past the range) until Up.
-  SetupConf("vurazivaru.mode = 2\n");
-  cHostResult r = Run("setup\nDown\nDown\nDown\n1\nshow\nDown\nshow\nUp\n2\n5\nshow\nUp\nshow\nOk\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  auto shows = Shows(r);
-  ASSERT_EQ(shows.size(), 4u);
-  EXPECT_EQ(shows[0].at(4), "> font size:\t1");
-  EXPECT_EQ(shows[1].at(4), "  font size:\t8");
-  EXPECT_EQ(shows[1].at(5), "> picture scaling (%):\t75");
-  EXPECT_EQ(shows[2].at(4), "> font size:\t2");
-  EXPECT_EQ(shows[3].at(4), "  font size:\t8");
-  EXPECT_EQ(shows[3].at(3), "> font size in menu:\t14");
-  EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.fontSize = 8\n"));
-}
+INSTANTIATE_TEST_SUITE_P(
+  Typing, PageKeys,
+  ::testing::Values(
+    // Up turns the added blank into the second allowed character (a blank
+    // is none of them, so it counts as the first); Down, one further on,
+    // into the last.
+    tPageKeysCase{ "ATextIsEditedAndConfirmedBeforeThePageStoresIt",
+                   "vurazivaru.mode = 0\nvurazivaru.FFstartURL = http://box/\n",
+                   ToTheEndOfTheText() + "Up\nRight\nDown\nshow\nOk\nshow\nOk\nshow\n",
+                   { ElementsAre(Title, "  Mode:\tVurazivaru", "> start URL:\thttp://box/b[.]", "  transparency:\t12%",
+                                 "  scaling mode:\tCenter", "[Red] ABC/abc  [Green] Insert  [Yellow] Delete"),
+                     ElementsAre(Title, "  Mode:\tVurazivaru", "> start URL:\thttp://box/b.", "  transparency:\t12%",
+                                 "  scaling mode:\tCenter"),
+                     ElementsAre("-") },
+                   "vurazivaru.FFstartURL = http://box/b.\n",
+                   {} },
+    // 2 2 3: "b" over the first character, "d" over the second. Green
+    // inserts: 4 puts "g" before the third; after a pause, 4 again puts a
+    // second "g" beside it rather than turning the first into "h".
+    tPageKeysCase{ "DigitsTypeLettersIntoTheTextAndAPauseMovesOn",
+                   "OSDLanguage = 1\nvurazivaru.mode = 0\n",
+                   "setup\nDown\nRight\n2\n2\n3\nshow\nGreen\n4\nsleep 2600\n4\nshow\nOk\nshow\nOk\n",
+                   { AllOf(LineAt(2, "> Start URL:\tb[d]tp://localhost/"),
+                           LastLine("[Red] ABC/abc  [Green] Einf\u00fcgen  [Yellow] L\u00f6schen")),
+                     AllOf(LineAt(2, "> Start URL:\tbg[g]dtp://localhost/"),
+                           LastLine("[Red] ABC/abc  [Green] \u00dcberschreiben  [Yellow] L\u00f6schen")),
+                     // No colour keys after editing.
+                     AllOf(LineAt(2, "> Start URL:\tbggdtp://localhost/"), ::testing::SizeIs(5)) },
+                   "vurazivaru.FFstartURL = bggdtp://localhost/\n",
+                   {} },
+    // The page is laid out again after each digit on Mode, so each one
+    // chooses anew.
+    tPageKeysCase{ "DigitsOnTheModeItemChooseTheModeByNumber",
+                   "vurazivaru.mode = 0\n",
+                   "setup\n2\nshow\n1\nshow\nOk\n",
+                   { ElementsAreArray(TextModePage()),
+                     ElementsAre(Title, "> Mode:\tKDE-Desktop", "  transparency:\t12%", "  scaling mode:\tCenter") },
+                   "vurazivaru.mode = 1\n",
+                   { "executing: deskrun 1080 kde", "executing: chvt 7" } },
+    // On font size (8 to 20): 1 shows as typed until Down; back on it, 2 is
+    // kept and 5 refused (25 is past the range) until Up.
+    tPageKeysCase{
+      "ANumberTypedOutOfRangeIsBroughtToTheMinimumByTheNextKey",
+      "vurazivaru.mode = 2\n",
+      "setup\nDown\nDown\nDown\n1\nshow\nDown\nshow\nUp\n2\n5\nshow\nUp\nshow\nOk\n",
+      { LineAt(4, "> font size:\t1"), AllOf(LineAt(4, "  font size:\t8"), LineAt(5, "> picture scaling (%):\t75")),
+        LineAt(4, "> font size:\t2"), AllOf(LineAt(4, "  font size:\t8"), LineAt(3, "> font size in menu:\t14")) },
+      "vurazivaru.fontSize = 8\n",
+      {} }),
+  [](const auto &info) { return std::string(info.param.name); });
 
 // --- Bad values in setup.conf
 
