@@ -12,6 +12,7 @@
 
 #include <gmock/gmock.h>
 
+using ::testing::_;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -162,58 +163,6 @@ INSTANTIATE_TEST_SUITE_P(
       Page({ "> Modus:\tKDE-Desktop", "  Transparenz:\t12%", "  Skalierung:\tVolle Bildschirmgr\u00f6\u00dfe" },
            GermanTitle) }),
   [](const auto &test) { return std::string(test.param.name); });
-
-// --- Laying the page out again
-
-TEST_F(cHostTest, ChangingTheModeLaysThePageOutAtOnceWithTheCursorOnMode)
-{
-  SetupConf("vurazivaru.mode = 1\n");
-  cHostResult r = Run("setup\nRight\nshow\nRight\nshow\nLeft\nLeft\nshow\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  auto shows = Shows(r);
-  ASSERT_EQ(shows.size(), 3u);
-  EXPECT_THAT(shows[0], ElementsAreArray(TextModePage()));
-  EXPECT_THAT(shows[1], ElementsAre(Title, "> Mode:\tVurazivaru", "  start URL:\thttp://localhost/",
-                                    "  transparency:\t12%", "  scaling mode:\tCenter"));
-  EXPECT_THAT(shows[2], ElementsAre(Title, "> Mode:\tKDE-Desktop", "  transparency:\t12%", "  scaling mode:\tCenter"));
-}
-
-TEST_F(cHostTest, MovingOntoModeLaysThePageOutMovingAwayDoesNot)
-{
-  SetupConf("vurazivaru.mode = 1\n");
-  // Steps: open, Down (Mode to transparency), Down, Up, Up (onto Mode),
-  // Up (wraps from Mode to the last item), Down (wraps onto Mode).
-  cHostResult r = Run("setup\nshow\nDown\nshow\nDown\nshow\nUp\nshow\nUp\nshow\n"
-                      "Up\nshow\nDown\nshow\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_THAT(LayoutsBeforeEachShow(r), ElementsAre(1, 0, 0, 0, 1, 0, 1));
-  auto shows = Shows(r);
-  ASSERT_EQ(shows.size(), 7u);
-  EXPECT_EQ(shows[1][2], "> transparency:\t12%");
-  EXPECT_EQ(shows[4][1], "> Mode:\tKDE-Desktop");
-  EXPECT_EQ(shows[5][3], "> scaling mode:\tCenter");
-}
-
-TEST_F(cHostTest, TheNoKeyCodeNeverLaysThePageOut)
-{
-  SetupConf("vurazivaru.mode = 1\n");
-  cHostResult r = Run("setup\nshow\nNone\nNone\nshow\nDown\nNone\nshow\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_THAT(LayoutsBeforeEachShow(r), ElementsAre(1, 0, 0));
-}
-
-TEST_F(cHostTest, AKeyThePageDoesNotHandleLaysItOutWhereverTheCursorIs)
-{
-  SetupConf("vurazivaru.mode = 1\n");
-  cHostResult r = Run("setup\nDown\nDown\nshow\nRed\nshow\nRight\nshow\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  // Red is no key of the page's; Right on the list item is handled in place.
-  EXPECT_THAT(LayoutsBeforeEachShow(r), ElementsAre(1, 1, 0));
-  auto shows = Shows(r);
-  ASSERT_EQ(shows.size(), 3u);
-  EXPECT_EQ(shows[1][3], "> scaling mode:\tCenter");
-  EXPECT_EQ(shows[2][3], "> scaling mode:\tFull");
-}
 
 // --- Storing
 
@@ -389,14 +338,16 @@ tShown LastLine(const std::string &Line)
     ::testing::Eq(Line));
 }
 
-// Keys typed on the page: what each `show` shows, what Ok stored, and the
-// commands of a session started afterwards.
+// Keys on the page: what each `show` shows, how often the page was laid
+// out before it, what Ok stored, and the commands of a session started
+// afterwards.
 struct tPageKeysCase {
   const char *name;
-  const char *setupConf;
+  std::string setupConf;
   std::string script;
   std::vector<tShown> shows;
-  const char *stored;                // a line of setup.conf afterwards
+  std::vector<int> layouts;          // the layouts before each show; none: not counted
+  std::vector<std::string> stored;   // lines of setup.conf afterwards
   std::vector<std::string> commands; // a session's commands at the next start; none: no session run
 };
 
@@ -408,7 +359,7 @@ struct tPageKeysCase {
 
 class PageKeys : public cHostTest, public ::testing::WithParamInterface<tPageKeysCase> {};
 
-TEST_P(PageKeys, ShowAndStoreWhatWasTyped)
+TEST_P(PageKeys, ShowLayOutAndStoreAsTyped)
 {
   const tPageKeysCase &c = GetParam();
   SetupConf(c.setupConf);
@@ -418,7 +369,11 @@ TEST_P(PageKeys, ShowAndStoreWhatWasTyped)
   ASSERT_EQ(shows.size(), c.shows.size());
   for (size_t i = 0; i < shows.size(); i++)
     EXPECT_THAT(shows[i], c.shows[i]) << "show " << i;
-  EXPECT_THAT(ReadSetupConf(), HasSubstr(c.stored));
+  if (!c.layouts.empty()) {
+    EXPECT_THAT(LayoutsBeforeEachShow(r), ElementsAreArray(c.layouts));
+  }
+  for (const std::string &line : c.stored)
+    EXPECT_THAT(ReadSetupConf(), HasSubstr(line + "\n"));
   if (!c.commands.empty()) {
     r = Run("main\nBack\n");
     EXPECT_THAT(r.Lines("executing: "), ElementsAreArray(c.commands));
@@ -438,9 +393,46 @@ std::string ToTheEndOfTheText()
 INSTANTIATE_TEST_SUITE_P(
   Typing, PageKeys,
   ::testing::Values(
-    // Up turns the added blank into the second allowed character (a blank
-    // is none of them, so it counts as the first); Down, one further on,
-    // into the last.
+    // Laying the page out again: at once on a change of the mode, with the
+    // cursor on Mode.
+    tPageKeysCase{ "ChangingTheModeLaysThePageOutAtOnceWithTheCursorOnMode",
+                   "vurazivaru.mode = 1\n",
+                   "setup\nRight\nshow\nRight\nshow\nLeft\nLeft\nshow\n",
+                   { ElementsAreArray(TextModePage()),
+                     ElementsAre(Title, "> Mode:\tVurazivaru", "  start URL:\thttp://localhost/",
+                                 "  transparency:\t12%", "  scaling mode:\tCenter"),
+                     ElementsAre(Title, "> Mode:\tKDE-Desktop", "  transparency:\t12%", "  scaling mode:\tCenter") },
+                   {},
+                   {},
+                   {} },
+    // Steps: open, Down (Mode to transparency), Down, Up, Up (onto Mode),
+    // Up (wraps from Mode to the last item), Down (wraps onto Mode).
+    tPageKeysCase{ "MovingOntoModeLaysThePageOutMovingAwayDoesNot",
+                   "vurazivaru.mode = 1\n",
+                   "setup\nshow\nDown\nshow\nDown\nshow\nUp\nshow\nUp\nshow\nUp\nshow\nDown\nshow\n",
+                   { _, LineAt(2, "> transparency:\t12%"), _, _, LineAt(1, "> Mode:\tKDE-Desktop"),
+                     LineAt(3, "> scaling mode:\tCenter"), _ },
+                   { 1, 0, 0, 0, 1, 0, 1 },
+                   {},
+                   {} },
+    tPageKeysCase{ "TheNoKeyCodeNeverLaysThePageOut",
+                   "vurazivaru.mode = 1\n",
+                   "setup\nshow\nNone\nNone\nshow\nDown\nNone\nshow\n",
+                   { _, _, _ },
+                   { 1, 0, 0 },
+                   {},
+                   {} },
+    // Red is no key of the page's; Right on the list item is handled in place.
+    tPageKeysCase{ "AKeyThePageDoesNotHandleLaysItOutWhereverTheCursorIs",
+                   "vurazivaru.mode = 1\n",
+                   "setup\nDown\nDown\nshow\nRed\nshow\nRight\nshow\n",
+                   { _, LineAt(3, "> scaling mode:\tCenter"), LineAt(3, "> scaling mode:\tFull") },
+                   { 1, 1, 0 },
+                   {},
+                   {} },
+    // Typing. Up turns the blank added at the end of the text into the
+    // second allowed character (a blank is none of them, so it counts as the
+    // first); Down, one further on, into the last.
     tPageKeysCase{ "ATextIsEditedAndConfirmedBeforeThePageStoresIt",
                    "vurazivaru.mode = 0\nvurazivaru.FFstartURL = http://box/\n",
                    ToTheEndOfTheText() + "Up\nRight\nDown\nshow\nOk\nshow\nOk\nshow\n",
@@ -449,7 +441,8 @@ INSTANTIATE_TEST_SUITE_P(
                      ElementsAre(Title, "  Mode:\tVurazivaru", "> start URL:\thttp://box/b.", "  transparency:\t12%",
                                  "  scaling mode:\tCenter"),
                      ElementsAre("-") },
-                   "vurazivaru.FFstartURL = http://box/b.\n",
+                   {},
+                   { "vurazivaru.FFstartURL = http://box/b." },
                    {} },
     // 2 2 3: "b" over the first character, "d" over the second. Green
     // inserts: 4 puts "g" before the third; after a pause, 4 again puts a
@@ -463,7 +456,8 @@ INSTANTIATE_TEST_SUITE_P(
                            LastLine("[Red] ABC/abc  [Green] \u00dcberschreiben  [Yellow] L\u00f6schen")),
                      // No colour keys after editing.
                      AllOf(LineAt(2, "> Start URL:\tbggdtp://localhost/"), ::testing::SizeIs(5)) },
-                   "vurazivaru.FFstartURL = bggdtp://localhost/\n",
+                   {},
+                   { "vurazivaru.FFstartURL = bggdtp://localhost/" },
                    {} },
     // The page is laid out again after each digit on Mode, so each one
     // chooses anew.
@@ -472,7 +466,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "setup\n2\nshow\n1\nshow\nOk\n",
                    { ElementsAreArray(TextModePage()),
                      ElementsAre(Title, "> Mode:\tKDE-Desktop", "  transparency:\t12%", "  scaling mode:\tCenter") },
-                   "vurazivaru.mode = 1\n",
+                   {},
+                   { "vurazivaru.mode = 1" },
                    { "executing: deskrun 1080 kde", "executing: chvt 7" } },
     // On font size (8 to 20): 1 shows as typed until Down; back on it, 2 is
     // kept and 5 refused (25 is past the range) until Up.
@@ -482,7 +477,20 @@ INSTANTIATE_TEST_SUITE_P(
       "setup\nDown\nDown\nDown\n1\nshow\nDown\nshow\nUp\n2\n5\nshow\nUp\nshow\nOk\n",
       { LineAt(4, "> font size:\t1"), AllOf(LineAt(4, "  font size:\t8"), LineAt(5, "> picture scaling (%):\t75")),
         LineAt(4, "> font size:\t2"), AllOf(LineAt(4, "  font size:\t8"), LineAt(3, "> font size in menu:\t14")) },
-      "vurazivaru.fontSize = 8\n",
+      {},
+      { "vurazivaru.fontSize = 8" },
+      {} },
+    // Stored unchanged; then the second character changed only: a character
+    // the set lacks counts as its first, and the letter keeps its case. The
+    // over-long start page was cut to 255 characters when it was read.
+    tPageKeysCase{
+      "AStartPageWithCharactersTheItemDoesNotAllowIsKept",
+      "vurazivaru.mode = 2\nvurazivaru.startURL = HTTP://Box/a?b=1&c=%41#x\nvurazivaru.FFstartURL = " +
+        std::string(300, 'u') + "\n",
+      "setup\nshow\nOk\nsetup\nDown\nRight\nRight\nUp\nOk\nshow\nOk\n",
+      { LineAt(2, "  start URL:\tHTTP://Box/a?b=1&c=%41#x"), LineAt(2, "> start URL:\tHUTP://Box/a?b=1&c=%41#x") },
+      {},
+      { "vurazivaru.startURL = HUTP://Box/a?b=1&c=%41#x", "vurazivaru.FFstartURL = " + std::string(255, 'u') },
       {} }),
   [](const auto &info) { return std::string(info.param.name); });
 
@@ -573,24 +581,6 @@ TEST_F(cHostTest, AModeTheListDoesNotOfferShowsAsTheLastOfferedAndBackKeepsIt)
   r = Run("setup\nLeft\nshow\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_THAT(r.Osd(), ElementsAre(Title, "> Mode:\tKDE-Desktop", "  transparency:\t12%", "  scaling mode:\tCenter"));
-}
-
-TEST_F(cHostTest, AStartPageWithCharactersTheItemDoesNotAllowIsKept)
-{
-  const std::string url = "HTTP://Box/a?b=1&c=%41#x";
-  const std::string longUrl(300, 'u');
-  SetupConf("vurazivaru.mode = 2\nvurazivaru.startURL = " + url + "\nvurazivaru.FFstartURL = " + longUrl + "\n");
-  // Store unchanged; then change the second character only: a character the
-  // set lacks counts as its first, and the letter keeps its case.
-  cHostResult r = Run("setup\nshow\nOk\nsetup\nDown\nRight\nRight\nUp\nOk\nshow\nOk\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  auto shows = Shows(r);
-  ASSERT_EQ(shows.size(), 2u);
-  EXPECT_EQ(shows[0][2], "  start URL:\t" + url);
-  EXPECT_EQ(shows[1][2], "> start URL:\tHUTP://Box/a?b=1&c=%41#x");
-  EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.startURL = HUTP://Box/a?b=1&c=%41#x\n"));
-  // The over-long start page was cut to 255 characters when it was read.
-  EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.FFstartURL = " + std::string(255, 'u') + "\n"));
 }
 
 // --- A failed save
