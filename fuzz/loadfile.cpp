@@ -16,6 +16,7 @@
 
 #include "fuzz/check.h"
 #include "sysconfig/sysconfig.h"
+#include "testsupport/files.h"
 
 namespace {
 
@@ -72,22 +73,13 @@ std::string FileOf(const std::vector<tEntry> &Table)
 
 void WriteInput(const std::string &Bytes)
 {
-  FILE *File = fopen(Path.c_str(), "wb");
-  VZ_CHECK(File, "cannot write the input file");
-  VZ_CHECK(fwrite(Bytes.data(), 1, Bytes.size(), File) == Bytes.size(), "cannot write the input file");
-  VZ_CHECK(fclose(File) == 0, "cannot write the input file");
+  VZ_CHECK(WriteWholeFile(Path, Bytes), "cannot write the input file");
 }
 
 std::string ReadBack()
 {
   std::string Bytes;
-  FILE *File = fopen(Path.c_str(), "rb");
-  VZ_CHECK(File, "cannot read the saved file");
-  char Buffer[4096];
-  size_t n;
-  while ((n = fread(Buffer, 1, sizeof(Buffer), File)) > 0)
-    Bytes.append(Buffer, n);
-  fclose(File);
+  VZ_CHECK(ReadWholeFile(Path, Bytes), "cannot read the saved file");
   return Bytes;
 }
 

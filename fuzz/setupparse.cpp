@@ -63,12 +63,8 @@ bool Same(const cVurazivaruSetup &a, const cVurazivaruSetup &b, int Key)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {
   std::string Bytes(reinterpret_cast<const char *>(Data), Size);
-  std::string Name = Bytes.substr(0, Bytes.find('\0'));
-  std::string Value;
-  if (Name.size() < Bytes.size()) {
-    Value = Bytes.substr(Name.size() + 1);
-    Value = Value.substr(0, Value.find('\0'));
-  }
+  std::string Name, Value;
+  SplitAtNul(Bytes, Name, Value);
   cVurazivaruSetup Setup, Before;
   bool Result = Setup.Parse(Name.c_str(), Value.c_str());
   int Key = KeyOf(Name);

@@ -110,12 +110,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {
   std::string Bytes(reinterpret_cast<const char *>(Data), Size);
-  std::string First = Bytes.substr(0, Bytes.find('\0'));
-  std::string Second;
-  if (First.size() < Bytes.size()) {
-    Second = Bytes.substr(First.size() + 1);
-    Second = Second.substr(0, Second.find('\0'));
-  }
+  std::string First, Second;
+  SplitAtNul(Bytes, First, Second);
   CheckNumber(First);
   CheckBool(First);
   CheckType(First);

@@ -23,6 +23,8 @@
 
 #include <vdr/i18n.h>
 
+#include "sysconfig/saving.h"
+
 cSetup Setup;
 
 namespace {
@@ -89,16 +91,6 @@ int WriteAll(int Fd, const std::string &Text)
   return 0;
 }
 
-// Makes a finished rename in Dir durable.
-void SyncDirectory(const std::string &Dir)
-{
-  int fd = open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    fsync(fd);
-    close(fd);
-  }
-}
-
 // The characters mkostemp puts in place of the X's of a temporary name.
 bool IsTempChar(char c)
 {
@@ -112,11 +104,12 @@ std::string TempPrefix(const std::string &Base)
   return Base.size() + 7 > NAME_MAX ? ".setup." : Base + ".";
 }
 
-// Whether Name is a temporary name of a save of the file Base: its prefix
-// and six of mkostemp's characters.
-bool IsTempName(const std::string &Name, const std::string &Base)
+// Whether Name is a temporary name of a save of the file Base (a
+// std::string): its prefix and six of mkostemp's characters.
+bool IsTempName(const char *NameText, const void *BaseString)
 {
-  std::string prefix = TempPrefix(Base);
+  std::string Name = NameText;
+  std::string prefix = TempPrefix(*static_cast<const std::string *>(BaseString));
   if (Name.size() != prefix.size() + 6 || Name.compare(0, prefix.size(), prefix) != 0)
     return false;
   for (size_t i = prefix.size(); i < Name.size(); i++) {
@@ -126,50 +119,13 @@ bool IsTempName(const std::string &Name, const std::string &Base)
   return true;
 }
 
-// Removes the temporary files that killed saves of the file Base in Dir
-// left there. A save holds its file's lock from before the file shows under
-// its name until its rename is done, and the directory's lock (shared)
-// while it makes and locks it: with the directory's lock held exclusively,
-// a temporary file that no one holds locked is a dead save's, in whatever
-// process or pid namespace it ran. Where the directory's lock cannot be had
-// at once, a save is making its file; the next save looks again.
-void RemoveLeftovers(const std::string &Dir, const std::string &Base)
-{
-  DIR *d = opendir(Dir.c_str());
-  if (!d)
-    return;
-  int dirFd = dirfd(d);
-  if (flock(dirFd, LOCK_EX | LOCK_NB) == 0) {
-    while (struct dirent *e = readdir(d)) {
-      if (!IsTempName(e->d_name, Base))
-        continue;
-      int fd = openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-      if (fd < 0)
-        continue;
-      struct stat st;
-      if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0)
-        unlinkat(dirFd, e->d_name, 0);
-      close(fd);
-    }
-  }
-  closedir(d); // releases the directory's lock
-}
-
 // Makes the temporary file Temp (its X's replaced) and opens it, locked for
 // as long as it is open; -1 (and errno) on failure. While it is made, the
 // directory Dir's lock is held shared, so that no save that cleans up takes
 // the new file before it is locked.
 int CreateLocked(const std::string &Dir, std::string &Temp)
 {
-  int dirFd = open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  bool held = false;
-  for (int i = 0; dirFd >= 0 && i < 1000 && !held; i++) {
-    held = flock(dirFd, LOCK_SH | LOCK_NB) == 0;
-    if (!held && errno != EWOULDBLOCK)
-      break;
-    if (!held)
-      usleep(1000); // a save is cleaning up: a moment
-  }
+  int dirFd = LockDirectoryShared(Dir.c_str());
   std::string pattern = Temp;
   int fd = -1, err = EEXIST;
   for (int i = 0; i < 100 && fd < 0; i++) {
@@ -181,9 +137,7 @@ int CreateLocked(const std::string &Dir, std::string &Temp)
     }
     // Without the directory's lock a save that cleans up may have taken it
     // before it was locked: then another name.
-    struct stat open, named;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &open) != 0 || stat(Temp.c_str(), &named) != 0 ||
-        open.st_ino != named.st_ino || open.st_dev != named.st_dev) {
+    if (!LockNewFile(fd, Temp.c_str())) {
       close(fd);
       fd = -1;
     }
@@ -420,7 +374,7 @@ bool cSetup::Save()
   // A new name of its own, made here and nowhere else: nothing that already
   // stands at some fixed name beside the file is ever written.
   std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1);
-  RemoveLeftovers(dir, base);
+  RemoveDeadTemporaries(dir.c_str(), IsTempName, &base);
   std::string temp = (slash == std::string::npos ? "" : slash == 0 ? "/" : dir + "/") + TempPrefix(base) + "XXXXXX";
   int fd = CreateLocked(dir, temp);
   if (fd < 0) {
@@ -449,6 +403,6 @@ bool cSetup::Save()
     fprintf(stderr, "vdrhost: cannot save %s: %s; the old file stays\n", fileName, strerror(err));
     return false;
   }
-  SyncDirectory(dir);
+  SyncDirectory(dir.c_str());
   return true;
 }

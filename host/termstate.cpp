@@ -130,7 +130,7 @@ void OnResize(int Signal)
   TermRedraw = 1;
 }
 
-void Catch(int Signal, void (*Handler)(int), int Flags = 0)
+void Catch(int Signal, void (*Handler)(int), int Flags)
 {
   struct sigaction sa;
   memset(&sa, 0, sizeof(sa));
@@ -140,29 +140,33 @@ void Catch(int Signal, void (*Handler)(int), int Flags = 0)
   sigaction(Signal, &sa, NULL);
 }
 
-const int StopSignals[] = { SIGINT, SIGTERM, SIGHUP };
-const int FatalSignals[] = { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT };
+// A signal the terminal view catches, its handler and sigaction flags.
+struct tCaught {
+  int signal;
+  void (*handler)(int);
+  int flags;
+};
+
+const tCaught Caught[] = {
+  { SIGINT, OnStop, 0 },     { SIGTERM, OnStop, 0 },
+  { SIGHUP, OnStop, 0 },     { SIGSEGV, OnFatal, 0 },
+  { SIGBUS, OnFatal, 0 },    { SIGFPE, OnFatal, 0 },
+  { SIGILL, OnFatal, 0 },    { SIGABRT, OnFatal, 0 },
+  { SIGTSTP, OnSuspend, 0 }, { SIGWINCH, OnResize, SA_RESTART },
+};
 
 } // namespace
 
 void CatchSignals()
 {
-  for (int s : StopSignals)
-    Catch(s, OnStop);
-  for (int s : FatalSignals)
-    Catch(s, OnFatal);
-  Catch(SIGTSTP, OnSuspend);
-  Catch(SIGWINCH, OnResize, SA_RESTART);
+  for (const tCaught &c : Caught)
+    Catch(c.signal, c.handler, c.flags);
 }
 
 void ReleaseSignals()
 {
-  for (int s : StopSignals)
-    signal(s, SIG_DFL);
-  for (int s : FatalSignals)
-    signal(s, SIG_DFL);
-  signal(SIGTSTP, SIG_DFL);
-  signal(SIGWINCH, SIG_DFL);
+  for (const tCaught &c : Caught)
+    signal(c.signal, SIG_DFL);
 }
 
 // Where the view draws: the terminal on standard output, or the process's

@@ -355,7 +355,29 @@ void *Map(void *Addr, size_t Length, int Prot, int Flags, int Fd, int64_t Offset
   return RealMmap()(Addr, Length, Prot, Flags, Fd, off_t(Offset));
 }
 
+// Any open of Path: the simulated device where Path is the device and the
+// simulator is on, else what the C library's own call Real opens.
+template <typename F>
+int Open(const char *Path, int Flags, F Real)
+{
+  if (IsDevice(Path) && getenv("PIXMEMSIM_DIR"))
+    return SimOpen(Flags);
+  return Real();
+}
+
 } // namespace
+
+// Reads the mode argument of an open into Mode where Flags ask for one. A
+// macro: only the variadic function itself may read its arguments.
+#define VZ_MODE_ARGUMENT(Flags, Mode)                                                                                  \
+  do {                                                                                                                 \
+    if (NeedsMode(Flags)) {                                                                                            \
+      va_list ap;                                                                                                      \
+      va_start(ap, Flags);                                                                                             \
+      Mode = va_arg(ap, mode_t);                                                                                       \
+      va_end(ap);                                                                                                      \
+    }                                                                                                                  \
+  } while (0)
 
 // The calls the simulator stands in for, under the C library's names.
 extern "C" {
@@ -367,71 +389,39 @@ int __open64_2(const char *Path, int Flags);
 int open(const char *Path, int Flags, ...)
 {
   mode_t mode = 0;
-  if (NeedsMode(Flags)) {
-    va_list ap;
-    va_start(ap, Flags);
-    mode = va_arg(ap, mode_t);
-    va_end(ap);
-  }
-  if (IsDevice(Path) && getenv("PIXMEMSIM_DIR"))
-    return SimOpen(Flags);
-  return RealOpen()(Path, Flags, mode);
+  VZ_MODE_ARGUMENT(Flags, mode);
+  return Open(Path, Flags, [&] { return RealOpen()(Path, Flags, mode); });
 }
 
 int open64(const char *Path, int Flags, ...)
 {
   mode_t mode = 0;
-  if (NeedsMode(Flags)) {
-    va_list ap;
-    va_start(ap, Flags);
-    mode = va_arg(ap, mode_t);
-    va_end(ap);
-  }
-  if (IsDevice(Path) && getenv("PIXMEMSIM_DIR"))
-    return SimOpen(Flags);
-  return RealOpen64()(Path, Flags, mode);
+  VZ_MODE_ARGUMENT(Flags, mode);
+  return Open(Path, Flags, [&] { return RealOpen64()(Path, Flags, mode); });
 }
 
 int openat(int DirFd, const char *Path, int Flags, ...)
 {
   mode_t mode = 0;
-  if (NeedsMode(Flags)) {
-    va_list ap;
-    va_start(ap, Flags);
-    mode = va_arg(ap, mode_t);
-    va_end(ap);
-  }
-  if (IsDevice(Path) && getenv("PIXMEMSIM_DIR"))
-    return SimOpen(Flags);
-  return RealOpenAt()(DirFd, Path, Flags, mode);
+  VZ_MODE_ARGUMENT(Flags, mode);
+  return Open(Path, Flags, [&] { return RealOpenAt()(DirFd, Path, Flags, mode); });
 }
 
 int openat64(int DirFd, const char *Path, int Flags, ...)
 {
   mode_t mode = 0;
-  if (NeedsMode(Flags)) {
-    va_list ap;
-    va_start(ap, Flags);
-    mode = va_arg(ap, mode_t);
-    va_end(ap);
-  }
-  if (IsDevice(Path) && getenv("PIXMEMSIM_DIR"))
-    return SimOpen(Flags);
-  return RealOpenAt64()(DirFd, Path, Flags, mode);
+  VZ_MODE_ARGUMENT(Flags, mode);
+  return Open(Path, Flags, [&] { return RealOpenAt64()(DirFd, Path, Flags, mode); });
 }
 
 int __open_2(const char *Path, int Flags)
 {
-  if (IsDevice(Path) && getenv("PIXMEMSIM_DIR"))
-    return SimOpen(Flags);
-  return RealOpen2()(Path, Flags);
+  return Open(Path, Flags, [&] { return RealOpen2()(Path, Flags); });
 }
 
 int __open64_2(const char *Path, int Flags)
 {
-  if (IsDevice(Path) && getenv("PIXMEMSIM_DIR"))
-    return SimOpen(Flags);
-  return RealOpen64_2()(Path, Flags);
+  return Open(Path, Flags, [&] { return RealOpen64_2()(Path, Flags); });
 }
 
 int ioctl(int Fd, unsigned long Request, ...) noexcept

@@ -331,16 +331,30 @@ int cPixmemSim::Resize(int Id, int32_t Size)
   return Change(Id, [Size](tSimArea &a) { a.size = Size; });
 }
 
-bool cPixmemSim::ReadWord(int Id, uint32_t Offset, int32_t &Value) const
+namespace {
+
+// Opens the window file of area Id of Sim with Flags for the word at
+// Offset, which must lie inside the area: the descriptor, and the word's
+// place in the file in At; -1 where there is no such word.
+int OpenWord(const cPixmemSim &Sim, int Id, uint32_t Offset, int Flags, off_t &At)
 {
   tSimArea area;
-  if (!Find(Id, area) || uint64_t(Offset) + 4 > uint64_t(uint32_t(area.size)))
-    return false;
-  int fd = open(AreaFile(Id).c_str(), O_RDONLY | O_CLOEXEC);
+  if (!Sim.Find(Id, area) || uint64_t(Offset) + 4 > uint64_t(uint32_t(area.size)))
+    return -1;
+  At = off_t(SimWindowOffset(area) + Offset);
+  return open(Sim.AreaFile(Id).c_str(), Flags | O_CLOEXEC);
+}
+
+} // namespace
+
+bool cPixmemSim::ReadWord(int Id, uint32_t Offset, int32_t &Value) const
+{
+  off_t at;
+  int fd = OpenWord(*this, Id, Offset, O_RDONLY, at);
   if (fd < 0)
     return false;
   unsigned char bytes[4];
-  bool ok = pread(fd, bytes, 4, off_t(SimWindowOffset(area) + Offset)) == 4;
+  bool ok = pread(fd, bytes, 4, at) == 4;
   close(fd);
   if (ok)
     Value = GetLittle(bytes);
@@ -349,15 +363,13 @@ bool cPixmemSim::ReadWord(int Id, uint32_t Offset, int32_t &Value) const
 
 bool cPixmemSim::WriteWord(int Id, uint32_t Offset, int32_t Value) const
 {
-  tSimArea area;
-  if (!Find(Id, area) || uint64_t(Offset) + 4 > uint64_t(uint32_t(area.size)))
-    return false;
-  int fd = open(AreaFile(Id).c_str(), O_RDWR | O_CLOEXEC);
+  off_t at;
+  int fd = OpenWord(*this, Id, Offset, O_RDWR, at);
   if (fd < 0)
     return false;
   unsigned char bytes[4];
   PutLittle(bytes, Value);
-  bool ok = WriteAll(fd, bytes, 4, off_t(SimWindowOffset(area) + Offset));
+  bool ok = WriteAll(fd, bytes, 4, at);
   ok = close(fd) == 0 && ok;
   return ok;
 }

@@ -21,6 +21,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "sysconfig/saving.h"
 #include "sysconfig/util.h"
 
 namespace {
@@ -42,12 +43,12 @@ const int32_t MaxTableSize = 0x7fffffff;
 // runs out.
 char *CopyOf(const char *Text, size_t Length)
 {
-  char *Copy = new (std::nothrow) char[Length + 1];
-  if (Copy) {
-    memcpy(Copy, Text, Length);
-    Copy[Length] = 0;
+  char *copy = new (std::nothrow) char[Length + 1];
+  if (copy) {
+    memcpy(copy, Text, Length);
+    copy[Length] = 0;
   }
-  return Copy;
+  return copy;
 }
 
 // Longest chain of symbolic links followed, as the system does.
@@ -56,52 +57,48 @@ const int MaxLinks = 40;
 // Longest suffix of a temporary name: ".tmp", a pid, ".", a counter.
 const size_t TempSuffixLength = 4 + 10 + 1 + 10;
 
-// How long a save waits at most for the lock of a directory that another
-// save is cleaning up, in steps of a millisecond.
-const int DirectoryLockTries = 1000;
-
 // The path that saving FileName writes, as a new[] text: where its symbolic
 // links lead, even when the last of them points to a file that does not
 // exist yet, so that the links themselves are kept; FileName itself when it
 // is no link.  Null where memory runs out.
 char *TargetOf(const char *FileName)
 {
-  char *Path = Util::Strdupnew(FileName);
-  for (int i = 0; Path && i < MaxLinks; i++) {
-    char Link[PATH_MAX];
-    ssize_t n = readlink(Path, Link, sizeof(Link));
-    if (n < 0 || size_t(n) >= sizeof(Link))
+  char *path = Util::Strdupnew(FileName);
+  for (int i = 0; path && i < MaxLinks; i++) {
+    char link[PATH_MAX];
+    ssize_t n = readlink(path, link, sizeof(link));
+    if (n < 0 || size_t(n) >= sizeof(link))
       break;
-    Link[n] = 0;
-    char *Next;
-    const char *Slash = strrchr(Path, '/');
-    if (Link[0] == '/' || !Slash)
-      Next = Util::Strdupnew(Link);
+    link[n] = 0;
+    char *next;
+    const char *slash = strrchr(path, '/');
+    if (link[0] == '/' || !slash)
+      next = Util::Strdupnew(link);
     else {
-      char *Directory = CopyOf(Path, size_t(Slash - Path) + 1);
-      Next = Util::Strdupnew(Directory, Link);
-      delete[] Directory;
+      char *directory = CopyOf(path, size_t(slash - path) + 1);
+      next = Util::Strdupnew(directory, link);
+      delete[] directory;
     }
-    delete[] Path;
-    Path = Next;
+    delete[] path;
+    path = next;
   }
-  return Path;
+  return path;
 }
 
 // Directory that holds Path, as a new[] text; null where memory runs out.
 char *DirectoryOf(const char *Path)
 {
-  const char *Slash = strrchr(Path, '/');
-  if (!Slash)
+  const char *slash = strrchr(Path, '/');
+  if (!slash)
     return Util::Strdupnew(".");
-  return Slash == Path ? Util::Strdupnew("/") : CopyOf(Path, size_t(Slash - Path));
+  return slash == Path ? Util::Strdupnew("/") : CopyOf(Path, size_t(slash - Path));
 }
 
 // Last component of Path.
 const char *BaseOf(const char *Path)
 {
-  const char *Slash = strrchr(Path, '/');
-  return Slash ? Slash + 1 : Path;
+  const char *slash = strrchr(Path, '/');
+  return slash ? slash + 1 : Path;
 }
 
 // The start of the names of temporary files for the file named Base, as a
@@ -110,28 +107,29 @@ const char *BaseOf(const char *Path)
 // out.
 char *TempPrefix(const char *Base)
 {
-  size_t Length = strlen(Base);
-  if (Length + TempSuffixLength <= NAME_MAX)
+  size_t length = strlen(Base);
+  if (length + TempSuffixLength <= NAME_MAX)
     return Util::Strdupnew(Base);
-  uint32_t Hash = 2166136261u; // FNV-1a
+  uint32_t hash = 2166136261u; // FNV-1a
   for (const char *p = Base; *p; p++)
-    Hash = (Hash ^ (unsigned char)*p) * 16777619u;
-  char Tail[16];
-  snprintf(Tail, sizeof(Tail), "~%08x", unsigned(Hash));
-  char *Start = CopyOf(Base, NAME_MAX - TempSuffixLength - strlen(Tail));
-  char *Prefix = Util::Strdupnew(Start, Tail);
-  delete[] Start;
-  return Prefix;
+    hash = (hash ^ (unsigned char)*p) * 16777619u;
+  char tail[16];
+  snprintf(tail, sizeof(tail), "~%08x", unsigned(hash));
+  char *start = CopyOf(Base, NAME_MAX - TempSuffixLength - strlen(tail));
+  char *prefix = Util::Strdupnew(start, tail);
+  delete[] start;
+  return prefix;
 }
 
-// True when Name is Prefix followed by ".tmp<number>.<number>", the form of
-// the temporary files that saves make.
-bool IsTempName(const char *Name, const char *Prefix)
+// True when Name is Prefix (a text) followed by ".tmp<number>.<number>",
+// the form of the temporary files that saves make.
+bool IsTempName(const char *Name, const void *PrefixText)
 {
-  size_t Length = strlen(Prefix);
-  if (strncmp(Name, Prefix, Length) != 0 || strncmp(Name + Length, ".tmp", 4) != 0)
+  const char *prefix = static_cast<const char *>(PrefixText);
+  size_t length = strlen(prefix);
+  if (strncmp(Name, prefix, length) != 0 || strncmp(Name + length, ".tmp", 4) != 0)
     return false;
-  const char *p = Name + Length + 4;
+  const char *p = Name + length + 4;
   if (!isdigit((unsigned char)*p))
     return false;
   while (isdigit((unsigned char)*p))
@@ -143,63 +141,16 @@ bool IsTempName(const char *Name, const char *Prefix)
   return *p == '\0';
 }
 
-// Removes the temporary files that killed saves of Target left beside it.
-// Every save holds the lock of its file from before the file can be seen
-// under its name until its rename is done, and holds the directory's lock
-// (shared) while it makes and locks the file; with the directory's lock
-// held exclusively, a temporary file that no one holds locked is a dead
-// one, whatever process or pid namespace made it.  Where the directory's
-// lock cannot be had at once, another save is making its file: nothing is
-// removed then, and the next save looks again.
+// Removes the temporary files that killed saves of Target left beside it
+// (sysconfig/saving.h).
 void RemoveLeftovers(const char *Target)
 {
-  char *Directory = DirectoryOf(Target);
-  char *Prefix = TempPrefix(BaseOf(Target));
-  DIR *D = Directory && Prefix ? opendir(Directory) : NULL;
-  delete[] Directory;
-  if (D && flock(dirfd(D), LOCK_EX | LOCK_NB) == 0) {
-    int DirFd = dirfd(D);
-    while (struct dirent *Entry = readdir(D)) {
-      if (!IsTempName(Entry->d_name, Prefix))
-        continue;
-      int Fd = openat(DirFd, Entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-      if (Fd < 0)
-        continue;
-      struct stat St;
-      if (fstat(Fd, &St) == 0 && S_ISREG(St.st_mode) && flock(Fd, LOCK_EX | LOCK_NB) == 0)
-        unlinkat(DirFd, Entry->d_name, 0);
-      close(Fd);
-    }
-  }
-  if (D)
-    closedir(D); // releases the directory's lock
-  delete[] Prefix;
-}
-
-// Takes the directory Directory's lock shared, as a save does while it
-// makes its temporary file, waiting a little for a save that cleans up:
-// the open directory that holds it, -1 where it cannot be had.
-int LockDirectoryShared(const char *Directory)
-{
-  int Fd = open(Directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (Fd < 0)
-    return -1;
-  for (int Try = 0; Try < DirectoryLockTries; Try++) {
-    if (flock(Fd, LOCK_SH | LOCK_NB) == 0)
-      return Fd;
-    if (errno != EWOULDBLOCK)
-      break;
-    usleep(1000);
-  }
-  close(Fd);
-  return -1;
-}
-
-// Whether the open file Fd is the file Path names.
-bool IsNamedBy(int Fd, const char *Path)
-{
-  struct stat Open, Named;
-  return fstat(Fd, &Open) == 0 && stat(Path, &Named) == 0 && Open.st_dev == Named.st_dev && Open.st_ino == Named.st_ino;
+  char *directory = DirectoryOf(Target);
+  char *prefix = TempPrefix(BaseOf(Target));
+  if (directory && prefix)
+    RemoveDeadTemporaries(directory, IsTempName, prefix);
+  delete[] directory;
+  delete[] prefix;
 }
 
 // Creates a new, empty file beside Target and opens it for writing, locked:
@@ -208,57 +159,57 @@ bool IsNamedBy(int Fd, const char *Path)
 // until the old file's are given to it.  -1 (and errno) on failure.
 int CreateTemporary(const char *Target, mode_t Mode, char *&TempName)
 {
-  static unsigned int Counter = 0;
+  static unsigned int serial = 0;
   TempName = NULL;
-  char *Directory = DirectoryOf(Target);
-  char *Prefix = TempPrefix(BaseOf(Target));
-  char *Slashed = Directory ? Util::Strdupnew(Directory, "/") : NULL;
-  char *Start = Slashed && Prefix ? Util::Strdupnew(Slashed, Prefix) : NULL;
-  delete[] Slashed;
-  delete[] Prefix;
-  if (!Start) {
-    delete[] Directory;
+  char *directory = DirectoryOf(Target);
+  char *prefix = TempPrefix(BaseOf(Target));
+  char *slashed = directory ? Util::Strdupnew(directory, "/") : NULL;
+  char *start = slashed && prefix ? Util::Strdupnew(slashed, prefix) : NULL;
+  delete[] slashed;
+  delete[] prefix;
+  if (!start) {
+    delete[] directory;
     errno = ENOMEM;
     return -1;
   }
   // No save that cleans up looks at the directory while this one holds its
   // lock: the new file is not taken for a dead one before it is locked.
-  int DirFd = LockDirectoryShared(Directory);
-  delete[] Directory;
-  int Fd = -1;
-  int Error = EEXIST;
-  for (int Try = 0; Try < 100 && Fd < 0; Try++) {
-    char Suffix[48];
-    snprintf(Suffix, sizeof(Suffix), ".tmp%ld.%u", long(getpid()), Counter++);
+  int dirFd = LockDirectoryShared(directory);
+  delete[] directory;
+  int fd = -1;
+  int error = EEXIST;
+  for (int attempt = 0; attempt < 100 && fd < 0; attempt++) {
+    char suffix[48];
+    snprintf(suffix, sizeof(suffix), ".tmp%ld.%u", long(getpid()), serial++);
     delete[] TempName;
-    TempName = Util::Strdupnew(Start, Suffix);
+    TempName = Util::Strdupnew(start, suffix);
     if (!TempName) {
-      Error = ENOMEM;
+      error = ENOMEM;
       break;
     }
-    Fd = open(TempName, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, Mode);
-    if (Fd < 0) {
-      Error = errno;
-      if (Error != EEXIST)
+    fd = open(TempName, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, Mode);
+    if (fd < 0) {
+      error = errno;
+      if (error != EEXIST)
         break;
       continue;
     }
     // Without the directory's lock, a save that cleans up may have taken the
     // file before it was locked: then it is not this save's any more, and
     // another name is tried.
-    if (flock(Fd, LOCK_EX | LOCK_NB) != 0 || !IsNamedBy(Fd, TempName)) {
-      close(Fd);
-      Fd = -1;
+    if (!LockNewFile(fd, TempName)) {
+      close(fd);
+      fd = -1;
     }
   }
-  if (DirFd >= 0)
-    close(DirFd);
-  delete[] Start;
-  if (Fd >= 0)
-    return Fd;
+  if (dirFd >= 0)
+    close(dirFd);
+  delete[] start;
+  if (fd >= 0)
+    return fd;
   delete[] TempName;
   TempName = NULL;
-  errno = Error;
+  errno = error;
   return -1;
 }
 
@@ -276,18 +227,18 @@ bool AttributeNames(const char *Path, int Fd, tNames &Names)
 {
   Names.names = NULL;
   Names.length = 0;
-  for (int Try = 0; Try < 8; Try++) {
-    ssize_t Size = Path ? listxattr(Path, NULL, 0) : flistxattr(Fd, NULL, 0);
-    if (Size < 0)
+  for (int attempt = 0; attempt < 8; attempt++) {
+    ssize_t size = Path ? listxattr(Path, NULL, 0) : flistxattr(Fd, NULL, 0);
+    if (size < 0)
       return errno == ENOTSUP;
-    if (Size == 0)
+    if (size == 0)
       return true;
-    Names.names = new (std::nothrow) char[Size];
+    Names.names = new (std::nothrow) char[size];
     if (!Names.names) {
       errno = ENOMEM;
       return false;
     }
-    Names.length = Path ? listxattr(Path, Names.names, size_t(Size)) : flistxattr(Fd, Names.names, size_t(Size));
+    Names.length = Path ? listxattr(Path, Names.names, size_t(size)) : flistxattr(Fd, Names.names, size_t(size));
     if (Names.length >= 0)
       return true;
     delete[] Names.names;
@@ -304,21 +255,21 @@ bool AttributeNames(const char *Path, int Fd, tNames &Names)
 // length goes to Length, -1 where it cannot be read (and errno).
 char *AttributeValue(const char *Path, int Fd, const char *Name, ssize_t &Length)
 {
-  for (int Try = 0; Try < 8; Try++) {
-    ssize_t Size = Path ? getxattr(Path, Name, NULL, 0) : fgetxattr(Fd, Name, NULL, 0);
-    Length = Size;
-    if (Size <= 0)
+  for (int attempt = 0; attempt < 8; attempt++) {
+    ssize_t size = Path ? getxattr(Path, Name, NULL, 0) : fgetxattr(Fd, Name, NULL, 0);
+    Length = size;
+    if (size <= 0)
       return NULL;
-    char *Value = new (std::nothrow) char[Size];
-    if (!Value) {
+    char *value = new (std::nothrow) char[size];
+    if (!value) {
       errno = ENOMEM;
       Length = -1;
       return NULL;
     }
-    Length = Path ? getxattr(Path, Name, Value, size_t(Size)) : fgetxattr(Fd, Name, Value, size_t(Size));
+    Length = Path ? getxattr(Path, Name, value, size_t(size)) : fgetxattr(Fd, Name, value, size_t(size));
     if (Length >= 0)
-      return Value;
-    delete[] Value;
+      return value;
+    delete[] value;
     if (errno != ERANGE)
       return NULL;
   }
@@ -341,28 +292,28 @@ bool HasName(const tNames &Names, const char *Name)
 // or given (and errno).
 bool KeepAttributes(int Fd, const char *Target)
 {
-  tNames Old, New;
-  if (!AttributeNames(Target, -1, Old))
+  tNames old, made;
+  if (!AttributeNames(Target, -1, old))
     return false;
-  bool Ok = AttributeNames(NULL, Fd, New);
-  for (const char *Name = Old.names; Ok && Name < Old.names + Old.length; Name += strlen(Name) + 1) {
-    ssize_t Length, HasLength = -1;
-    char *Value = AttributeValue(Target, -1, Name, Length);
-    char *Has = HasName(New, Name) ? AttributeValue(NULL, Fd, Name, HasLength) : NULL;
-    bool Same = HasName(New, Name) && HasLength == Length && (Length <= 0 || memcmp(Has, Value, size_t(Length)) == 0);
+  bool ok = AttributeNames(NULL, Fd, made);
+  for (const char *name = old.names; ok && name < old.names + old.length; name += strlen(name) + 1) {
+    ssize_t length, hasLength = -1;
+    char *value = AttributeValue(Target, -1, name, length);
+    char *has = HasName(made, name) ? AttributeValue(NULL, Fd, name, hasLength) : NULL;
+    bool same = HasName(made, name) && hasLength == length && (length <= 0 || memcmp(has, value, size_t(length)) == 0);
     // One that the new file has already (given to it when it was made) is
     // left as it is: the system may not let this user set it.
-    Ok = Length >= 0 && (Same || fsetxattr(Fd, Name, Value, size_t(Length), 0) == 0);
-    delete[] Value;
-    delete[] Has;
+    ok = length >= 0 && (same || fsetxattr(Fd, name, value, size_t(length), 0) == 0);
+    delete[] value;
+    delete[] has;
   }
-  for (const char *Name = New.names; Ok && Name < New.names + New.length; Name += strlen(Name) + 1) {
-    if (!HasName(Old, Name))
-      Ok = fremovexattr(Fd, Name) == 0;
+  for (const char *name = made.names; ok && name < made.names + made.length; name += strlen(name) + 1) {
+    if (!HasName(old, name))
+      ok = fremovexattr(Fd, name) == 0;
   }
-  delete[] Old.names;
-  delete[] New.names;
-  return Ok;
+  delete[] old.names;
+  delete[] made.names;
+  return ok;
 }
 
 // Gives the open file Fd the owner, group, extended attributes (and ACL)
@@ -374,18 +325,18 @@ bool KeepAttributes(int Fd, const char *Target)
 // file would leave behind with the old content.
 bool KeepMode(int Fd, const char *Target)
 {
-  struct stat Old, New;
-  if (stat(Target, &Old) != 0)
+  struct stat old, made;
+  if (stat(Target, &old) != 0)
     return errno == ENOENT; // a new file keeps the default mode
-  if (Old.st_nlink > 1 || fstat(Fd, &New) != 0)
+  if (old.st_nlink > 1 || fstat(Fd, &made) != 0)
     return false;
-  if ((New.st_uid != Old.st_uid || New.st_gid != Old.st_gid) && fchown(Fd, Old.st_uid, Old.st_gid) != 0)
+  if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && fchown(Fd, old.st_uid, old.st_gid) != 0)
     return false;
   // After the owner, whose change may clear some; before the bits, which
   // the ACL's mask follows.
   if (!KeepAttributes(Fd, Target))
     return false;
-  return fchmod(Fd, Old.st_mode & 07777) == 0;
+  return fchmod(Fd, old.st_mode & 07777) == 0;
 }
 
 // The file's text for the table: the header and a line for every entry, as
@@ -394,31 +345,31 @@ char *FormatTable(const Variable *Table, int32_t Count, size_t &Length)
 {
   Length = sizeof(FileHeader) - 1;
   for (int32_t i = 0; i < Count; i++) {
-    const char *Value = Table[i].GetValue();
-    Length += strlen(Table[i].GetName()) + (Value ? strlen(Value) : 0) + 4; // ="" and the line feed
+    const char *value = Table[i].GetValue();
+    Length += strlen(Table[i].GetName()) + (value ? strlen(value) : 0) + 4; // ="" and the line feed
   }
-  char *Text = new (std::nothrow) char[Length + 1];
-  if (!Text)
+  char *text = new (std::nothrow) char[Length + 1];
+  if (!text)
     return NULL;
-  char *p = Text;
+  char *p = text;
   memcpy(p, FileHeader, sizeof(FileHeader) - 1);
   p += sizeof(FileHeader) - 1;
   for (int32_t i = 0; i < Count; i++) {
-    const char *Name = Table[i].GetName();
-    const char *Value = Table[i].GetValue();
-    size_t NameLength = strlen(Name), ValueLength = Value ? strlen(Value) : 0;
-    memcpy(p, Name, NameLength);
-    p += NameLength;
+    const char *name = Table[i].GetName();
+    const char *value = Table[i].GetValue();
+    size_t nameLength = strlen(name), valueLength = value ? strlen(value) : 0;
+    memcpy(p, name, nameLength);
+    p += nameLength;
     *p++ = '=';
     *p++ = '"';
-    if (Value)
-      memcpy(p, Value, ValueLength);
-    p += ValueLength;
+    if (value)
+      memcpy(p, value, valueLength);
+    p += valueLength;
     *p++ = '"';
     *p++ = '\n';
   }
   *p = 0;
-  return Text;
+  return text;
 }
 
 // Writes Length bytes of Text to Fd at Offset (at the file's position for a
@@ -451,24 +402,12 @@ bool SyncFile(int Fd, bool Regular)
   return !Regular && (errno == EINVAL || errno == EROFS);
 }
 
-// Makes a finished rename durable; a failure here changes nothing any more.
-void SyncDirectory(const char *Target)
-{
-  char *Directory = DirectoryOf(Target);
-  int Fd = Directory ? open(Directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-  delete[] Directory;
-  if (Fd >= 0) {
-    fsync(Fd);
-    close(Fd);
-  }
-}
-
 // Closes Fd, keeping errno.
 void CloseKeepingErrno(int Fd)
 {
-  int Error = errno;
+  int error = errno;
   close(Fd);
-  errno = Error;
+  errno = error;
 }
 
 // Writes Text into the file FileName itself, as a plain open for writing
@@ -479,37 +418,37 @@ void CloseKeepingErrno(int Fd)
 // and the file cut to the new length.  False (and errno) on failure.
 bool RewriteFile(const char *FileName, const char *Text, size_t Length)
 {
-  int Fd = open(FileName, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
-  if (Fd < 0)
+  int fd = open(FileName, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0)
     return false;
-  struct stat St;
-  if (fstat(Fd, &St) != 0) {
-    CloseKeepingErrno(Fd);
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    CloseKeepingErrno(fd);
     return false;
   }
-  bool Regular = S_ISREG(St.st_mode);
-  bool Ok;
-  if (!Regular)
-    Ok = WriteAll(Fd, Text, Length, 0, false);
+  bool regular = S_ISREG(st.st_mode);
+  bool ok;
+  if (!regular)
+    ok = WriteAll(fd, Text, Length, 0, false);
   else {
-    size_t Old = size_t(St.st_size);
-    Ok = true;
-    if (Length > Old && !WriteAll(Fd, Text + Old, Length - Old, off_t(Old), true)) {
-      int Error = errno;
-      (void)!ftruncate(Fd, off_t(Old));
-      errno = Error;
-      Ok = false;
+    size_t old = size_t(st.st_size);
+    ok = true;
+    if (Length > old && !WriteAll(fd, Text + old, Length - old, off_t(old), true)) {
+      int error = errno;
+      (void)!ftruncate(fd, off_t(old));
+      errno = error;
+      ok = false;
     }
-    Ok = Ok && WriteAll(Fd, Text, Length < Old ? Length : Old, 0, true) && ftruncate(Fd, off_t(Length)) == 0;
+    ok = ok && WriteAll(fd, Text, Length < old ? Length : old, 0, true) && ftruncate(fd, off_t(Length)) == 0;
   }
-  Ok = Ok && SyncFile(Fd, Regular);
-  int Error = errno;
-  if (close(Fd) != 0 && Ok) {
-    Ok = false;
-    Error = errno;
+  ok = ok && SyncFile(fd, regular);
+  int error = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
   }
-  errno = Error;
-  return Ok;
+  errno = error;
+  return ok;
 }
 
 // The outcome of writing the table into a new file beside the old one.
@@ -525,26 +464,30 @@ enum eReplaced {
 eReplaced ReplaceFile(const char *Target, bool Exists, const char *Text, size_t Length)
 {
   RemoveLeftovers(Target);
-  char *TempName = NULL;
-  int Fd = CreateTemporary(Target, Exists ? 0600 : 0666, TempName);
-  if (Fd < 0)
+  char *tempName = NULL;
+  int fd = CreateTemporary(Target, Exists ? 0600 : 0666, tempName);
+  if (fd < 0)
     return errno == EACCES || errno == EPERM ? eReplacedNotHere : eReplacedFailed;
-  eReplaced Result = eReplacedDone;
-  if (!KeepMode(Fd, Target))
-    Result = eReplacedNotHere;
-  else if (!WriteAll(Fd, Text, Length, 0, true) || !SyncFile(Fd, true))
-    Result = eReplacedFailed;
-  else if (rename(TempName, Target) != 0)
-    Result = eReplacedFailed; // the old file is whole: the save failed, nothing more
-  int Error = errno;
-  if (Result == eReplacedDone)
-    SyncDirectory(Target);
+  eReplaced result = eReplacedDone;
+  if (!KeepMode(fd, Target))
+    result = eReplacedNotHere;
+  else if (!WriteAll(fd, Text, Length, 0, true) || !SyncFile(fd, true))
+    result = eReplacedFailed;
+  else if (rename(tempName, Target) != 0)
+    result = eReplacedFailed; // the old file is whole: the save failed, nothing more
+  int error = errno;
+  if (result == eReplacedDone) {
+    char *directory = DirectoryOf(Target);
+    if (directory)
+      SyncDirectory(directory);
+    delete[] directory;
+  }
   else
-    unlink(TempName);
-  close(Fd); // the lock goes only now: until here the file is a live save's
-  delete[] TempName;
-  errno = Error;
-  return Result;
+    unlink(tempName);
+  close(fd); // the lock goes only now: until here the file is a live save's
+  delete[] tempName;
+  errno = error;
+  return result;
 }
 
 // Writes the table to FileName, atomically where the system allows it.
@@ -554,31 +497,31 @@ bool StoreTable(const char *FileName, const Variable *Table, int32_t Count)
 {
   // Opening for writing decides, as it would for the file itself; without
   // blocking, so that a FIFO without a reader fails instead of hanging.
-  int Probe = open(FileName, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (Probe < 0 && errno != ENOENT)
+  int probe = open(FileName, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (probe < 0 && errno != ENOENT)
     return false;
-  bool Regular = true;
-  if (Probe >= 0) {
-    struct stat St;
-    Regular = fstat(Probe, &St) == 0 && S_ISREG(St.st_mode);
-    close(Probe);
+  bool regular = true;
+  if (probe >= 0) {
+    struct stat st;
+    regular = fstat(probe, &st) == 0 && S_ISREG(st.st_mode);
+    close(probe);
   }
-  size_t Length;
-  char *Text = FormatTable(Table, Count, Length);
-  char *Target = Regular && Text ? TargetOf(FileName) : NULL;
-  if (!Text || (Regular && !Target)) {
-    delete[] Text;
+  size_t length;
+  char *text = FormatTable(Table, Count, length);
+  char *target = regular && text ? TargetOf(FileName) : NULL;
+  if (!text || (regular && !target)) {
+    delete[] text;
     errno = ENOMEM;
     return false;
   }
   // Something else than a file (a device) is written, never replaced.
-  eReplaced Result = Regular ? ReplaceFile(Target, Probe >= 0, Text, Length) : eReplacedNotHere;
-  bool Ok = Result == eReplacedDone || (Result == eReplacedNotHere && RewriteFile(FileName, Text, Length));
-  int Error = errno;
-  delete[] Target;
-  delete[] Text;
-  errno = Error;
-  return Ok;
+  eReplaced result = regular ? ReplaceFile(target, probe >= 0, text, length) : eReplacedNotHere;
+  bool ok = result == eReplacedDone || (result == eReplacedNotHere && RewriteFile(FileName, text, length));
+  int error = errno;
+  delete[] target;
+  delete[] text;
+  errno = error;
+  return ok;
 }
 
 // Reads all of the open file Fd, if it holds at most Limit bytes, into a
@@ -588,38 +531,38 @@ bool StoreTable(const char *FileName, const Variable *Table, int32_t Count)
 char *ReadAll(int Fd, size_t SizeHint, size_t Limit, size_t &Length)
 {
   // One byte more than the limit tells a file that has grown beyond it.
-  size_t Room = (SizeHint < Limit ? SizeHint : Limit) + 1;
-  char *Block = new (std::nothrow) char[Room + 1];
+  size_t room = (SizeHint < Limit ? SizeHint : Limit) + 1;
+  char *block = new (std::nothrow) char[room + 1];
   Length = 0;
-  while (Block) {
-    if (Length == Room) {
-      if (Room > Limit)
+  while (block) {
+    if (Length == room) {
+      if (room > Limit)
         break;
-      size_t Larger = 2 * Room < Limit + 1 ? 2 * Room : Limit + 1;
-      char *Bigger = new (std::nothrow) char[Larger + 1];
-      if (Bigger)
-        memcpy(Bigger, Block, Length);
-      delete[] Block;
-      Block = Bigger;
-      Room = Larger;
-      if (!Block)
+      size_t larger = 2 * room < Limit + 1 ? 2 * room : Limit + 1;
+      char *bigger = new (std::nothrow) char[larger + 1];
+      if (bigger)
+        memcpy(bigger, block, Length);
+      delete[] block;
+      block = bigger;
+      room = larger;
+      if (!block)
         break;
     }
-    ssize_t n = read(Fd, Block + Length, Room - Length);
+    ssize_t n = read(Fd, block + Length, room - Length);
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
       break; // an error ends the file as its end does
     Length += size_t(n);
   }
-  if (!Block)
+  if (!block)
     errno = ENOMEM;
   else if (Length > Limit) {
-    delete[] Block;
-    Block = NULL;
+    delete[] block;
+    block = NULL;
     errno = EFBIG;
   }
-  return Block;
+  return block;
 }
 
 // One line of a loaded file that holds an entry: where its name and value
@@ -654,20 +597,20 @@ struct tEntryChunk {
 bool NextEntry(char *&Line, char *End, bool AnyNul, tEntryLine &Entry)
 {
   while (Line < End) {
-    char *Feed = static_cast<char *>(memchr(Line, '\n', size_t(End - Line)));
-    char *LineEnd = Feed ? Feed : End;
-    char *Start = Line;
-    Line = Feed ? Feed + 1 : End;
-    char *TextEnd = AnyNul ? static_cast<char *>(memchr(Start, '\0', size_t(LineEnd - Start))) : NULL;
-    if (!TextEnd)
-      TextEnd = LineEnd;
-    char *Equal =
-      Start < TextEnd && *Start != '#' ? static_cast<char *>(memchr(Start, '=', size_t(TextEnd - Start))) : NULL;
-    if (Equal) {
-      Entry.name = Start;
-      Entry.equal = Equal;
-      Entry.value = Equal + 1;
-      Entry.valueLength = size_t(TextEnd - Entry.value);
+    char *feed = static_cast<char *>(memchr(Line, '\n', size_t(End - Line)));
+    char *lineEnd = feed ? feed : End;
+    char *start = Line;
+    Line = feed ? feed + 1 : End;
+    char *textEnd = AnyNul ? static_cast<char *>(memchr(start, '\0', size_t(lineEnd - start))) : NULL;
+    if (!textEnd)
+      textEnd = lineEnd;
+    char *equal =
+      start < textEnd && *start != '#' ? static_cast<char *>(memchr(start, '=', size_t(textEnd - start))) : NULL;
+    if (equal) {
+      Entry.name = start;
+      Entry.equal = equal;
+      Entry.value = equal + 1;
+      Entry.valueLength = size_t(textEnd - Entry.value);
       if (Entry.valueLength >= 2 && Entry.value[0] == '"' && Entry.value[Entry.valueLength - 1] == '"') {
         Entry.value++;
         Entry.valueLength -= 2;
@@ -676,6 +619,100 @@ bool NextEntry(char *&Line, char *End, bool AnyNul, tEntryLine &Entry)
     }
   }
   return false;
+}
+
+// Reads the file FileName whole, if it is a regular file of at most Limit
+// bytes, into a new[] block ended by a NUL byte; its length goes to Length.
+// Nothing waits for a FIFO or a device in its place.  Null where it cannot
+// be read, with the error number in Error: EFBIG where the file is larger
+// (it is not read at all, however large it claims to be), EISDIR for a
+// directory, EINVAL for anything else that is no regular file, ENOMEM where
+// memory runs out, or the system's own.
+char *ReadRegularFile(const char *FileName, size_t Limit, size_t &Length, int &Error)
+{
+  int fd = open(FileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat st;
+  Error = fd < 0                ? errno
+          : fstat(fd, &st) != 0 ? errno
+          : S_ISREG(st.st_mode) ? 0
+          : S_ISDIR(st.st_mode) ? EISDIR
+                                : EINVAL;
+  Length = 0;
+  char *block = NULL;
+  if (!Error && uintmax_t(st.st_size) > uintmax_t(Limit))
+    Error = EFBIG;
+  else if (!Error && !(block = ReadAll(fd, size_t(st.st_size), Limit, Length)))
+    Error = errno;
+  if (fd >= 0)
+    close(fd);
+  if (block)
+    block[Length] = '\0';
+  return block;
+}
+
+// Where the entries of a loaded block begin, in the order of the file: a
+// list that grows with the entries only, its first piece inside the object
+// (on the stack of whoever holds it).
+struct tEntryList {
+  tEntryChunk first; // the first piece
+  tEntryChunk *last; // the piece that the next entry goes to
+  size_t inLast;     // entries in the last piece
+  size_t count;      // entries in all
+};
+
+// Cuts every entry of the loaded Block (Length bytes and a NUL) in place,
+// so that its name and value end with a NUL where the '=', the closing
+// quote or the line feed stood, and notes where each begins in List, which
+// it starts anew.  Blank lines and comments cost no memory.  False where
+// memory runs out; List holds the entries noted until then.
+bool CutEntries(char *Block, size_t Length, tEntryList &List)
+{
+  List.first.next = NULL;
+  List.last = &List.first;
+  List.inLast = 0;
+  List.count = 0;
+  // A NUL byte ends a line's text; most files have none, and are spared the
+  // search in every line.
+  bool anyNul = memchr(Block, '\0', Length) != NULL;
+  tEntryLine entry;
+  for (char *line = Block; NextEntry(line, Block + Length, anyNul, entry); List.count++) {
+    if (List.inLast == EntriesPerChunk) {
+      tEntryChunk *more = new (std::nothrow) tEntryChunk[1];
+      if (!more)
+        return false;
+      more->next = NULL;
+      List.last->next = more;
+      List.last = more;
+      List.inLast = 0;
+    }
+    *entry.equal = '\0';
+    entry.value[entry.valueLength] = '\0';
+    List.last->at[List.inLast].name = uint32_t(entry.name - Block);
+    List.last->at[List.inLast].value = uint32_t(entry.value - Block);
+    List.inLast++;
+  }
+  return true;
+}
+
+// Makes the first Count slots of Table refer to the entries that List notes
+// in Block, in order.
+void ReferEntries(Variable *Table, int32_t Count, char *Block, const tEntryList &List)
+{
+  int32_t done = 0;
+  for (const tEntryChunk *chunk = &List.first; chunk && done < Count; chunk = chunk->next) {
+    for (size_t i = 0; i < EntriesPerChunk && done < Count; i++, done++)
+      Table[done].Refer(Block + chunk->at[i].name, Block + chunk->at[i].value);
+  }
+}
+
+// Releases the pieces of List beyond the first.
+void ReleaseEntries(tEntryList &List)
+{
+  while (List.first.next) {
+    tEntryChunk *next = List.first.next->next;
+    delete[] List.first.next;
+    List.first.next = next;
+  }
 }
 
 // Whether a name/value pair, written as a line of the file, reads back as
@@ -720,96 +757,46 @@ void Sysconfig::destroy()
 
 bool Sysconfig::LoadFile(const char *FileName)
 {
-  char *Name = Util::Strdupnew(FileName); // FileName may be _filename itself
+  char *name = Util::Strdupnew(FileName); // FileName may be _filename itself
   destroy();
-  _filename = Name;
+  _filename = name;
   if (!_filename) {
     printf("Could not read file: %s, errno=%d\n", FileName ? FileName : NoName, FileName ? ENOMEM : EINVAL);
     return true;
   }
-  // Without blocking: a FIFO or a device in its place must not hold the
-  // session up; only a regular file is read.
-  int Fd = open(_filename, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  struct stat St;
-  int Error = Fd < 0                ? errno
-              : fstat(Fd, &St) != 0 ? errno
-              : S_ISREG(St.st_mode) ? 0
-              : S_ISDIR(St.st_mode) ? EISDIR
-                                    : EINVAL;
-  size_t Length = 0;
-  char *Block = NULL;
-  if (!Error && St.st_size > MaxFileSize)
-    Error = EFBIG; // not read at all, however large it claims to be
-  else if (!Error && !(Block = ReadAll(Fd, size_t(St.st_size), size_t(MaxFileSize), Length)))
-    Error = errno;
-  if (Fd >= 0)
-    close(Fd);
-  if (Error == EFBIG) {
-    printf("Could not read file: %s, larger than %ld bytes\n", _filename, MaxFileSize);
+  size_t length;
+  int error;
+  char *block = ReadRegularFile(_filename, size_t(MaxFileSize), length, error);
+  if (!block) {
+    if (error == EFBIG)
+      printf("Could not read file: %s, larger than %ld bytes\n", _filename, MaxFileSize);
+    else
+      printf("Could not read file: %s, errno=%d\n", _filename, error);
     return true;
   }
-  if (Error) {
-    printf("Could not read file: %s, errno=%d\n", _filename, Error);
-    return true;
-  }
-  Block[Length] = '\0';
-  // A NUL byte ends a line's text; most files have none, and are spared the
-  // search in every line.
-  bool AnyNul = memchr(Block, '\0', Length) != NULL;
-  // Every entry is cut in place: its name and value end with a NUL in the
-  // block, where the '=', the closing quote or the line feed stood.  Where
-  // each begins is noted in a list that grows with the entries only, its
-  // first piece on the stack; then the table gets a slot for every entry and
-  // for nothing else: blank lines and comments cost no memory.
-  char *End = Block + Length;
-  tEntryLine Entry;
-  tEntryChunk First;
-  First.next = NULL;
-  tEntryChunk *Last = &First;
-  size_t InLast = 0, Entries = 0;
-  bool Ok = true;
-  for (char *Line = Block; NextEntry(Line, End, AnyNul, Entry); Entries++) {
-    if (InLast == EntriesPerChunk) {
-      tEntryChunk *More = new (std::nothrow) tEntryChunk[1];
-      if (!More) {
-        Ok = false;
-        break;
-      }
-      More->next = NULL;
-      Last->next = More;
-      Last = More;
-      InLast = 0;
-    }
-    *Entry.equal = '\0';
-    Entry.value[Entry.valueLength] = '\0';
-    Last->at[InLast].name = uint32_t(Entry.name - Block);
-    Last->at[InLast].value = uint32_t(Entry.value - Block);
-    InLast++;
-  }
-  if (Ok && Entries > 0) {
-    _size = Entries < size_t(MaxTableSize) ? int32_t(Entries) : MaxTableSize;
+  // The table gets a slot for every entry and for nothing else.
+  tEntryList list;
+  bool ok = CutEntries(block, length, list);
+  if (ok && list.count > 0) {
+    _size = list.count < size_t(MaxTableSize) ? int32_t(list.count) : MaxTableSize;
     _variables = new (std::nothrow) Variable[_size];
-    Ok = _variables != NULL;
+    ok = _variables != NULL;
   }
-  for (tEntryChunk *Chunk = &First; Ok && Chunk; Chunk = Chunk->next) {
-    for (size_t i = 0; i < EntriesPerChunk && _nr < _size; i++, _nr++)
-      _variables[_nr].Refer(Block + Chunk->at[i].name, Block + Chunk->at[i].value);
+  if (ok) {
+    ReferEntries(_variables, _size, block, list);
+    _nr = _size;
   }
-  while (First.next) {
-    tEntryChunk *Next = First.next->next;
-    delete[] First.next;
-    First.next = Next;
-  }
-  if (!Ok) {
-    delete[] Block;
+  ReleaseEntries(list);
+  if (!ok) {
+    delete[] block;
     _size = 0;
     printf("Could not read file: %s, errno=%d\n", _filename, ENOMEM);
     return true;
   }
   if (_nr > 0)
-    _texts = Block;
+    _texts = block;
   else
-    delete[] Block;
+    delete[] block;
   return true;
 }
 
@@ -819,9 +806,9 @@ bool Sysconfig::SaveFile()
     printf("Could not write file: %s, errno=%d\n", NoName, EINVAL);
     return false;
   }
-  int32_t Bad = firstUnstorable();
-  if (Bad >= 0) {
-    printf("Could not write file: %s, entry %ld would not read back\n", _filename, long(Bad) + 1);
+  int32_t bad = firstUnstorable();
+  if (bad >= 0) {
+    printf("Could not write file: %s, entry %ld would not read back\n", _filename, long(bad) + 1);
     return false;
   }
   if (!StoreTable(_filename, _variables, _nr)) {
@@ -867,67 +854,67 @@ void Sysconfig::addVariable(const char *Name, const char *Value)
 
 char *Sysconfig::readLine(FILE *File)
 {
-  size_t Size = 128; // characters the buffer holds, terminator included
-  size_t Length = 0; // characters of the text so far
-  char *Line = new (std::nothrow) char[Size];
-  if (!Line)
+  size_t size = 128; // characters the buffer holds, terminator included
+  size_t length = 0; // characters of the text so far
+  char *line = new (std::nothrow) char[size];
+  if (!line)
     return NULL;
-  bool Any = false;   // anything read for this line, even a NUL byte
-  bool Ended = false; // a NUL byte has ended the text
+  bool any = false;   // anything read for this line, even a NUL byte
+  bool ended = false; // a NUL byte has ended the text
   flockfile(File);
   int c;
   while ((c = getc_unlocked(File)) != EOF && c != '\n') {
-    Any = true;
+    any = true;
     if (c == '\0')
-      Ended = true;
-    else if (!Ended) {
-      if (Length + 1 == Size) {
-        char *Larger = new (std::nothrow) char[Size * 2];
-        if (!Larger) {
+      ended = true;
+    else if (!ended) {
+      if (length + 1 == size) {
+        char *larger = new (std::nothrow) char[size * 2];
+        if (!larger) {
           funlockfile(File);
-          delete[] Line;
+          delete[] line;
           return NULL;
         }
-        memcpy(Larger, Line, Length);
-        delete[] Line;
-        Line = Larger;
-        Size *= 2;
+        memcpy(larger, line, length);
+        delete[] line;
+        line = larger;
+        size *= 2;
       }
-      Line[Length++] = char(c);
+      line[length++] = char(c);
     }
   }
   funlockfile(File);
-  if (c == EOF && !Any) {
-    delete[] Line;
+  if (c == EOF && !any) {
+    delete[] line;
     return NULL;
   }
-  Line[Length] = 0;
-  return Line;
+  line[length] = 0;
+  return line;
 }
 
 void Sysconfig::addLine(const char *Line)
 {
   if (!Line || !*Line || *Line == '#')
     return;
-  const char *Equal = strchr(Line, '=');
-  if (!Equal)
+  const char *equal = strchr(Line, '=');
+  if (!equal)
     return;
-  char *Name = CopyOf(Line, size_t(Equal - Line));
-  const char *Value = Equal + 1;
-  size_t Length = strlen(Value);
-  if (!Name)
+  char *name = CopyOf(Line, size_t(equal - Line));
+  const char *value = equal + 1;
+  size_t length = strlen(value);
+  if (!name)
     printf("Could not store entry: %s, errno=%d\n", Line, ENOMEM);
-  else if (Length >= 2 && Value[0] == '"' && Value[Length - 1] == '"') {
-    char *Unquoted = CopyOf(Value + 1, Length - 2);
-    if (Unquoted)
-      addVariable(Name, Unquoted);
+  else if (length >= 2 && value[0] == '"' && value[length - 1] == '"') {
+    char *unquoted = CopyOf(value + 1, length - 2);
+    if (unquoted)
+      addVariable(name, unquoted);
     else
-      printf("Could not store entry: %s, errno=%d\n", Name, ENOMEM);
-    delete[] Unquoted;
+      printf("Could not store entry: %s, errno=%d\n", name, ENOMEM);
+    delete[] unquoted;
   }
   else
-    addVariable(Name, Value);
-  delete[] Name;
+    addVariable(name, value);
+  delete[] name;
 }
 
 void Sysconfig::Print()
@@ -940,15 +927,15 @@ bool Sysconfig::grow()
 {
   if (_nr < _size)
     return true;
-  int32_t NewSize = _size < MinTableSize ? MinTableSize : _size > MaxTableSize / 2 ? MaxTableSize : _size * 2;
-  Variable *NewTable = new (std::nothrow) Variable[NewSize];
-  if (!NewTable)
+  int32_t newSize = _size < MinTableSize ? MinTableSize : _size > MaxTableSize / 2 ? MaxTableSize : _size * 2;
+  Variable *newTable = new (std::nothrow) Variable[newSize];
+  if (!newTable)
     return false;
   for (int32_t i = 0; i < _nr; i++)
-    NewTable[i].TakeFrom(_variables[i]);
+    newTable[i].TakeFrom(_variables[i]);
   delete[] _variables;
-  _variables = NewTable;
-  _size = NewSize;
+  _variables = newTable;
+  _size = newSize;
   return true;
 }
 

@@ -27,39 +27,39 @@ char *Util::Strdupnew(const char *Text)
 {
   if (!Text)
     return NULL;
-  size_t Length = strlen(Text);
-  char *Copy = new (std::nothrow) char[Length + 1];
-  if (Copy)
-    memcpy(Copy, Text, Length + 1);
-  return Copy;
+  size_t length = strlen(Text);
+  char *copy = new (std::nothrow) char[length + 1];
+  if (copy)
+    memcpy(copy, Text, length + 1);
+  return copy;
 }
 
 char *Util::Strdupnew(const char *Text, int Count)
 {
   if (!Text)
     return NULL;
-  size_t Size = Count > 0 ? size_t(Count) : 0;
-  char *Copy = new (std::nothrow) char[Size + 1];
-  if (!Copy)
+  size_t size = Count > 0 ? size_t(Count) : 0;
+  char *copy = new (std::nothrow) char[size + 1];
+  if (!copy)
     return NULL;
-  size_t Length = strnlen(Text, Size);
-  memcpy(Copy, Text, Length);
-  memset(Copy + Length, 0, Size + 1 - Length);
-  return Copy;
+  size_t length = strnlen(Text, size);
+  memcpy(copy, Text, length);
+  memset(copy + length, 0, size + 1 - length);
+  return copy;
 }
 
 char *Util::Strdupnew(const char *Text1, const char *Text2)
 {
   if (!Text1 || !Text2)
     return NULL;
-  size_t Length1 = strlen(Text1);
-  size_t Length2 = strlen(Text2);
-  char *Copy = new (std::nothrow) char[Length1 + Length2 + 1];
-  if (!Copy)
+  size_t length1 = strlen(Text1);
+  size_t length2 = strlen(Text2);
+  char *copy = new (std::nothrow) char[length1 + length2 + 1];
+  if (!copy)
     return NULL;
-  memcpy(Copy, Text1, Length1);
-  memcpy(Copy + Length1, Text2, Length2 + 1);
-  return Copy;
+  memcpy(copy, Text1, length1);
+  memcpy(copy + length1, Text2, length2 + 1);
+  return copy;
 }
 
 bool Util::isNumber(const char *Text, int &Value)
@@ -70,11 +70,11 @@ bool Util::isNumber(const char *Text, int &Value)
   for (const char *p = Text; *p; p++) {
     if (*p < '0' || *p > '9')
       return false;
-    int Digit = *p - '0';
-    if (Value > (INT_MAX - Digit) / 10)
+    int digit = *p - '0';
+    if (Value > (INT_MAX - digit) / 10)
       Value = INT_MAX; // too large for an int: stays at the largest int
     else
-      Value = Value * 10 + Digit;
+      Value = Value * 10 + digit;
   }
   return true;
 }

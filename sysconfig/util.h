@@ -48,8 +48,9 @@ public:
   static bool isBool(const char *Text, bool &Value);
   // Like isBool(const char *, bool &), storing 1 or 0.
   static bool isBool(const char *Text, int &Value);
-  // Checks for one of the seven type words and stores its type in Value;
-  // any other text is reported on stdout and leaves Value unchanged.
+  // Checks for one of the type words (those of typeToStr()) and stores its
+  // type in Value; any other text is reported on stdout and leaves Value
+  // unchanged.
   static bool isType(const char *Text, Type &Value);
   // The word of Value; "undefined" for eUndefined and for any value out of
   // range.  The text is a shared constant.

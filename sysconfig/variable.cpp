@@ -14,12 +14,12 @@ namespace {
 // False, with Text as it was, where memory runs out.
 bool Replace(char *&Text, bool &Owned, const char *NewText)
 {
-  char *Copy = Util::Strdupnew(NewText);
-  if (NewText && !Copy)
+  char *copy = Util::Strdupnew(NewText);
+  if (NewText && !copy)
     return false;
   if (Owned)
     delete[] Text;
-  Text = Copy;
+  Text = copy;
   Owned = true;
   return true;
 }

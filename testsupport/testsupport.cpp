@@ -8,7 +8,16 @@
 #include <sstream>
 #include <system_error>
 
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include "testsupport/files.h"
 
 std::string MakeTempDir(const std::string &Name)
 {
@@ -33,27 +42,13 @@ void RemoveTree(const std::string &Path)
 std::string ReadFile(const std::string &Path)
 {
   std::string content;
-  FILE *file = fopen(Path.c_str(), "rb");
-  if (!file)
-    return content;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0)
-    content.append(buffer, n);
-  fclose(file);
+  ReadWholeFile(Path, content);
   return content;
 }
 
 void WriteFile(const std::string &Path, const std::string &Text)
 {
-  FILE *file = fopen(Path.c_str(), "wb");
-  if (!file) {
-    ADD_FAILURE() << "cannot write " << Path;
-    return;
-  }
-  bool ok = fwrite(Text.data(), 1, Text.size(), file) == Text.size();
-  ok = fclose(file) == 0 && ok;
-  if (!ok)
+  if (!WriteWholeFile(Path, Text))
     ADD_FAILURE() << "cannot write " << Path;
 }
 
@@ -74,4 +69,131 @@ std::vector<std::string> SplitLines(const std::string &Text)
   for (std::string l; std::getline(in, l);)
     lines.push_back(l);
   return lines;
+}
+
+bool KilledAtFileSizeLimit(const std::function<void()> &Body)
+{
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) {
+    ADD_FAILURE() << "cannot fork";
+    return false;
+  }
+  if (pid == 0) {
+    struct rlimit none = { 0, 0 };
+    setrlimit(RLIMIT_CORE, &none);
+    signal(SIGXFSZ, SIG_DFL);
+    Body();
+    _exit(0);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid)
+    return false;
+  bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+  if (!killed)
+    ADD_FAILURE() << "the child was not ended by the file size limit: status " << status;
+  return killed;
+}
+
+void LimitFileSize(size_t Bytes)
+{
+  struct rlimit limit;
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = rlim_t(Bytes);
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+namespace {
+
+// A new file that has no name, open for reading and writing; -1 and a test
+// failure where none can be made.
+int NamelessFile()
+{
+  std::string name = MakeTempDir("vz-capture");
+  if (name.empty())
+    return -1;
+  std::string file = name + "/stream";
+  int fd = open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  RemoveTree(name); // the open file stays readable through fd
+  if (fd < 0)
+    ADD_FAILURE() << "cannot make a file for a capture in " << name;
+  return fd;
+}
+
+// All that was written to the open file Fd.
+std::string ReadAll(int Fd)
+{
+  std::string content;
+  char buffer[4096];
+  ssize_t n;
+  for (off_t at = 0; (n = pread(Fd, buffer, sizeof(buffer), at)) > 0; at += n)
+    content.append(buffer, size_t(n));
+  return content;
+}
+
+} // namespace
+
+cCapture::cCapture()
+{
+  fflush(stdout);
+  fflush(stderr);
+  outFd = NamelessFile();
+  errFd = NamelessFile();
+  if (outFd < 0 || errFd < 0)
+    return;
+  savedOut = dup(STDOUT_FILENO);
+  savedErr = dup(STDERR_FILENO);
+  dup2(outFd, STDOUT_FILENO);
+  dup2(errFd, STDERR_FILENO);
+}
+
+cCapture::~cCapture()
+{
+  Stop();
+}
+
+tCaptured cCapture::Stop()
+{
+  tCaptured result;
+  if (outFd >= 0 && errFd >= 0) {
+    result.out = ReadAll(outFd);
+    result.err = ReadAll(errFd);
+  }
+  if (savedOut >= 0) {
+    // What the streams held goes into the files, not to the real ones.
+    fflush(stdout);
+    fflush(stderr);
+    dup2(savedOut, STDOUT_FILENO);
+    dup2(savedErr, STDERR_FILENO);
+    close(savedOut);
+    close(savedErr);
+    savedOut = savedErr = -1;
+  }
+  if (outFd >= 0)
+    close(outFd);
+  if (errFd >= 0)
+    close(errFd);
+  outFd = errFd = -1;
+  return result;
+}
+
+tCaptured Capture(const std::function<void()> &Call)
+{
+  cCapture capture;
+  Call();
+  return capture.Stop();
+}
+
+tCaptured Capture(const std::function<int()> &Call, int &Result)
+{
+  return Capture([&] { Result = Call(); });
+}
+
+std::string CaptureOut(const std::function<void()> &Call)
+{
+  return Capture([&] {
+           Call();
+           fflush(stdout);
+         })
+    .out;
 }

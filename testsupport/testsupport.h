@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What the tests of every folder share: scratch directories that go away,
-// whole-file reads and writes, and lines of a text.
+// whole-file reads and writes, lines of a text, a save killed while it
+// writes, and what a call writes on the standard streams.
 #ifndef VURAZIVARU_TESTSUPPORT_TESTSUPPORT_H
 #define VURAZIVARU_TESTSUPPORT_TESTSUPPORT_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,5 +39,47 @@ void WriteFile(const std::string &Path, const std::string &Text);
 std::vector<std::string> ListDir(const std::string &Path);
 // The lines of Text, without their line feeds.
 std::vector<std::string> SplitLines(const std::string &Text);
+
+// Runs Body in a child process that writing a file beyond the limit of
+// LimitFileSize ends (SIGXFSZ, without a core file): a save killed while it
+// writes.  Whether the child ended so.
+bool KilledAtFileSizeLimit(const std::function<void()> &Body);
+// Limits the size of every file the process writes to Bytes.
+void LimitFileSize(size_t Bytes);
+
+// What a call wrote on the process's standard output and error.
+struct tCaptured {
+  std::string out;
+  std::string err;
+};
+
+// Sends the process's standard output and error (the descriptors 1 and 2)
+// to files that have no name, until Stop. What the C streams still hold in
+// their buffers at Stop is not in the result: code that must have flushed
+// its lines is seen as the descriptors saw it.
+class cCapture {
+private:
+  int savedOut = -1;
+  int savedErr = -1;
+  int outFd = -1;
+  int errFd = -1;
+public:
+  cCapture();
+  ~cCapture();
+  cCapture(const cCapture &) = delete;
+  cCapture &operator=(const cCapture &) = delete;
+  // What has reached the descriptors so far; ends the capture (the streams
+  // are flushed only then, into the files).
+  tCaptured Stop();
+};
+
+// What Call writes on both descriptors, its unflushed lines left out (see
+// cCapture).
+tCaptured Capture(const std::function<void()> &Call);
+// The same for a call with a result, which goes to Result.
+tCaptured Capture(const std::function<int()> &Call, int &Result);
+// What Call writes on standard output, flushed at its end: all that a
+// reader of the stream would see.
+std::string CaptureOut(const std::function<void()> &Call);
 
 #endif

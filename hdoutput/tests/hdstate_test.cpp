@@ -4,7 +4,7 @@
 // saved auto-format state. The caches are process-wide, so every case runs
 // in a child of a test process that never touches them.
 #include "hdoutput/hdstate.h"
-#include "sim/tests/simtest.h"
+#include "sim/tests/testkit.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ std::string WithoutMapped(const std::string &Text, int *Count = nullptr)
   return rest;
 }
 
-// One of the five operations, called without arguments.
+// One of the HD state operations, called without arguments.
 struct tOperation {
   const char *name;
   int (*call)();
@@ -68,7 +68,7 @@ protected:
     for (const tOperation &op : Operations) {
       for (int i = 0; i < 2; i++) {
         int result;
-        tCaptured c = Captured(op.call, result);
+        tCaptured c = Capture(op.call, result);
         EXPECT_EQ(result, op.failure) << op.name;
         EXPECT_EQ(c.err, Line + "\n") << op.name;
         int mapped = 0;
@@ -107,11 +107,11 @@ TEST_F(HdStateTest, WhenAreaOneCannotBeHadEveryOperationFailsAndTriesAgain)
     ExpectAllFail("Error: hd_get_area failed!");
     ASSERT_TRUE(dir.Sim().SetFailure("mmap"));
     int result;
-    tCaptured c = Captured(setfull, result);
+    tCaptured c = Capture(setfull, result);
     EXPECT_EQ(result, -1);
     EXPECT_EQ(c.err, "Error: hd_get_area failed!\n");
     ASSERT_TRUE(dir.Sim().SetFailure("none"));
-    c = Captured(setfull, result);
+    c = Capture(setfull, result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(c.err, "");
     EXPECT_EQ(dir.Field("placement2"), 0);
@@ -152,7 +152,7 @@ TEST_F(HdStateTest, AnAreaTooSmallForTheFieldsIsRefusedAndNothingWritten)
       // Once the driver has the whole area, the next call takes it.
       ASSERT_EQ(dir.Sim().Resize(1, HsaMinSize), 0);
       int result;
-      tCaptured c = Captured(setfull, result);
+      tCaptured c = Capture(setfull, result);
       EXPECT_EQ(result, 0);
       EXPECT_EQ(c.err, "");
       EXPECT_EQ(dir.Field("placement2"), 0);
@@ -167,7 +167,7 @@ TEST_F(HdStateTest, TheFirstOperationMapsTheAreaOnce)
     int mapped = 0;
     for (const tOperation &op : Operations) {
       int result;
-      tCaptured c = Captured(op.call, result);
+      tCaptured c = Capture(op.call, result);
       EXPECT_EQ(result, 0) << op.name;
       EXPECT_EQ(c.err, "") << op.name;
       int n;
@@ -189,7 +189,7 @@ TEST_P(SetAlphaTest, WritesAnyValueAndRaisesTheOsdCounter)
     int alpha = GetParam();
     std::vector<unsigned char> before = dir.Window();
     int result;
-    tCaptured c = Captured([alpha] { return setalpha(alpha); }, result);
+    tCaptured c = Capture([alpha] { return setalpha(alpha); }, result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(WithoutMapped(c.out), "SetAlpha: " + std::to_string(alpha) + "\n");
     EXPECT_EQ(dir.Field("osd_alpha"), alpha);
@@ -209,7 +209,7 @@ TEST_F(HdStateTest, SetCenterWritesOnlyThePlacementWord)
     dir.SetField("placement", 0);
     dir.SetField("placement2", 7);
     int result;
-    tCaptured c = Captured(setcenter, result);
+    tCaptured c = Capture(setcenter, result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(WithoutMapped(c.out), "SetCenter \n");
     EXPECT_EQ(dir.Field("placement"), -1);
@@ -223,7 +223,7 @@ TEST_F(HdStateTest, SetFullThenSetCenter)
 {
   InChild([this] {
     int result;
-    tCaptured c = Captured(setfull, result);
+    tCaptured c = Capture(setfull, result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(WithoutMapped(c.out), "");
     EXPECT_EQ(dir.Field("placement"), 0);
@@ -274,7 +274,7 @@ TEST_P(SwitchTest, SwitchesAndSwitchesBack)
     dir.SetField("c_h", s.c_h);
     dir.SetField("format_counter", 40);
     int result;
-    tCaptured c = Captured(switchToHDifAutoFormat, result);
+    tCaptured c = Capture(switchToHDifAutoFormat, result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(c.err, "");
     std::string lines = "AutoFormat: " + std::to_string(s.autoformat) + "\n" + "w: " + std::to_string(s.w) +
@@ -295,7 +295,7 @@ TEST_P(SwitchTest, SwitchesAndSwitchesBack)
 
     bool restores = s.switches && s.autoformat >= 0 && s.c_w >= 0 && s.c_h >= 0;
     std::vector<unsigned char> before = dir.Window();
-    c = Captured(switchBack, result);
+    c = Capture(switchBack, result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(c.err, "");
     if (!restores) {
@@ -313,7 +313,7 @@ TEST_P(SwitchTest, SwitchesAndSwitchesBack)
     EXPECT_EQ(oldHeight, -1);
     // Nothing saved any more.
     before = dir.Window();
-    c = Captured(switchBack, result);
+    c = Capture(switchBack, result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(c.out + c.err, "");
     EXPECT_EQ(dir.Window(), before);
@@ -336,7 +336,7 @@ TEST_F(HdStateTest, TwoSwitchesInARowRestoreTheFlagWithTheSwitchedSize)
   InChild([this] {
     EXPECT_EQ(switchToHDifAutoFormat(), 0); // 1920x1080 over 720x576
     int result;
-    tCaptured c = Captured(switchToHDifAutoFormat, result);
+    tCaptured c = Capture(switchToHDifAutoFormat, result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(c.out, "AutoFormat: 0\nw: 1920h: 1080\nc_w: 1920c_h: 1080\n");
     EXPECT_EQ(oldAutoformat, 1);
@@ -356,7 +356,7 @@ TEST_F(HdStateTest, SwitchBackWithNothingSavedDoesNothing)
   InChild([this] {
     std::vector<unsigned char> before = dir.Window();
     int result;
-    tCaptured c = Captured(switchBack, result);
+    tCaptured c = Capture(switchBack, result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(WithoutMapped(c.out) + c.err, "");
     EXPECT_EQ(dir.Window(), before);
@@ -365,7 +365,7 @@ TEST_F(HdStateTest, SwitchBackWithNothingSavedDoesNothing)
     EXPECT_EQ(switchToHDifAutoFormat(), 0);
     EXPECT_EQ(oldWidth, 720);
     before = dir.Window();
-    c = Captured(switchBack, result);
+    c = Capture(switchBack, result);
     EXPECT_EQ(c.out + c.err, "");
     EXPECT_EQ(dir.Window(), before);
   });

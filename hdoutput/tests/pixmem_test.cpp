@@ -3,7 +3,7 @@
 // process-wide, so every case runs in a child of a test process that never
 // touches it.
 #include "hdoutput/pixmem.h"
-#include "sim/tests/simtest.h"
+#include "sim/tests/testkit.h"
 
 #include <gtest/gtest.h>
 
@@ -92,13 +92,7 @@ TEST_F(PixmemTest, GetAreaMapsTheAreaAndFillsTheHandle)
   InChild([this] {
     ASSERT_EQ(hd_init(0), 0);
     pixmem_area_t *area = nullptr;
-    int unused;
-    tCaptured c = Captured(
-      [&] {
-        area = hd_get_area(1);
-        return 0;
-      },
-      unused);
+    tCaptured c = Capture([&] { area = hd_get_area(1); });
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(c.err, "");
     tMappedLine line = ParseMapped(c.out);
@@ -154,14 +148,8 @@ TEST_P(MappedLengthTest, CoversThePagesOfTheArea)
   ASSERT_EQ(dir.Sim().Move(1, c.phys), 0);
   InChild([&] {
     ASSERT_EQ(hd_init(0), 0);
-    int unused;
     pixmem_area_t *area = nullptr;
-    tCaptured out = Captured(
-      [&] {
-        area = hd_get_area(1);
-        return 0;
-      },
-      unused);
+    tCaptured out = Capture([&] { area = hd_get_area(1); });
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->length, c.length);
     EXPECT_EQ(uint32_t(static_cast<char *>(area->data) - static_cast<char *>(area->base)), c.phys % 4096);
@@ -210,7 +198,7 @@ TEST_F(PixmemTest, WithoutTheDeviceInitFailsEveryTimeAndPrintsNothing)
     unsetenv("PIXMEMSIM_DIR"); // the simulator passes the open on: no device node
     int result;
     for (int i = 0; i < 2; i++) {
-      tCaptured c = Captured([] { return hd_init(0); }, result);
+      tCaptured c = Capture([] { return hd_init(0); }, result);
       EXPECT_EQ(result, -1);
       EXPECT_EQ(c.out + c.err, "");
     }
@@ -252,14 +240,8 @@ TEST_P(GetAreaFailureTest, GivesNullSilently)
   ASSERT_TRUE(dir.Sim().SetFailure(GetParam().step));
   InChild([this] {
     ASSERT_EQ(hd_init(0), 0);
-    int unused;
     pixmem_area_t *area = nullptr;
-    tCaptured c = Captured(
-      [&] {
-        area = hd_get_area(1);
-        return 0;
-      },
-      unused);
+    tCaptured c = Capture([&] { area = hd_get_area(1); });
     EXPECT_EQ(area, nullptr);
     EXPECT_EQ(c.out + c.err, "");
     std::vector<std::string> requests = dir.Requests();
@@ -343,14 +325,8 @@ TEST_F(PixmemTest, CreateMakesAndMapsANewArea)
   InChild([this] {
     ASSERT_EQ(hd_init(0), 0);
     char name[] = "ignored";
-    int unused;
     pixmem_area_t *area = nullptr;
-    tCaptured c = Captured(
-      [&] {
-        area = hd_create_area(2, name, 0x1800, 5);
-        return 0;
-      },
-      unused);
+    tCaptured c = Capture([&] { area = hd_create_area(2, name, 0x1800, 5); });
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->id, 2);
     EXPECT_EQ(area->size, 0x1800);
@@ -372,21 +348,10 @@ TEST_F(PixmemTest, CreateOfAnExistingIdGivesItsHandleAsGetAreaDoes)
   InChild([this] {
     ASSERT_EQ(hd_init(0), 0);
     char name[] = "hsa";
-    int unused;
     pixmem_area_t *created = nullptr;
     pixmem_area_t *got = nullptr;
-    tCaptured c1 = Captured(
-      [&] {
-        created = hd_create_area(1, name, 0x400, 9);
-        return 0;
-      },
-      unused);
-    tCaptured c2 = Captured(
-      [&] {
-        got = hd_get_area(1);
-        return 0;
-      },
-      unused);
+    tCaptured c1 = Capture([&] { created = hd_create_area(1, name, 0x400, 9); });
+    tCaptured c2 = Capture([&] { got = hd_get_area(1); });
     ASSERT_TRUE(created && got);
     EXPECT_EQ(ParseMapped(c1.out).fixed, ParseMapped(c2.out).fixed);
     EXPECT_TRUE(ParseMapped(c1.out).ok) << c1.out;
@@ -404,14 +369,8 @@ TEST_F(PixmemTest, CreateFailingForAnotherReasonPrintsTheErrorAndGivesNull)
   InChild([this] {
     ASSERT_EQ(hd_init(0), 0);
     char name[] = "empty";
-    int unused;
     pixmem_area_t *area = reinterpret_cast<pixmem_area_t *>(1);
-    tCaptured c = Captured(
-      [&] {
-        area = hd_create_area(3, name, 0, 0);
-        return 0;
-      },
-      unused);
+    tCaptured c = Capture([&] { area = hd_create_area(3, name, 0, 0); });
     EXPECT_EQ(area, nullptr);
     EXPECT_EQ(c.out, std::string("hd_create_area: ") + strerror(EINVAL) + "\n");
     EXPECT_EQ(c.err, "");

@@ -170,69 +170,87 @@ TEST(IntItemStates, TheNextDigitBeginsANewNumberOnceTheCursorHasLeftTheItem)
 
 const char *const Texts[] = { "one", "two", "three" };
 
-TEST(StraItem, StepsThroughTheTextsAndWraps)
+// One key given to a list item: what it returns and the text shown after it.
+struct tStraStep {
+  int key;
+  eOSState state;
+  const char *shown;
+};
+
+// A list item made on an index and driven by keys.
+struct tStraCase {
+  const char *name;
+  int start;                    // the caller's index before the item is made
+  int count;                    // how many of Texts the list holds
+  int made;                     // the index once the item is made
+  const char *madeShown;        // the text shown then
+  std::vector<tStraStep> steps; // the keys, in order
+  int value;                    // the index after the keys
+};
+
+// gtest prints a case by its name.
+[[maybe_unused]] void PrintTo(const tStraCase &Case, std::ostream *Out)
 {
-  int value = 0;
-  cMenuEditStraItem item("Mode", &value, 3, Texts);
-  EXPECT_STREQ(item.Text(), "Mode:\tone");
-  std::vector<std::string> shown;
-  for (int k : { R, R, R, L, Rr, Rr, Rr }) {
-    item.ProcessKey(eKeys(k));
-    shown.push_back(item.Value());
-  }
-  EXPECT_EQ(shown, (std::vector<std::string>{ "two", "three", "one", "three", "three", "three", "three" }));
-  EXPECT_EQ(value, 2);
+  *Out << Case.name;
 }
 
-TEST(StraItem, ADigitChoosesTheTextOfItsNumber)
+class StraItem : public ::testing::TestWithParam<tStraCase> {};
+
+TEST_P(StraItem, KeysAsAUserPressesThem)
 {
-  const struct {
-    int start;
-    std::vector<int> keys;
-    int value;
-  } cases[] = {
-    { 0, { k2 }, 2 },        { 0, { k1 }, 1 },     { 1, { k0 }, 0 },
-    { 0, { k5 }, 0 },        { 0, { k2, k1 }, 2 }, { 0, { k0, k2 }, 2 },
-    { 0, { k2, R, k1 }, 1 }, { 2, { k9, k1 }, 2 }, { 1, { k1 | k_Repeat }, 1 },
-  };
-  for (const auto &c : cases) {
-    int value = c.start;
-    cMenuEditStraItem item("Mode", &value, 3, Texts);
-    for (int k : c.keys)
-      EXPECT_EQ(item.ProcessKey(eKeys(k)), osContinue);
-    EXPECT_EQ(value, c.value) << "from " << c.start << ", " << c.keys.size() << " keys";
-    EXPECT_STREQ(item.Value(), Texts[c.value]);
+  const tStraCase &c = GetParam();
+  int value = c.start;
+  cMenuEditStraItem item("Mode", &value, c.count, c.count ? Texts : nullptr);
+  EXPECT_EQ(value, c.made);
+  EXPECT_STREQ(item.Value(), c.madeShown);
+  EXPECT_EQ(item.Text(), std::string("Mode:\t") + c.madeShown);
+  for (size_t i = 0; i < c.steps.size(); i++) {
+    EXPECT_EQ(item.ProcessKey(eKeys(c.steps[i].key)), c.steps[i].state) << "key " << i;
+    EXPECT_STREQ(item.Value(), c.steps[i].shown) << "after key " << i;
   }
+  EXPECT_EQ(value, c.value);
 }
 
-TEST(StraItem, AnIndexOutsideTheListIsBroughtIntoItWhenMade)
-{
-  const struct {
-    int start;
-    int made;
-  } cases[] = { { 3, 2 }, { 7, 2 }, { INT_MAX, 2 }, { -1, 0 }, { INT_MIN, 0 } };
-  for (const auto &c : cases) {
-    int value = c.start;
-    cMenuEditStraItem item("Mode", &value, 3, Texts);
-    EXPECT_EQ(value, c.made) << c.start;
-    EXPECT_STREQ(item.Value(), Texts[c.made]);
-    EXPECT_EQ(item.ProcessKey(kOk), osUnknown);
-    EXPECT_EQ(item.ProcessKey(kLeft), osContinue);
-    EXPECT_EQ(value, (c.made + 2) % 3) << c.start;
-  }
-}
+const eOSState C = osContinue;
 
-TEST(StraItem, AnEmptyListShowsNoText)
-{
-  // Its range is 0 to -1: the index is brought to -1, and no key finds a text.
-  int value = 0;
-  cMenuEditStraItem item("Mode", &value, 0, nullptr);
-  EXPECT_EQ(value, -1);
-  EXPECT_STREQ(item.Value(), "?");
-  Keys(item, { R, L, Rr, k0 });
-  EXPECT_EQ(value, -1);
-  EXPECT_STREQ(item.Value(), "?");
-}
+INSTANTIATE_TEST_SUITE_P(
+  Keys, StraItem,
+  ::testing::Values(
+    tStraCase{ "StepsThroughTheTextsAndWraps",
+               0,
+               3,
+               0,
+               "one",
+               { { R, C, "two" },
+                 { R, C, "three" },
+                 { R, C, "one" },
+                 { L, C, "three" },
+                 { Rr, C, "three" },
+                 { Rr, C, "three" },
+                 { Rr, C, "three" } },
+               2 },
+    // A digit chooses the text of its number.
+    tStraCase{ "DigitTwo", 0, 3, 0, "one", { { k2, C, "three" } }, 2 },
+    tStraCase{ "DigitOne", 0, 3, 0, "one", { { k1, C, "two" } }, 1 },
+    tStraCase{ "DigitZero", 1, 3, 1, "two", { { k0, C, "one" } }, 0 },
+    tStraCase{ "ADigitPastTheListIsRefused", 0, 3, 0, "one", { { k5, C, "one" } }, 0 },
+    tStraCase{ "TwoDigitsPastTheListKeepTheFirst", 0, 3, 0, "one", { { k2, C, "three" }, { k1, C, "three" } }, 2 },
+    tStraCase{ "ALeadingZero", 0, 3, 0, "one", { { k0, C, "one" }, { k2, C, "three" } }, 2 },
+    tStraCase{ "RightBetweenDigits", 0, 3, 0, "one", { { k2, C, "three" }, { R, C, "one" }, { k1, C, "two" } }, 1 },
+    tStraCase{ "ARefusedDigitThenAnother", 2, 3, 2, "three", { { k9, C, "three" }, { k1, C, "three" } }, 2 },
+    tStraCase{ "AHeldDigit", 1, 3, 1, "two", { { k1 | k_Repeat, C, "two" } }, 1 },
+    // An index outside the list is brought into it when the item is made;
+    // Ok is left to the menu.
+    tStraCase{ "AboveTheList", 3, 3, 2, "three", { { kOk, osUnknown, "three" }, { L, C, "two" } }, 1 },
+    tStraCase{ "FarAboveTheList", 7, 3, 2, "three", { { kOk, osUnknown, "three" }, { L, C, "two" } }, 1 },
+    tStraCase{ "AtTheTopOfTheIntRange", INT_MAX, 3, 2, "three", { { kOk, osUnknown, "three" }, { L, C, "two" } }, 1 },
+    tStraCase{ "BelowTheList", -1, 3, 0, "one", { { kOk, osUnknown, "one" }, { L, C, "three" } }, 2 },
+    tStraCase{ "AtTheBottomOfTheIntRange", INT_MIN, 3, 0, "one", { { kOk, osUnknown, "one" }, { L, C, "three" } }, 2 },
+    // An empty list's range is 0 to -1: the index is brought to -1, and no
+    // key finds a text.
+    tStraCase{
+      "AnEmptyListShowsNoText", 0, 0, -1, "?", { { R, C, "?" }, { L, C, "?" }, { Rr, C, "?" }, { k0, C, "?" } }, -1 }),
+  [](const auto &test) { return std::string(test.param.name); });
 
 // --- Texts
 
@@ -494,9 +512,7 @@ TEST_F(SetupSave, OSDLanguageByNumberOrLocaleName)
     SCOPED_TRACE(std::string("OSDLanguage = ") + c.value);
     WriteFile(file, std::string("vz.mode = 1\nOSDLanguage = ") + c.value + "\n");
     setup.OSDLanguage = 7;
-    ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(setup.Load(file.c_str()));
-    std::string err = ::testing::internal::GetCapturedStderr();
+    std::string err = Capture([&] { EXPECT_TRUE(setup.Load(file.c_str())); }).err;
     EXPECT_EQ(setup.OSDLanguage, c.language);
     if (c.known)
       EXPECT_EQ(err, "");
@@ -546,9 +562,8 @@ TEST_F(SetupSave, AFailedSaveIsReportedAndLeavesTheOldFile)
   small.rlim_cur = 500;
   void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  ::testing::internal::CaptureStderr();
-  bool saved = setup.Save();
-  std::string err = ::testing::internal::GetCapturedStderr();
+  bool saved = false;
+  std::string err = Capture([&] { saved = setup.Save(); }).err;
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(saved);
@@ -564,9 +579,7 @@ TEST_F(SetupSave, ADirectoryThatCannotHoldTheFileIsReported)
   std::string inside = dir + "/f/setup.conf";
   ASSERT_TRUE(setup.Load(inside.c_str()));
   setup.Store("mode", "2", "vz");
-  ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(setup.Save());
-  std::string err = ::testing::internal::GetCapturedStderr();
+  std::string err = Capture([&] { EXPECT_FALSE(setup.Save()); }).err;
   EXPECT_EQ(err, "vdrhost: cannot save " + inside + ": " + strerror(ENOTDIR) + "; the old file stays\n");
 }
 
@@ -633,26 +646,13 @@ TEST_F(SetupSave, WhatKilledSavesLeftGoesAndNothingThatALiveSaveHolds)
   WriteFile(file, "vz.mode = 1\n");
   // Saves killed while they write: the file size limit's signal ends them.
   for (int i = 0; i < 3; i++) {
-    fflush(nullptr);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      struct rlimit none = { 0, 0 };
-      setrlimit(RLIMIT_CORE, &none);
+    ASSERT_TRUE(KilledAtFileSizeLimit([&] {
       cSetup killed;
       killed.Load(file.c_str());
       killed.Store("startURL", std::string(5000, 'u').c_str(), "vz");
-      struct rlimit small;
-      getrlimit(RLIMIT_FSIZE, &small);
-      small.rlim_cur = 1000;
-      setrlimit(RLIMIT_FSIZE, &small);
-      signal(SIGXFSZ, SIG_DFL);
+      LimitFileSize(1000);
       killed.Save();
-      _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+    }));
   }
   ASSERT_GE(ListDir(dir).size(), 2u) << "a killed save left its file";
   // A live save's file, held by its lock, and names that are no save's of
@@ -751,14 +751,15 @@ TEST_P(SetupUnreadable, IsReportedAndNeverReplaced)
   if (pid == 0) {
     if (c.asUser && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
       _exit(10);
-    if (!freopen(errFile.c_str(), "w", stderr))
-      _exit(11);
     cSetup mine;
-    bool loaded = mine.Load(file.c_str());
-    bool empty = !mine.First();
-    mine.Store("mode", "2", "vz");
-    bool saved = mine.Save();
-    fflush(stderr);
+    bool loaded = true, empty = false, saved = true;
+    std::string err = Capture([&] {
+                        loaded = mine.Load(file.c_str());
+                        empty = !mine.First();
+                        mine.Store("mode", "2", "vz");
+                        saved = mine.Save();
+                      }).err;
+    WriteFile(errFile, err);
     _exit(loaded ? 12 : saved ? 13 : !empty ? 14 : mine.First() ? 0 : 15);
   }
   // A FIFO or an endless device must not hang the test: the child gets 20 s.
@@ -799,9 +800,7 @@ TEST_F(SetupSave, GarbageIsQuotedAsAShortPrintableExcerpt)
   std::string huge(100000, 'g');
   std::string binary = std::string("\x01\x7f\xff\x1b[2J", 7) + "x";
   WriteFile(file, huge + "\n" + binary + "\n");
-  ::testing::internal::CaptureStderr();
-  EXPECT_TRUE(setup.Load(file.c_str()));
-  std::string err = ::testing::internal::GetCapturedStderr();
+  std::string err = Capture([&] { EXPECT_TRUE(setup.Load(file.c_str())); }).err;
   EXPECT_EQ(err, "vdrhost: " + file + ":1: not a setting, kept as it is: " + std::string(40, 'g') +
                    "...\n"
                    "vdrhost: " +
@@ -828,15 +827,12 @@ TEST(SystemExec, AShellThatCannotRunTheCommandIsReportedWithItsStatus)
   // One argument beyond the kernel's limit for a single argument: /bin/sh
   // cannot even be started with it.
   std::string tooLong = "true " + std::string(200000, 'x');
-  ::testing::internal::CaptureStderr();
-  int result = SystemExec(tooLong.c_str());
-  std::string err = ::testing::internal::GetCapturedStderr();
+  int result = 0;
+  std::string err = Capture([&] { return SystemExec(tooLong.c_str()); }, result).err;
   EXPECT_EQ(result, 127);
   EXPECT_EQ(err, std::string("vdrhost: /bin/sh could not run the command: ") + strerror(E2BIG) + " (status 127)\n");
   // A shell that runs reports for itself; the host adds nothing.
-  ::testing::internal::CaptureStderr();
-  result = SystemExec("exit 3");
-  err = ::testing::internal::GetCapturedStderr();
+  err = Capture([&] { return SystemExec("exit 3"); }, result).err;
   EXPECT_EQ(result, 3);
   EXPECT_EQ(err, "");
 }

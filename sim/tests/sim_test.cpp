@@ -3,7 +3,7 @@
 // stands in for: what it answers, what it refuses, what it logs, and that
 // everything else reaches the C library.
 #include "sim/simview.h"
-#include "sim/tests/simtest.h"
+#include "sim/tests/testkit.h"
 
 #include <gtest/gtest.h>
 

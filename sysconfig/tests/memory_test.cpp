@@ -52,8 +52,8 @@ void *operator new[](size_t Size)
     throw std::bad_alloc();
   ArraysMade++;
   memcpy(p, &Size, sizeof(Size));
-  long Live = BytesLive += long(Size);
-  for (long Peak = BytesPeak; Live > Peak && !BytesPeak.compare_exchange_weak(Peak, Live);)
+  long live = BytesLive += long(Size);
+  for (long peak = BytesPeak; live > peak && !BytesPeak.compare_exchange_weak(peak, live);)
     ;
   return p + SizeRoom;
 }
@@ -79,11 +79,11 @@ void operator delete[](void *p) noexcept
 {
   if (p) {
     ArraysFreed++;
-    char *Start = static_cast<char *>(p) - SizeRoom;
-    size_t Size;
-    memcpy(&Size, Start, sizeof(Size));
-    BytesLive -= long(Size);
-    free(Start);
+    char *start = static_cast<char *>(p) - SizeRoom;
+    size_t size;
+    memcpy(&size, start, sizeof(size));
+    BytesLive -= long(size);
+    free(start);
   }
 }
 
@@ -97,114 +97,114 @@ namespace {
 // A file of Count entries.
 std::string FileOf(int Count)
 {
-  std::string Content = "# settings\n";
+  std::string content = "# settings\n";
   for (int i = 0; i < Count; i++)
-    Content += "NAME_" + std::to_string(i) + "=\"value " + std::to_string(i) + "\"\n";
-  return Content;
+    content += "NAME_" + std::to_string(i) + "=\"value " + std::to_string(i) + "\"\n";
+  return content;
 }
 
 TEST(SysconfigMemory, SessionsLoseNothing)
 {
-  cTempDir Dir;
-  std::string Path = Dir.File("sysconfig");
-  WriteFile(Path, FileOf(50));
+  cTempDir dir;
+  std::string path = dir.File("sysconfig");
+  WriteFile(path, FileOf(50));
   {
     // the plugin drops the previous instance before making the next one
-    long Before = ArraysLive();
-    Sysconfig *Current = nullptr;
-    for (int Session = 0; Session < 20; Session++) {
-      delete Current;
-      Current = new Sysconfig;
-      Current->LoadFile(Path.c_str());
+    long before = ArraysLive();
+    Sysconfig *current = nullptr;
+    for (int session = 0; session < 20; session++) {
+      delete current;
+      current = new Sysconfig;
+      current->LoadFile(path.c_str());
       ASSERT_STREQ(Sysconfig::GetVariable("NAME_49"), "value 49");
     }
-    delete Current;
-    EXPECT_EQ(ArraysLive(), Before);
+    delete current;
+    EXPECT_EQ(ArraysLive(), before);
   }
   {
     // a new instance alone, with the earlier ones left behind
-    long Before = ArraysLive();
-    for (int Session = 0; Session < 20; Session++) {
-      Sysconfig *Current = new Sysconfig;
-      Current->LoadFile(Path.c_str());
+    long before = ArraysLive();
+    for (int session = 0; session < 20; session++) {
+      Sysconfig *current = new Sysconfig;
+      current->LoadFile(path.c_str());
       ASSERT_STREQ(Sysconfig::GetVariable("NAME_0"), "value 0");
-      operator delete(Current); // the instance's storage, not its table
+      operator delete(current); // the instance's storage, not its table
     }
-    Sysconfig Last;
-    EXPECT_EQ(ArraysLive(), Before);
+    Sysconfig last;
+    EXPECT_EQ(ArraysLive(), before);
   }
 }
 
 TEST(SysconfigMemory, LoadingAMissingFileKeepsOnlyTheName)
 {
-  cTempDir Dir;
-  std::string Path = Dir.File("absent");
-  Sysconfig Config;
-  long Before = ArraysLive();
-  CaptureOut([&] { Config.LoadFile(Path.c_str()); });
-  EXPECT_EQ(ArraysLive(), Before + 1);
-  Config.destroy();
-  EXPECT_EQ(ArraysLive(), Before);
+  cTempDir dir;
+  std::string path = dir.File("absent");
+  Sysconfig config;
+  long before = ArraysLive();
+  CaptureOut([&] { config.LoadFile(path.c_str()); });
+  EXPECT_EQ(ArraysLive(), before + 1);
+  config.destroy();
+  EXPECT_EQ(ArraysLive(), before);
 }
 
 TEST(SysconfigMemory, GrowingTableDoesNotCopyItsTexts)
 {
   // Two texts per entry, and new storage for the table only now and then.
-  Sysconfig Config;
-  const int Count = 4000;
-  long Before = ArraysMade;
-  for (int i = 0; i < Count; i++)
-    Config.addVariable("NAME", "value");
-  long Made = ArraysMade - Before;
-  EXPECT_GE(Made, 2L * Count);
-  EXPECT_LE(Made, 2L * Count + 64);
-  Config.destroy();
+  Sysconfig config;
+  const int count = 4000;
+  long before = ArraysMade;
+  for (int i = 0; i < count; i++)
+    config.addVariable("NAME", "value");
+  long made = ArraysMade - before;
+  EXPECT_GE(made, 2L * count);
+  EXPECT_LE(made, 2L * count + 64);
+  config.destroy();
 }
 
 TEST(SysconfigMemory, NullResultsAllocateNothing)
 {
-  long Before = ArraysMade;
+  long before = ArraysMade;
   EXPECT_EQ(Util::Strdupnew(nullptr), nullptr);
   EXPECT_EQ(Util::Strdupnew(nullptr, 10), nullptr);
   EXPECT_EQ(Util::Strdupnew(nullptr, "x"), nullptr);
   EXPECT_EQ(Util::Strdupnew("x", (const char *)nullptr), nullptr);
-  EXPECT_EQ(ArraysMade, Before);
+  EXPECT_EQ(ArraysMade, before);
 }
 
 TEST(SysconfigMemory, ALoadedFileCostsItsBytesAndASlotPerEntryOnly)
 {
   // Blank lines and comments, 600 kB of them, around three entries.
-  cTempDir Dir;
-  std::string Path = Dir.File("sysconfig");
-  std::string Content = "A=\"1\"\n";
+  cTempDir dir;
+  std::string path = dir.File("sysconfig");
+  std::string content = "A=\"1\"\n";
   for (int i = 0; i < 100000; i++)
-    Content += "\n\n# c\n";
-  Content += "B=\"2\"\n# C=\"3\"\n\nC=\"3\"";
-  WriteFile(Path, Content);
-  Sysconfig Config;
-  long Before = BytesLive;
+    content += "\n\n# c\n";
+  content += "B=\"2\"\n# C=\"3\"\n\nC=\"3\"";
+  WriteFile(path, content);
+  Sysconfig config;
+  long before = BytesLive;
   BytesPeak = long(BytesLive);
-  Config.LoadFile(Path.c_str());
+  config.LoadFile(path.c_str());
   EXPECT_STREQ(Sysconfig::GetVariable("C"), "3");
   // The table's array keeps its length beside its slots: a few bytes more.
-  long Most = long(Content.size()) + 2 + long(Path.size()) + 1 + 3 * long(sizeof(Variable)) + 16;
-  EXPECT_LE(BytesPeak - Before, Most) << "the file's bytes, its name and three slots";
-  Config.destroy();
+  long most = long(content.size()) + 2 + long(path.size()) + 1 + 3 * long(sizeof(Variable)) + 16;
+  EXPECT_LE(BytesPeak - before, most) << "the file's bytes, its name and three slots";
+  config.destroy();
 }
 
 // One operation on the table whose allocations are made to fail one after
 // another; Check says whether what it printed (at most one line) and left
 // is right for a failure.
 struct tAllocationCase {
-  const char *Name;
-  std::function<void(Sysconfig &Config, const std::string &Path)> Prepare; // not made to fail
-  std::function<void(Sysconfig &Config, const std::string &Path)> Run;
-  std::function<std::string(Sysconfig &Config, const std::string &Path, const std::string &Out)> Check; // "" if right
+  const char *name;
+  std::function<void(Sysconfig &Config, const std::string &Path)> prepare; // not made to fail
+  std::function<void(Sysconfig &Config, const std::string &Path)> run;
+  std::function<std::string(Sysconfig &Config, const std::string &Path, const std::string &Out)> check; // "" if right
 };
 
 void PrintTo(const tAllocationCase &c, std::ostream *Out)
 {
-  *Out << c.Name;
+  *Out << c.name;
 }
 
 class SysconfigAllocationFailure : public testing::TestWithParam<tAllocationCase> {};
@@ -212,19 +212,19 @@ class SysconfigAllocationFailure : public testing::TestWithParam<tAllocationCase
 TEST_P(SysconfigAllocationFailure, IsReportedInOneLineAndNeverThrown)
 {
   const tAllocationCase &c = GetParam();
-  cTempDir Dir;
-  std::string Path = Dir.File("sysconfig");
-  const std::string Old = "A=\"1\"\n# comment\nB=\"2\"\n";
-  int Failed = 0;
-  for (long Which = 0; Which < 1000; Which++) {
-    WriteFile(Path, Old);
-    Sysconfig Config;
-    c.Prepare(Config, Path);
+  cTempDir dir;
+  std::string path = dir.File("sysconfig");
+  const std::string old = "A=\"1\"\n# comment\nB=\"2\"\n";
+  int failed = 0;
+  for (long which = 0; which < 1000; which++) {
+    WriteFile(path, old);
+    Sysconfig config;
+    c.prepare(config, path);
     bool Threw = false, Hit = false;
-    std::string Out = CaptureOut([&] {
-      FailIn = Which;
+    std::string out = CaptureOut([&] {
+      FailIn = which;
       try {
-        c.Run(Config, Path);
+        c.run(config, path);
       }
       catch (...) {
         Threw = true;
@@ -232,15 +232,15 @@ TEST_P(SysconfigAllocationFailure, IsReportedInOneLineAndNeverThrown)
       Hit = FailIn < 0;
       FailIn = -1; // before the capture's own allocations
     });
-    ASSERT_FALSE(Threw) << "allocation " << Which << " failed with an exception";
+    ASSERT_FALSE(Threw) << "allocation " << which << " failed with an exception";
     if (!Hit)
       break; // the operation made fewer allocations: all of them have failed once
-    Failed++;
-    EXPECT_LE(std::count(Out.begin(), Out.end(), '\n'), 1) << "allocation " << Which << ": " << Out;
-    EXPECT_EQ(c.Check(Config, Path, Out), "") << "allocation " << Which;
-    Config.destroy();
+    failed++;
+    EXPECT_LE(std::count(out.begin(), out.end(), '\n'), 1) << "allocation " << which << ": " << out;
+    EXPECT_EQ(c.check(config, path, out), "") << "allocation " << which;
+    config.destroy();
   }
-  EXPECT_GT(Failed, 0) << "the operation allocates nothing";
+  EXPECT_GT(failed, 0) << "the operation allocates nothing";
 }
 
 const tAllocationCase AllocationCases[] = {
@@ -275,18 +275,18 @@ const tAllocationCase AllocationCases[] = {
       if (Out.rfind("Could not store entry: ", 0) != 0 ||
           Out.find(", errno=" + std::to_string(ENOMEM) + "\n") == std::string::npos)
         return "message: " + Out;
-      const char *A = Sysconfig::GetVariable("A");
-      const char *New = Sysconfig::GetVariable("NEW");
+      const char *a = Sysconfig::GetVariable("A");
+      const char *added = Sysconfig::GetVariable("NEW");
       // Each change is whole or not made at all.
-      if (!A || (std::string(A) != "1" && std::string(A) != "changed"))
+      if (!a || (std::string(a) != "1" && std::string(a) != "changed"))
         return std::string("A is lost");
-      return std::string(New && std::string(New) != "value" ? "NEW is half made" : "");
+      return std::string(added && std::string(added) != "value" ? "NEW is half made" : "");
     } },
 };
 
 INSTANTIATE_TEST_SUITE_P(Operations, SysconfigAllocationFailure, testing::ValuesIn(AllocationCases),
                          [](const testing::TestParamInfo<tAllocationCase> &Info) {
-                           return std::string(Info.param.Name);
+                           return std::string(Info.param.name);
                          });
 
 } // namespace

@@ -31,22 +31,22 @@ namespace {
 
 // A lookup and its expected result; nullopt where the name must be absent.
 struct tLookup {
-  std::string Name;
-  std::optional<std::string> Value;
+  std::string name;
+  std::optional<std::string> value;
 };
 
 // One file and the table it must load into.
 struct tReadCase {
-  const char *Id;
-  std::string Content;
-  std::vector<tEntry> Entries;  // the whole table, in order
-  std::vector<tLookup> Lookups; // further lookups beyond the entries' own
+  const char *id;
+  std::string content;
+  std::vector<tEntry> entries;  // the whole table, in order
+  std::vector<tLookup> lookups; // further lookups beyond the entries' own
 };
 
 // Names the case in test output.
 [[maybe_unused]] void PrintTo(const tReadCase &Case, std::ostream *Out)
 {
-  *Out << Case.Id;
+  *Out << Case.id;
 }
 
 std::string Bytes(const char *Data, size_t Size)
@@ -58,19 +58,19 @@ std::string Bytes(const char *Data, size_t Size)
 // on, text that would look like an entry of its own if the line were cut.
 std::string LongLine()
 {
-  std::string Line = "LONG=\"";
-  Line.append(1024 - Line.size(), 'a');
-  Line += "INJECTED=\"1\"";
-  Line.append(5000 - 1 - Line.size(), 'b');
-  Line += "\"";
-  return Line;
+  std::string line = "LONG=\"";
+  line.append(1024 - line.size(), 'a');
+  line += "INJECTED=\"1\"";
+  line.append(5000 - 1 - line.size(), 'b');
+  line += "\"";
+  return line;
 }
 
 // The value that LongLine() gives.
 std::string LongValue()
 {
-  std::string Line = LongLine();
-  return Line.substr(6, Line.size() - 7);
+  std::string line = LongLine();
+  return line.substr(6, line.size() - 7);
 }
 
 const tReadCase ReadCases[] = {
@@ -127,64 +127,64 @@ const tReadCase ReadCases[] = {
 
 class cReadTest : public testing::TestWithParam<tReadCase> {
 protected:
-  cTempDir Dir;
-  Sysconfig Config;
+  cTempDir dir;
+  Sysconfig config;
 };
 
 TEST_P(cReadTest, LoadsTheTable)
 {
-  const tReadCase &Case = GetParam();
-  std::string Path = Dir.File("sysconfig");
-  WriteFile(Path, Case.Content);
-  std::string Out = CaptureOut([&] { EXPECT_TRUE(Config.LoadFile(Path.c_str())); });
-  EXPECT_EQ(Out, "");
-  EXPECT_EQ(CurrentTable(Config), PrintedTable(Case.Entries));
-  for (size_t i = 0; i < Case.Entries.size(); i++) {
-    const tEntry &e = Case.Entries[i];
-    bool First = true;
+  const tReadCase &row = GetParam();
+  std::string path = dir.File("sysconfig");
+  WriteFile(path, row.content);
+  std::string out = CaptureOut([&] { EXPECT_TRUE(config.LoadFile(path.c_str())); });
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(CurrentTable(config), PrintedTable(row.entries));
+  for (size_t i = 0; i < row.entries.size(); i++) {
+    const tEntry &e = row.entries[i];
+    bool first = true;
     for (size_t j = 0; j < i; j++)
-      First = First && Case.Entries[j].first != e.first;
-    if (!First)
+      first = first && row.entries[j].first != e.first;
+    if (!first)
       continue;
-    const char *Value = Sysconfig::GetVariable(e.first.c_str());
-    ASSERT_NE(Value, nullptr) << e.first;
-    EXPECT_EQ(Value, e.second) << e.first;
+    const char *value = Sysconfig::GetVariable(e.first.c_str());
+    ASSERT_NE(value, nullptr) << e.first;
+    EXPECT_EQ(value, e.second) << e.first;
   }
-  for (const tLookup &l : Case.Lookups) {
-    const char *Value = Sysconfig::GetVariable(l.Name.c_str());
-    if (l.Value) {
-      ASSERT_NE(Value, nullptr) << l.Name;
-      EXPECT_EQ(Value, *l.Value) << l.Name;
+  for (const tLookup &l : row.lookups) {
+    const char *value = Sysconfig::GetVariable(l.name.c_str());
+    if (l.value) {
+      ASSERT_NE(value, nullptr) << l.name;
+      EXPECT_EQ(value, *l.value) << l.name;
     }
     else
-      EXPECT_EQ(Value, nullptr) << l.Name;
+      EXPECT_EQ(value, nullptr) << l.name;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, cReadTest, testing::ValuesIn(ReadCases),
-                         [](const testing::TestParamInfo<tReadCase> &Info) { return std::string(Info.param.Id); });
+                         [](const testing::TestParamInfo<tReadCase> &Info) { return std::string(Info.param.id); });
 
 TEST(SysconfigLoad, MissingFileIsReportedAndRemembered)
 {
-  cTempDir Dir;
-  std::string Path = Dir.File("absent");
-  Sysconfig Config;
-  bool Result = false;
-  std::string Out = CaptureOut([&] { Result = Config.LoadFile(Path.c_str()); });
-  EXPECT_TRUE(Result);
-  EXPECT_EQ(Out, "Could not read file: " + Path + ", errno=" + std::to_string(ENOENT) + "\n");
-  ASSERT_NE(Config.GetFileName(), nullptr);
-  EXPECT_STREQ(Config.GetFileName(), Path.c_str());
+  cTempDir dir;
+  std::string path = dir.File("absent");
+  Sysconfig config;
+  bool result = false;
+  std::string out = CaptureOut([&] { result = config.LoadFile(path.c_str()); });
+  EXPECT_TRUE(result);
+  EXPECT_EQ(out, "Could not read file: " + path + ", errno=" + std::to_string(ENOENT) + "\n");
+  ASSERT_NE(config.GetFileName(), nullptr);
+  EXPECT_STREQ(config.GetFileName(), path.c_str());
   EXPECT_EQ(Sysconfig::GetVariable("PROXY_IP"), nullptr);
   EXPECT_EQ(Sysconfig::GetVariable(""), nullptr);
-  EXPECT_EQ(CurrentTable(Config), "");
+  EXPECT_EQ(CurrentTable(config), "");
 }
 
 // Something that is not a regular file in place of the file.
 struct tNotAFileCase {
-  const char *Id;
-  void (*Make)(const std::string &Path);
-  int Errno; // in the read message
+  const char *id;
+  void (*make)(const std::string &Path);
+  int error; // in the read message
 };
 
 void MakeDirectory(const std::string &Path)
@@ -207,37 +207,51 @@ void MakeNullLink(const std::string &Path)
 // Names the case in test output.
 [[maybe_unused]] void PrintTo(const tNotAFileCase &Case, std::ostream *Out)
 {
-  *Out << Case.Id;
+  *Out << Case.id;
 }
 
 class cNotAFileTest : public testing::TestWithParam<tNotAFileCase> {};
 
+// Loads the file Path in a child process, which has Seconds to finish and
+// is bounded by Limit first, and checks there that LoadFile returned true
+// and that Check holds of the table; what LoadFile wrote on stdout (a
+// failure of the test where the child did not pass).
+std::string LoadInChild(const std::string &Path, unsigned Seconds, const std::function<void()> &Limit,
+                        const std::function<bool(Sysconfig &)> &Check)
+{
+  cTempDir dir("vz-load");
+  std::string outFile = dir.File("out");
+  fflush(nullptr);
+  pid_t pid = fork();
+  EXPECT_GE(pid, 0);
+  if (pid == 0) {
+    alarm(Seconds);
+    Limit();
+    Sysconfig Config;
+    bool Result = false;
+    WriteFile(outFile, CaptureOut([&] { Result = Config.LoadFile(Path.c_str()); }));
+    _exit(Result && Check(Config) ? 0 : 4);
+  }
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  return ReadFile(outFile);
+}
+
 TEST_P(cNotAFileTest, IsReportedAndReadAsAMissingFile)
 {
   const tNotAFileCase &c = GetParam();
-  cTempDir Dir;
-  std::string Path = Dir.File("sysconfig");
-  c.Make(Path);
+  cTempDir dir;
+  std::string path = dir.File("sysconfig");
+  c.make(path);
   // In a child with 10 s to finish: a FIFO or an endless device must not
   // hang or fill the test.
-  std::string OutFile = Dir.File("out");
-  fflush(nullptr);
-  pid_t Pid = fork();
-  ASSERT_GE(Pid, 0);
-  if (Pid == 0) {
-    alarm(10);
-    if (!freopen(OutFile.c_str(), "w", stdout))
-      _exit(3);
-    Sysconfig Config;
-    bool Result = Config.LoadFile(Path.c_str());
-    bool Empty = Sysconfig::GetVariable("") == nullptr && Config.GetFileName() && Path == Config.GetFileName();
-    fflush(stdout);
-    _exit(Result && Empty ? 0 : 4);
-  }
-  int Status = 0;
-  ASSERT_EQ(waitpid(Pid, &Status, 0), Pid);
-  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "status " << Status;
-  EXPECT_EQ(ReadFile(OutFile), "Could not read file: " + Path + ", errno=" + std::to_string(c.Errno) + "\n");
+  std::string out = LoadInChild(
+    path, 10, [] {},
+    [&](Sysconfig &Config) {
+      return Sysconfig::GetVariable("") == nullptr && Config.GetFileName() && path == Config.GetFileName();
+    });
+  EXPECT_EQ(out, "Could not read file: " + path + ", errno=" + std::to_string(c.error) + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, cNotAFileTest,
@@ -245,28 +259,28 @@ INSTANTIATE_TEST_SUITE_P(Kinds, cNotAFileTest,
                                          tNotAFileCase{ "Fifo", MakeFifo, EINVAL },
                                          tNotAFileCase{ "LinkToDevZero", MakeZeroLink, EINVAL },
                                          tNotAFileCase{ "LinkToDevNull", MakeNullLink, EINVAL }),
-                         [](const testing::TestParamInfo<tNotAFileCase> &Info) { return std::string(Info.param.Id); });
+                         [](const testing::TestParamInfo<tNotAFileCase> &Info) { return std::string(Info.param.id); });
 
 // A file too large to be a system configuration file, by kind.
 struct tHostileCase {
-  const char *Id;
-  std::function<bool(FILE *File, const std::string &Path)> Write; // writes the file; false on failure
-  bool Refused;                                                   // false: at the limit, and loaded
+  const char *id;
+  std::function<bool(FILE *File, const std::string &Path)> write; // writes the file; false on failure
+  bool refused;                                                   // false: at the limit, and loaded
 };
 
 // Names the case in test output.
 [[maybe_unused]] void PrintTo(const tHostileCase &Case, std::ostream *Out)
 {
-  *Out << Case.Id;
+  *Out << Case.id;
 }
 
 // Writes Count bytes of Byte.
 bool Bytes(FILE *File, size_t Count, char Byte)
 {
-  std::string Block(65536, Byte);
-  for (size_t Done = 0; Done < Count; Done += Block.size()) {
-    size_t n = Count - Done < Block.size() ? Count - Done : Block.size();
-    if (fwrite(Block.data(), 1, n, File) != n)
+  std::string block(65536, Byte);
+  for (size_t done = 0; done < Count; done += block.size()) {
+    size_t n = Count - done < block.size() ? Count - done : block.size();
+    if (fwrite(block.data(), 1, n, File) != n)
       return false;
   }
   return true;
@@ -277,40 +291,28 @@ class cHostileFileTest : public testing::TestWithParam<tHostileCase> {};
 TEST_P(cHostileFileTest, IsRefusedInOneLineWithAnEmptyTable)
 {
   const tHostileCase &c = GetParam();
-  cTempDir Dir;
-  std::string Path = Dir.File("sysconfig");
-  FILE *File = fopen(Path.c_str(), "w");
-  ASSERT_NE(File, nullptr);
-  bool Written = c.Write(File, Path);
-  ASSERT_EQ(fclose(File), 0);
-  ASSERT_TRUE(Written);
+  cTempDir dir;
+  std::string path = dir.File("sysconfig");
+  FILE *file = fopen(path.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  bool written = c.write(file, path);
+  ASSERT_EQ(fclose(file), 0);
+  ASSERT_TRUE(written);
   // In a child, with its memory bounded where no sanitizer needs the room:
   // a table of the file's size, or of a slot per line, does not fit.
-  std::string OutFile = Dir.File("out");
-  fflush(nullptr);
-  pid_t Pid = fork();
-  ASSERT_GE(Pid, 0);
-  if (Pid == 0) {
-    alarm(20);
-    struct rlimit None = { 0, 0 };
-    setrlimit(RLIMIT_CORE, &None);
+  auto bounded = [] {
+    struct rlimit none = { 0, 0 };
+    setrlimit(RLIMIT_CORE, &none);
 #if !defined(__SANITIZE_ADDRESS__)
-    struct rlimit Memory = { 256u << 20, 256u << 20 };
-    setrlimit(RLIMIT_AS, &Memory);
+    struct rlimit memory = { 256u << 20, 256u << 20 };
+    setrlimit(RLIMIT_AS, &memory);
 #endif
-    if (!freopen(OutFile.c_str(), "w", stdout))
-      _exit(3);
-    Sysconfig Config;
-    bool Result = Config.LoadFile(Path.c_str());
-    const char *Last = Sysconfig::GetVariable("LAST");
-    bool Ok = Result && (c.Refused ? Last == nullptr : Last && std::string(Last) == "yes");
-    fflush(stdout);
-    _exit(Ok ? 0 : 4);
-  }
-  int Status = 0;
-  ASSERT_EQ(waitpid(Pid, &Status, 0), Pid);
-  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "status " << Status;
-  EXPECT_EQ(ReadFile(OutFile), c.Refused ? "Could not read file: " + Path + ", larger than 1048576 bytes\n" : "");
+  };
+  std::string out = LoadInChild(path, 20, bounded, [&](Sysconfig &) {
+    const char *last = Sysconfig::GetVariable("LAST");
+    return c.refused ? last == nullptr : last && std::string(last) == "yes";
+  });
+  EXPECT_EQ(out, c.refused ? "Could not read file: " + path + ", larger than 1048576 bytes\n" : "");
 }
 
 // The line of an entry that the cases put last.
@@ -344,112 +346,112 @@ INSTANTIATE_TEST_SUITE_P(
                                          fputs(LastLine.c_str(), File) >= 0;
                                 },
                                 false }),
-  [](const testing::TestParamInfo<tHostileCase> &Info) { return std::string(Info.param.Id); });
+  [](const testing::TestParamInfo<tHostileCase> &Info) { return std::string(Info.param.id); });
 
 TEST(SysconfigLoad, ManyEntriesAreAllLoadedInOrder)
 {
   // More entries than the reader notes in its first piece, with blank lines
   // and comments between them.
-  cTempDir Dir;
-  std::string Path = Dir.File("sysconfig");
-  std::string Content;
-  std::vector<tEntry> Expected;
+  cTempDir dir;
+  std::string path = dir.File("sysconfig");
+  std::string content;
+  std::vector<tEntry> expected;
   for (int i = 0; i < 1500; i++) {
-    std::string Name = "NAME_" + std::to_string(i), Value = "value " + std::to_string(i);
-    Content += (i % 7 == 0 ? "# group\n\n" : "") + Name + "=\"" + Value + "\"\n";
-    Expected.push_back(tEntry(Name, Value));
+    std::string name = "NAME_" + std::to_string(i), value = "value " + std::to_string(i);
+    content += (i % 7 == 0 ? "# group\n\n" : "") + name + "=\"" + value + "\"\n";
+    expected.push_back(tEntry(name, value));
   }
-  WriteFile(Path, Content);
-  Sysconfig Config;
-  EXPECT_EQ(CaptureOut([&] { Config.LoadFile(Path.c_str()); }), "");
-  EXPECT_EQ(CurrentTable(Config), PrintedTable(Expected));
+  WriteFile(path, content);
+  Sysconfig config;
+  EXPECT_EQ(CaptureOut([&] { config.LoadFile(path.c_str()); }), "");
+  EXPECT_EQ(CurrentTable(config), PrintedTable(expected));
 }
 
 TEST(SysconfigLoad, SecondLoadReplacesTheTable)
 {
-  cTempDir Dir;
-  WriteFile(Dir.File("one"), "A=\"1\"\nB=\"1\"\n");
-  WriteFile(Dir.File("two"), "B=\"2\"\nC=\"2\"\n");
-  Sysconfig Config;
-  Config.LoadFile(Dir.File("one").c_str());
-  Config.LoadFile(Dir.File("two").c_str());
-  EXPECT_EQ(CurrentTable(Config), PrintedTable({ { "B", "2" }, { "C", "2" } }));
-  EXPECT_STREQ(Config.GetFileName(), Dir.File("two").c_str());
+  cTempDir dir;
+  WriteFile(dir.File("one"), "A=\"1\"\nB=\"1\"\n");
+  WriteFile(dir.File("two"), "B=\"2\"\nC=\"2\"\n");
+  Sysconfig config;
+  config.LoadFile(dir.File("one").c_str());
+  config.LoadFile(dir.File("two").c_str());
+  EXPECT_EQ(CurrentTable(config), PrintedTable({ { "B", "2" }, { "C", "2" } }));
+  EXPECT_STREQ(config.GetFileName(), dir.File("two").c_str());
   // a missing file after a good one leaves nothing of the earlier table
-  CaptureOut([&] { Config.LoadFile(Dir.File("none").c_str()); });
+  CaptureOut([&] { config.LoadFile(dir.File("none").c_str()); });
   EXPECT_EQ(Sysconfig::GetVariable("B"), nullptr);
 }
 
 TEST(SysconfigLoad, ReloadFromTheRememberedName)
 {
-  cTempDir Dir;
-  std::string Path = Dir.File("sysconfig");
-  WriteFile(Path, "A=\"1\"\n");
-  Sysconfig Config;
-  Config.LoadFile(Path.c_str());
-  WriteFile(Path, "A=\"2\"\n");
-  std::string Out = CaptureOut([&] { Config.LoadFile(Config.GetFileName()); });
-  EXPECT_EQ(Out, "");
-  EXPECT_STREQ(Config.GetFileName(), Path.c_str());
+  cTempDir dir;
+  std::string path = dir.File("sysconfig");
+  WriteFile(path, "A=\"1\"\n");
+  Sysconfig config;
+  config.LoadFile(path.c_str());
+  WriteFile(path, "A=\"2\"\n");
+  std::string out = CaptureOut([&] { config.LoadFile(config.GetFileName()); });
+  EXPECT_EQ(out, "");
+  EXPECT_STREQ(config.GetFileName(), path.c_str());
   EXPECT_STREQ(Sysconfig::GetVariable("A"), "2");
 }
 
 TEST(SysconfigLoad, ReadLineGivesEveryLineWhole)
 {
-  cTempDir Dir;
-  std::string Path = Dir.File("lines");
-  std::string Long(3000, 'z');
-  WriteFile(Path, std::string("one\n\n", 5) + Long + "\n" + Bytes("a\0b\nlast", 8));
-  Sysconfig Config;
-  FILE *File = fopen(Path.c_str(), "r");
-  ASSERT_NE(File, nullptr);
-  std::vector<std::string> Lines;
-  while (char *Line = Config.readLine(File)) {
-    Lines.push_back(Line);
-    delete[] Line;
+  cTempDir dir;
+  std::string path = dir.File("lines");
+  std::string longLine(3000, 'z');
+  WriteFile(path, std::string("one\n\n", 5) + longLine + "\n" + Bytes("a\0b\nlast", 8));
+  Sysconfig config;
+  FILE *file = fopen(path.c_str(), "r");
+  ASSERT_NE(file, nullptr);
+  std::vector<std::string> lines;
+  while (char *line = config.readLine(file)) {
+    lines.push_back(line);
+    delete[] line;
   }
-  fclose(File);
-  EXPECT_EQ(Lines, (std::vector<std::string>{ "one", "", Long, "a", "last" }));
+  fclose(file);
+  EXPECT_EQ(lines, (std::vector<std::string>{ "one", "", longLine, "a", "last" }));
 }
 
 TEST(SysconfigLoad, ConstructionAndDestroyEmptyTheSharedTable)
 {
-  cTempDir Dir;
-  WriteFile(Dir.File("sysconfig"), "USE_PROXY=\"yes\"\n");
-  Sysconfig *First = new Sysconfig;
-  First->LoadFile(Dir.File("sysconfig").c_str());
-  Sysconfig Second;
+  cTempDir dir;
+  WriteFile(dir.File("sysconfig"), "USE_PROXY=\"yes\"\n");
+  Sysconfig *first = new Sysconfig;
+  first->LoadFile(dir.File("sysconfig").c_str());
+  Sysconfig second;
   EXPECT_EQ(Sysconfig::GetVariable("USE_PROXY"), nullptr);
-  EXPECT_EQ(Second.GetFileName(), nullptr);
-  Second.LoadFile(Dir.File("sysconfig").c_str());
+  EXPECT_EQ(second.GetFileName(), nullptr);
+  second.LoadFile(dir.File("sysconfig").c_str());
   EXPECT_STREQ(Sysconfig::GetVariable("USE_PROXY"), "yes");
-  delete First; // any instance's end releases the shared table
+  delete first; // any instance's end releases the shared table
   EXPECT_EQ(Sysconfig::GetVariable("USE_PROXY"), nullptr);
-  EXPECT_EQ(Second.GetFileName(), nullptr);
-  Second.LoadFile(Dir.File("sysconfig").c_str());
-  Second.destroy();
+  EXPECT_EQ(second.GetFileName(), nullptr);
+  second.LoadFile(dir.File("sysconfig").c_str());
+  second.destroy();
   EXPECT_EQ(Sysconfig::GetVariable("USE_PROXY"), nullptr);
-  EXPECT_EQ(Second.GetFileName(), nullptr);
+  EXPECT_EQ(second.GetFileName(), nullptr);
 }
 
 TEST(SysconfigLoad, PluginSessionSequence)
 {
   // Each session start: drop the previous instance, make a new one, load
   // the file afresh and read the proxy settings.
-  cTempDir Dir;
-  std::string Path = Dir.File("sysconfig");
-  Sysconfig *Current = nullptr;
-  const char *Values[] = { "no", "yes" };
-  for (const char *Use : Values) {
-    WriteFile(Path, std::string("PROXY_IP=\"10.1.1.1\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"") + Use + "\"\n");
-    delete Current;
-    Current = new Sysconfig;
-    Current->LoadFile(Path.c_str());
+  cTempDir dir;
+  std::string path = dir.File("sysconfig");
+  Sysconfig *current = nullptr;
+  const char *values[] = { "no", "yes" };
+  for (const char *use : values) {
+    WriteFile(path, std::string("PROXY_IP=\"10.1.1.1\"\nPROXY_PORT=\"3128\"\nUSE_PROXY=\"") + use + "\"\n");
+    delete current;
+    current = new Sysconfig;
+    current->LoadFile(path.c_str());
     EXPECT_STREQ(Sysconfig::GetVariable("PROXY_IP"), "10.1.1.1");
     EXPECT_STREQ(Sysconfig::GetVariable("PROXY_PORT"), "3128");
-    EXPECT_STREQ(Sysconfig::GetVariable("USE_PROXY"), Use);
+    EXPECT_STREQ(Sysconfig::GetVariable("USE_PROXY"), use);
   }
-  delete Current;
+  delete current;
 }
 
 } // namespace

@@ -37,12 +37,12 @@ namespace {
 
 // What a child saw of one save.
 struct tOutcome {
-  bool Skipped = false;           // the child could not set the case up
-  std::string Why;                // why it could not
-  bool Result = true;             // what SaveFile() returned
-  std::string Out;                // what SaveFile() wrote to stdout
-  std::string After;              // the file's bytes afterwards
-  std::vector<std::string> Names; // the directory's entries afterwards
+  bool skipped = false;           // the child could not set the case up
+  std::string why;                // why it could not
+  bool result = true;             // what SaveFile() returned
+  std::string out;                // what SaveFile() wrote to stdout
+  std::string after;              // the file's bytes afterwards
+  std::vector<std::string> names; // the directory's entries afterwards
 };
 
 // Appends Text to Data, preceded by its length.
@@ -54,100 +54,100 @@ void Put(std::string &Data, const std::string &Text)
 // Takes the next text that Put() wrote from Data at Pos.
 std::string Take(const std::string &Data, size_t &Pos)
 {
-  size_t Colon = Data.find(':', Pos);
-  if (Colon == std::string::npos)
+  size_t colon = Data.find(':', Pos);
+  if (colon == std::string::npos)
     return "";
-  size_t Length = std::stoul(Data.substr(Pos, Colon - Pos));
-  Pos = Colon + 1 + Length;
-  return Data.substr(Colon + 1, Length);
+  size_t length = std::stoul(Data.substr(Pos, colon - Pos));
+  Pos = colon + 1 + length;
+  return Data.substr(colon + 1, length);
 }
 
 std::string Serialize(const tOutcome &o)
 {
-  std::string Data;
-  Put(Data, o.Skipped ? "1" : "0");
-  Put(Data, o.Why);
-  Put(Data, o.Result ? "1" : "0");
-  Put(Data, o.Out);
-  Put(Data, o.After);
-  for (const std::string &n : o.Names)
-    Put(Data, n);
-  return Data;
+  std::string data;
+  Put(data, o.skipped ? "1" : "0");
+  Put(data, o.why);
+  Put(data, o.result ? "1" : "0");
+  Put(data, o.out);
+  Put(data, o.after);
+  for (const std::string &n : o.names)
+    Put(data, n);
+  return data;
 }
 
 tOutcome Deserialize(const std::string &Data)
 {
   tOutcome o;
-  size_t Pos = 0;
-  o.Skipped = Take(Data, Pos) == "1";
-  o.Why = Take(Data, Pos);
-  o.Result = Take(Data, Pos) == "1";
-  o.Out = Take(Data, Pos);
-  o.After = Take(Data, Pos);
-  while (Pos < Data.size())
-    o.Names.push_back(Take(Data, Pos));
+  size_t pos = 0;
+  o.skipped = Take(Data, pos) == "1";
+  o.why = Take(Data, pos);
+  o.result = Take(Data, pos) == "1";
+  o.out = Take(Data, pos);
+  o.after = Take(Data, pos);
+  while (pos < Data.size())
+    o.names.push_back(Take(Data, pos));
   return o;
 }
 
 // Runs Body in a child process and hands back what it saw.
 tOutcome RunInChild(const std::function<void(tOutcome &)> &Body)
 {
-  int Pipe[2];
-  EXPECT_EQ(pipe(Pipe), 0);
+  int fds[2];
+  EXPECT_EQ(pipe(fds), 0);
   fflush(nullptr);
-  pid_t Pid = fork();
-  if (Pid == 0) {
-    close(Pipe[0]);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
     tOutcome o;
     Body(o);
-    std::string Data = Serialize(o);
-    for (size_t Done = 0; Done < Data.size();) {
-      ssize_t n = write(Pipe[1], Data.data() + Done, Data.size() - Done);
+    std::string data = Serialize(o);
+    for (size_t done = 0; done < data.size();) {
+      ssize_t n = write(fds[1], data.data() + done, data.size() - done);
       if (n <= 0)
         _exit(2);
-      Done += size_t(n);
+      done += size_t(n);
     }
     _exit(0);
   }
-  close(Pipe[1]);
-  std::string Data;
-  char Buffer[4096];
+  close(fds[1]);
+  std::string data;
+  char buffer[4096];
   ssize_t n;
-  while ((n = read(Pipe[0], Buffer, sizeof(Buffer))) > 0)
-    Data.append(Buffer, size_t(n));
-  close(Pipe[0]);
-  int Status = 0;
-  EXPECT_EQ(waitpid(Pid, &Status, 0), Pid);
-  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "child status " << Status;
-  return Deserialize(Data);
+  while ((n = read(fds[0], buffer, sizeof(buffer))) > 0)
+    data.append(buffer, size_t(n));
+  close(fds[0]);
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  return Deserialize(data);
 }
 
 // Marks o as skipped because of Call, from errno.
 bool Skip(tOutcome &o, const char *Call)
 {
-  o.Skipped = true;
-  o.Why = std::string(Call) + " not permitted here: " + strerror(errno);
+  o.skipped = true;
+  o.why = std::string(Call) + " not permitted here: " + strerror(errno);
   return false;
 }
 
 // Writes Text to the file Path; false on failure.
 bool Put(const char *Path, const std::string &Text)
 {
-  FILE *File = fopen(Path, "w");
-  if (!File)
+  FILE *file = fopen(Path, "w");
+  if (!file)
     return false;
-  bool Ok = fputs(Text.c_str(), File) >= 0;
-  return fclose(File) == 0 && Ok;
+  bool ok = fputs(Text.c_str(), file) >= 0;
+  return fclose(file) == 0 && ok;
 }
 
 // Enters a user namespace of its own, with a mount namespace, in which the
 // user is root: where the system allows it, that needs no privilege.
 bool UserNamespace()
 {
-  std::string Uid = std::to_string(long(getuid()));
-  std::string Gid = std::to_string(long(getgid()));
+  std::string uid = std::to_string(long(getuid()));
+  std::string gid = std::to_string(long(getgid()));
   return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && Put("/proc/self/setgroups", "deny") &&
-         Put("/proc/self/uid_map", "0 " + Uid + " 1") && Put("/proc/self/gid_map", "0 " + Gid + " 1");
+         Put("/proc/self/uid_map", "0 " + uid + " 1") && Put("/proc/self/gid_map", "0 " + gid + " 1");
 }
 
 // Gives the child a mount namespace of its own.
@@ -173,13 +173,13 @@ bool PrivateTmpfs(const std::string &Dir, const char *Options, tOutcome &o)
 // Writes zeros to the file Path until the file system is full.
 void FillUp(const std::string &Path)
 {
-  FILE *File = fopen(Path.c_str(), "w");
-  if (!File)
+  FILE *file = fopen(Path.c_str(), "w");
+  if (!file)
     return;
-  static const char Zeros[4096] = {};
-  while (fwrite(Zeros, 1, sizeof(Zeros), File) == sizeof(Zeros) && fflush(File) == 0)
+  static const char zeros[4096] = {};
+  while (fwrite(zeros, 1, sizeof(zeros), file) == sizeof(zeros) && fflush(file) == 0)
     ;
-  fclose(File);
+  fclose(file);
 }
 
 // The old file's content in each case.
@@ -192,116 +192,111 @@ const std::string OldContent = "# old\nPROXY_IP=\"10.0.0.1\"\nUSE_PROXY=\"no\"\n
 void ChangeAndSave(
   const std::string &Dir, const std::string &Path, tOutcome &o, const std::function<void()> &Setup = [] {})
 {
-  Sysconfig Config;
-  Config.LoadFile(Path.c_str());
-  Config.SetVariable("USE_PROXY", "yes");
+  Sysconfig config;
+  config.LoadFile(Path.c_str());
+  config.SetVariable("USE_PROXY", "yes");
   for (int i = 0; i < 300; i++)
-    Config.addVariable(("NAME_" + std::to_string(i)).c_str(), "a value of some length");
+    config.addVariable(("NAME_" + std::to_string(i)).c_str(), "a value of some length");
   Setup();
-  o.Out = CaptureOut([&] { o.Result = Config.SaveFile(); });
-  o.After = ReadFile(Path);
-  o.Names = ListDir(Dir);
+  o.out = CaptureOut([&] { o.result = config.SaveFile(); });
+  o.after = ReadFile(Path);
+  o.names = ListDir(Dir);
 }
 
 // Makes empty files in Dir until the file system has no inode left.
 void UseUpInodes(const std::string &Dir)
 {
   for (int i = 0; i < 100000; i++) {
-    FILE *File = fopen((Dir + "/inode" + std::to_string(i)).c_str(), "w");
-    if (!File)
+    FILE *file = fopen((Dir + "/inode" + std::to_string(i)).c_str(), "w");
+    if (!file)
       return;
-    fclose(File);
+    fclose(file);
   }
-}
-
-// One way the system refuses a save: where the old file lies, how the
-// directory is made ready, and what the save must report.
-struct tFailureCase {
-  const char *Name;
-  const char *Tmpfs; // options of a tmpfs mounted for the case, null for none
-  // Makes the old file and what stands beside it in Dir; Path is the file.
-  std::function<bool(const std::string &Dir, const std::string &Path, tOutcome &o)> Prepare;
-  std::function<void()> BeforeSave; // in the saving process, after the load
-  int Error;                        // the errno of the message
-  std::vector<std::string> Names;   // the directory's entries afterwards, besides "inode*" fillers
-};
-
-void PrintTo(const tFailureCase &c, std::ostream *Out)
-{
-  *Out << c.Name;
-}
-
-// The old file alone.
-bool OldFile(const std::string &, const std::string &Path, tOutcome &)
-{
-  WriteFile(Path, OldContent);
-  return true;
-}
-
-// The old file, and the file system full.
-bool OldFileAndFull(const std::string &Dir, const std::string &Path, tOutcome &)
-{
-  WriteFile(Path, OldContent);
-  FillUp(Dir + "/filler");
-  return true;
-}
-
-// The old file with a second name, which keeps it from being replaced, and
-// the file system full.
-bool SecondNameAndFull(const std::string &Dir, const std::string &Path, tOutcome &)
-{
-  WriteFile(Path, OldContent);
-  if (link(Path.c_str(), (Dir + "/sysconfig.orig").c_str()) != 0)
-    return false;
-  FillUp(Dir + "/filler");
-  return true;
-}
-
-// The old file, with no inode left and no room.
-bool NoInodeAndFull(const std::string &Dir, const std::string &Path, tOutcome &)
-{
-  WriteFile(Path, OldContent);
-  UseUpInodes(Dir);
-  FillUp(Dir + "/inode0");
-  return true;
-}
-
-// Another file mounted over the old one's name: everything can be done up
-// to the rename, which the system refuses.
-bool MountedOver(const std::string &Dir, const std::string &Path, tOutcome &o)
-{
-  std::string Shown = Dir + "/shown";
-  WriteFile(Path, "hidden by the mount\n");
-  WriteFile(Shown, OldContent);
-  if (!PrivateMounts(o))
-    return false;
-  if (mount(Shown.c_str(), Path.c_str(), nullptr, MS_BIND, nullptr) != 0)
-    return Skip(o, "mount(MS_BIND)");
-  return true;
 }
 
 // A limit on the size of every file this process writes.
 void FileSizeLimit()
 {
-  signal(SIGXFSZ, SIG_IGN);
-  struct rlimit Limit;
-  getrlimit(RLIMIT_FSIZE, &Limit);
-  Limit.rlim_cur = 512;
-  setrlimit(RLIMIT_FSIZE, &Limit);
+  signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead
+  LimitFileSize(512);
+}
+
+// One way the system refuses a save: where the old file lies, what stands
+// beside it, and what the save must report.
+struct tFailureCase {
+  const char *name;
+  const char *tmpfs; // options of a tmpfs mounted for the case, null for none
+  const char
+    *secondName;      // a second name (hard link) of the old file, which keeps it from being replaced; null for none
+  bool noInodes;      // files made until the file system has no inode left
+  const char *filler; // a file written until the file system is full, null for none
+  bool mountedOver;   // the old content is another file mounted over the file's name: the rename is refused
+  bool sizeLimit;     // the saving process may write no file beyond 512 bytes
+  int error;          // the errno of the message
+  std::vector<std::string> names; // the directory's entries afterwards, besides "inode*" fillers
+};
+
+void PrintTo(const tFailureCase &c, std::ostream *Out)
+{
+  *Out << c.name;
+}
+
+// Makes the old file Path and what stands beside it in Dir as the case c
+// says; false where that cannot be done (o tells when it is skipped).
+bool Prepare(const tFailureCase &c, const std::string &Dir, const std::string &Path, tOutcome &o)
+{
+  if (c.mountedOver) {
+    std::string shown = Dir + "/shown";
+    WriteFile(Path, "hidden by the mount\n");
+    WriteFile(shown, OldContent);
+    if (!PrivateMounts(o))
+      return false;
+    if (mount(shown.c_str(), Path.c_str(), nullptr, MS_BIND, nullptr) != 0)
+      return Skip(o, "mount(MS_BIND)");
+  }
+  else
+    WriteFile(Path, OldContent);
+  if (c.secondName && link(Path.c_str(), (Dir + "/" + c.secondName).c_str()) != 0)
+    return false;
+  if (c.noInodes)
+    UseUpInodes(Dir);
+  if (c.filler)
+    FillUp(Dir + "/" + c.filler);
+  return true;
 }
 
 const tFailureCase FailureCases[] = {
-  { "WritePastTheFileSizeLimit", nullptr, OldFile, FileSizeLimit, EFBIG, { "sysconfig" } },
-  { "FullFileSystem", "size=64k,mode=0755", OldFileAndFull, [] {}, ENOSPC, { "filler", "sysconfig" } },
-  { "NoInodeForTheNewFile", "size=64k,nr_inodes=2,mode=0755", OldFile, [] {}, ENOSPC, { "sysconfig" } },
-  { "NoInodeAndNoRoom", "size=64k,nr_inodes=16,mode=0755", NoInodeAndFull, [] {}, ENOSPC, { "sysconfig" } },
+  { "WritePastTheFileSizeLimit", nullptr, nullptr, false, nullptr, false, true, EFBIG, { "sysconfig" } },
+  { "FullFileSystem", "size=64k,mode=0755", nullptr, false, "filler", false, false, ENOSPC, { "filler", "sysconfig" } },
+  { "NoInodeForTheNewFile",
+    "size=64k,nr_inodes=2,mode=0755",
+    nullptr,
+    false,
+    nullptr,
+    false,
+    false,
+    ENOSPC,
+    { "sysconfig" } },
+  // The last inode's file takes what room is left.
+  { "NoInodeAndNoRoom",
+    "size=64k,nr_inodes=16,mode=0755",
+    nullptr,
+    true,
+    "inode0",
+    false,
+    false,
+    ENOSPC,
+    { "sysconfig" } },
   { "FullFileSystemAndASecondName",
     "size=64k,mode=0755",
-    SecondNameAndFull,
-    [] {},
+    "sysconfig.orig",
+    false,
+    "filler",
+    false,
+    false,
     ENOSPC,
     { "filler", "sysconfig", "sysconfig.orig" } },
-  { "TargetThatCannotBeRenamedOver", nullptr, MountedOver, [] {}, EBUSY, { "shown", "sysconfig" } },
+  { "TargetThatCannotBeRenamedOver", nullptr, nullptr, false, nullptr, true, false, EBUSY, { "shown", "sysconfig" } },
 };
 
 class SysconfigSaveFailure : public testing::TestWithParam<tFailureCase> {};
@@ -309,60 +304,63 @@ class SysconfigSaveFailure : public testing::TestWithParam<tFailureCase> {};
 TEST_P(SysconfigSaveFailure, IsReportedAndLeavesTheFileAsItWasUnderEveryName)
 {
   const tFailureCase &c = GetParam();
-  cTempDir Dir;
-  std::string Fs = Dir.File("fs");
-  ASSERT_EQ(mkdir(Fs.c_str(), 0755), 0);
-  std::string Path = Fs + "/sysconfig";
+  cTempDir dir;
+  std::string fs = dir.File("fs");
+  ASSERT_EQ(mkdir(fs.c_str(), 0755), 0);
+  std::string path = fs + "/sysconfig";
   tOutcome o = RunInChild([&](tOutcome &Seen) {
-    if (c.Tmpfs && !PrivateTmpfs(Fs, c.Tmpfs, Seen))
+    if (c.tmpfs && !PrivateTmpfs(fs, c.tmpfs, Seen))
       return;
-    if (!c.Prepare(Fs, Path, Seen)) {
-      if (!Seen.Skipped)
-        Seen.Out = "the case could not be made";
+    if (!Prepare(c, fs, path, Seen)) {
+      if (!Seen.skipped)
+        Seen.out = "the case could not be made";
       return;
     }
-    ChangeAndSave(Fs, Path, Seen, c.BeforeSave);
+    ChangeAndSave(fs, path, Seen, [&] {
+      if (c.sizeLimit)
+        FileSizeLimit();
+    });
     // Every name of the old file still shows the old content.
-    for (const std::string &n : Seen.Names) {
-      if (n != "filler" && n.rfind("inode", 0) != 0 && n != "shown" && ReadFile(Fs + "/" + n) != OldContent)
-        Seen.Out += n + " changed\n";
+    for (const std::string &n : Seen.names) {
+      if (n != "filler" && n.rfind("inode", 0) != 0 && n != "shown" && ReadFile(fs + "/" + n) != OldContent)
+        Seen.out += n + " changed\n";
     }
   });
-  if (o.Skipped)
-    GTEST_SKIP() << o.Why;
-  std::vector<std::string> Names;
-  for (const std::string &n : o.Names) {
+  if (o.skipped)
+    GTEST_SKIP() << o.why;
+  std::vector<std::string> names;
+  for (const std::string &n : o.names) {
     if (n.rfind("inode", 0) != 0)
-      Names.push_back(n);
+      names.push_back(n);
   }
-  EXPECT_FALSE(o.Result);
-  EXPECT_EQ(o.Out, "Could not write file: " + Path + ", errno=" + std::to_string(c.Error) + "\n");
-  EXPECT_EQ(o.After, OldContent);
-  EXPECT_EQ(Names, c.Names) << "no temporary file left";
+  EXPECT_FALSE(o.result);
+  EXPECT_EQ(o.out, "Could not write file: " + path + ", errno=" + std::to_string(c.error) + "\n");
+  EXPECT_EQ(o.after, OldContent);
+  EXPECT_EQ(names, c.names) << "no temporary file left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, SysconfigSaveFailure, testing::ValuesIn(FailureCases),
-                         [](const testing::TestParamInfo<tFailureCase> &Info) { return std::string(Info.param.Name); });
+                         [](const testing::TestParamInfo<tFailureCase> &Info) { return std::string(Info.param.name); });
 
 // A loop of sessions that each load the file, change their own entry and
 // save, Rounds times.  False, with the reason in Why, at the first save that
 // fails or load that misses one of the file's Kept entries.
 bool SaveLoop(const std::string &Path, const std::string &Own, int Kept, int Rounds, std::string &Why)
 {
-  for (int Round = 0; Round < Rounds; Round++) {
-    Sysconfig Config;
-    std::string Out = CaptureOut([&] { Config.LoadFile(Path.c_str()); });
+  for (int round = 0; round < Rounds; round++) {
+    Sysconfig config;
+    std::string out = CaptureOut([&] { config.LoadFile(Path.c_str()); });
     for (int i = 0; i < Kept; i++) {
       if (!Sysconfig::GetVariable(("NAME_" + std::to_string(i)).c_str())) {
-        Why = Own + ": round " + std::to_string(Round) + " read a file without NAME_" + std::to_string(i) + " " + Out;
+        Why = Own + ": round " + std::to_string(round) + " read a file without NAME_" + std::to_string(i) + " " + out;
         return false;
       }
     }
-    Config.SetVariable(Own.c_str(), std::to_string(Round).c_str());
-    bool Saved = false;
-    Out = CaptureOut([&] { Saved = Config.SaveFile(); });
-    if (!Saved) {
-      Why = Own + ": round " + std::to_string(Round) + ": " + Out;
+    config.SetVariable(Own.c_str(), std::to_string(round).c_str());
+    bool saved = false;
+    out = CaptureOut([&] { saved = config.SaveFile(); });
+    if (!saved) {
+      Why = Own + ": round " + std::to_string(round) + ": " + out;
       return false;
     }
   }
@@ -376,85 +374,85 @@ bool SaveLoop(const std::string &Path, const std::string &Own, int Kept, int Rou
 pid_t StartLoop(bool OwnPids, int Report, const std::function<bool(std::string &)> &Body)
 {
   fflush(nullptr);
-  pid_t Pid = fork();
-  if (Pid != 0)
-    return Pid;
-  auto Run = [&] {
-    std::string Why;
-    bool Ok = Body(Why);
-    if (!Ok)
-      (void)!write(Report, (Why + "\n").data(), Why.size() + 1);
-    _exit(Ok ? 0 : 1);
+  pid_t pid = fork();
+  if (pid != 0)
+    return pid;
+  auto run = [&] {
+    std::string why;
+    bool ok = Body(why);
+    if (!ok)
+      (void)!write(Report, (why + "\n").data(), why.size() + 1);
+    _exit(ok ? 0 : 1);
   };
   if (!OwnPids)
-    Run();
+    run();
   if (unshare(CLONE_NEWPID) != 0)
     _exit(3);
-  pid_t Inner = fork();
-  if (Inner == 0)
-    Run();
-  int Status = 0;
-  if (Inner < 0 || waitpid(Inner, &Status, 0) != Inner)
+  pid_t inner = fork();
+  if (inner == 0)
+    run();
+  int status = 0;
+  if (inner < 0 || waitpid(inner, &status, 0) != inner)
     _exit(4);
-  _exit(WIFEXITED(Status) ? WEXITSTATUS(Status) : 5);
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 5);
 }
 
 TEST(SysconfigConcurrentSaves, AcrossPidNamespacesKeepEveryEntryAndNeverShowAPartialFile)
 {
-  cTempDir Dir;
-  std::string Fs = Dir.File("fs");
-  ASSERT_EQ(mkdir(Fs.c_str(), 0755), 0);
-  std::string Path = Fs + "/sysconfig";
-  const int Kept = 50;
+  cTempDir dir;
+  std::string fs = dir.File("fs");
+  ASSERT_EQ(mkdir(fs.c_str(), 0755), 0);
+  std::string path = fs + "/sysconfig";
+  const int kept = 50;
   tOutcome o = RunInChild([&](tOutcome &Seen) {
-    if (!PrivateTmpfs(Fs, "size=16m,mode=0755", Seen))
+    if (!PrivateTmpfs(fs, "size=16m,mode=0755", Seen))
       return;
-    std::string Content;
-    for (int i = 0; i < Kept; i++)
-      Content += "NAME_" + std::to_string(i) + "=\"a value of some length, " + std::to_string(i) + "\"\n";
-    WriteFile(Path, Content);
-    int Report[2];
-    if (pipe(Report) != 0)
+    std::string content;
+    for (int i = 0; i < kept; i++)
+      content += "NAME_" + std::to_string(i) + "=\"a value of some length, " + std::to_string(i) + "\"\n";
+    WriteFile(path, content);
+    int report[2];
+    if (pipe(report) != 0)
       return;
-    std::vector<pid_t> Loops;
+    std::vector<pid_t> loops;
     for (int n = 0; n < 4; n++) {
-      std::string Own = "LOOP_" + std::to_string(n);
-      pid_t Pid =
-        StartLoop(n >= 2, Report[1], [&, Own](std::string &Why) { return SaveLoop(Path, Own, Kept, 400, Why); });
-      if (Pid < 0) {
+      std::string own = "LOOP_" + std::to_string(n);
+      pid_t pid =
+        StartLoop(n >= 2, report[1], [&, own](std::string &Why) { return SaveLoop(path, own, kept, 400, Why); });
+      if (pid < 0) {
         Skip(Seen, "fork");
         return;
       }
-      Loops.push_back(Pid);
+      loops.push_back(pid);
     }
-    close(Report[1]);
-    Seen.Result = true;
-    for (pid_t Pid : Loops) {
-      int Status = 0;
-      waitpid(Pid, &Status, 0);
-      if (WIFEXITED(Status) && WEXITSTATUS(Status) == 3) {
+    close(report[1]);
+    Seen.result = true;
+    for (pid_t pid : loops) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 3) {
         errno = EPERM;
         Skip(Seen, "unshare(CLONE_NEWPID)");
       }
-      Seen.Result = Seen.Result && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+      Seen.result = Seen.result && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
-    char Buffer[4096];
+    char buffer[4096];
     ssize_t n;
-    while ((n = read(Report[0], Buffer, sizeof(Buffer))) > 0)
-      Seen.Out.append(Buffer, size_t(n));
-    close(Report[0]);
-    Seen.After = ReadFile(Path);
-    Seen.Names = ListDir(Fs);
+    while ((n = read(report[0], buffer, sizeof(buffer))) > 0)
+      Seen.out.append(buffer, size_t(n));
+    close(report[0]);
+    Seen.after = ReadFile(path);
+    Seen.names = ListDir(fs);
   });
-  if (o.Skipped)
-    GTEST_SKIP() << o.Why;
-  EXPECT_TRUE(o.Result) << o.Out;
-  EXPECT_EQ(o.Out, "");
-  for (int i = 0; i < Kept; i++)
-    EXPECT_NE(o.After.find("NAME_" + std::to_string(i) + "=\"a value of some length, " + std::to_string(i) + "\"\n"),
+  if (o.skipped)
+    GTEST_SKIP() << o.why;
+  EXPECT_TRUE(o.result) << o.out;
+  EXPECT_EQ(o.out, "");
+  for (int i = 0; i < kept; i++)
+    EXPECT_NE(o.after.find("NAME_" + std::to_string(i) + "=\"a value of some length, " + std::to_string(i) + "\"\n"),
               std::string::npos)
       << "NAME_" << i << " lost";
-  EXPECT_EQ(o.Names, std::vector<std::string>{ "sysconfig" }) << "no temporary file left";
+  EXPECT_EQ(o.names, std::vector<std::string>{ "sysconfig" }) << "no temporary file left";
 }
 
 } // namespace

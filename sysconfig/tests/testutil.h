@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 //
-// Helpers of the system configuration file's tests: capture of what goes to
-// stdout and the table as Print() shows it. Directories and files come from
-// the test-support library.
+// Helpers of the system configuration file's tests: the table as Print()
+// shows it. Directories, files and what goes to stdout come from the
+// test-support library.
 
 #ifndef VURAZIVARU_SYSCONFIG_TESTS_TESTUTIL_H
 #define VURAZIVARU_SYSCONFIG_TESTS_TESTUTIL_H
@@ -20,24 +20,16 @@
 
 namespace vztest {
 
-// What Action writes to stdout.
-inline std::string CaptureOut(const std::function<void()> &Action)
-{
-  testing::internal::CaptureStdout();
-  Action();
-  return testing::internal::GetCapturedStdout();
-}
-
 // A name/value pair as the tests write it down.
 typedef std::pair<std::string, std::string> tEntry;
 
 // The lines that Sysconfig::Print() writes for Entries.
 inline std::string PrintedTable(const std::vector<tEntry> &Entries)
 {
-  std::string Out;
+  std::string out;
   for (const auto &e : Entries)
-    Out += "Name=" + e.first + " Value=" + e.second + "\n";
-  return Out;
+    out += "Name=" + e.first + " Value=" + e.second + "\n";
+  return out;
 }
 
 // The lines that Sysconfig::Print() writes for the current table.

@@ -21,15 +21,15 @@ namespace {
 
 // One call and the description of what it must do.
 struct tUtilCase {
-  const char *Id;
-  std::function<std::string()> Call;
-  std::string Expected;
+  const char *id;
+  std::function<std::string()> call;
+  std::string expected;
 };
 
 // Names the case in test output.
 [[maybe_unused]] void PrintTo(const tUtilCase &Case, std::ostream *Out)
 {
-  *Out << Case.Id;
+  *Out << Case.id;
 }
 
 std::string Word(bool b)
@@ -40,36 +40,36 @@ std::string Word(bool b)
 // isNumber(Text) with the value set to Start first.
 std::string Number(const char *Text, int Start = 99)
 {
-  int Value = Start;
-  bool Result = Util::isNumber(Text, Value);
-  return Word(Result) + " " + std::to_string(Value);
+  int value = Start;
+  bool result = Util::isNumber(Text, value);
+  return Word(result) + " " + std::to_string(value);
 }
 
 // isBool(Text, bool&) with the value set to Start first, and its output.
 std::string Bool(const char *Text, bool Start)
 {
-  bool Value = Start;
-  bool Result = false;
-  std::string Out = CaptureOut([&] { Result = Util::isBool(Text, Value); });
-  return Word(Result) + " " + Word(Value) + " [" + Out + "]";
+  bool value = Start;
+  bool result = false;
+  std::string out = CaptureOut([&] { result = Util::isBool(Text, value); });
+  return Word(result) + " " + Word(value) + " [" + out + "]";
 }
 
 // isBool(Text, int&) with the value set to 7 first, and its output.
 std::string IntBool(const char *Text)
 {
-  int Value = 7;
-  bool Result = false;
-  std::string Out = CaptureOut([&] { Result = Util::isBool(Text, Value); });
-  return Word(Result) + " " + std::to_string(Value) + " [" + Out + "]";
+  int value = 7;
+  bool result = false;
+  std::string out = CaptureOut([&] { result = Util::isBool(Text, value); });
+  return Word(result) + " " + std::to_string(value) + " [" + out + "]";
 }
 
 // isType(Text) with the type set to eHex first, and its output.
 std::string Type(const char *Text)
 {
-  Util::Type Value = Util::eHex;
-  bool Result = false;
-  std::string Out = CaptureOut([&] { Result = Util::isType(Text, Value); });
-  return Word(Result) + " " + std::to_string(int(Value)) + " [" + Out + "]";
+  Util::Type value = Util::eHex;
+  bool result = false;
+  std::string out = CaptureOut([&] { result = Util::isType(Text, value); });
+  return Word(result) + " " + std::to_string(int(value)) + " [" + out + "]";
 }
 
 // A copy's bytes, all Size of them, or "null"; the copy is released.
@@ -77,9 +77,9 @@ std::string Copy(char *Text, size_t Size)
 {
   if (!Text)
     return "null";
-  std::string Bytes(Text, Size);
+  std::string bytes(Text, Size);
   delete[] Text;
-  return Bytes;
+  return bytes;
 }
 
 std::string TypeWord(int Value)
@@ -161,30 +161,30 @@ class cUtilTest : public testing::TestWithParam<tUtilCase> {};
 
 TEST_P(cUtilTest, Behaves)
 {
-  EXPECT_EQ(GetParam().Call(), GetParam().Expected);
+  EXPECT_EQ(GetParam().call(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, cUtilTest, testing::ValuesIn(UtilCases),
-                         [](const testing::TestParamInfo<tUtilCase> &Info) { return std::string(Info.param.Id); });
+                         [](const testing::TestParamInfo<tUtilCase> &Info) { return std::string(Info.param.id); });
 
 TEST(Util, TypeWordsReadBack)
 {
   for (int t = Util::eText; t <= Util::eSelection; t++) {
-    Util::Type Back = Util::eUndefined;
-    EXPECT_TRUE(Util::isType(Util::typeToStr(Util::Type(t)), Back)) << t;
-    EXPECT_EQ(int(Back), t);
+    Util::Type back = Util::eUndefined;
+    EXPECT_TRUE(Util::isType(Util::typeToStr(Util::Type(t)), back)) << t;
+    EXPECT_EQ(int(back), t);
   }
 }
 
 TEST(Util, CopiesAreIndependent)
 {
-  char Text[] = "value";
-  char *Copy = Util::Strdupnew(Text);
-  ASSERT_NE(Copy, nullptr);
-  EXPECT_NE(Copy, Text);
-  Text[0] = 'X';
-  EXPECT_STREQ(Copy, "value");
-  delete[] Copy;
+  char text[] = "value";
+  char *copy = Util::Strdupnew(text);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, text);
+  text[0] = 'X';
+  EXPECT_STREQ(copy, "value");
+  delete[] copy;
 }
 
 } // namespace

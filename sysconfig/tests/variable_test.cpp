@@ -21,10 +21,10 @@ TEST(Variable, StartsEmptyAndKeepsCopies)
   Variable v;
   EXPECT_EQ(v.GetName(), nullptr);
   EXPECT_EQ(v.GetValue(), nullptr);
-  char Name[] = "PROXY_IP";
-  v.SetName(Name);
+  char name[] = "PROXY_IP";
+  v.SetName(name);
   v.SetValue("10.0.0.1");
-  Name[0] = 'X';
+  name[0] = 'X';
   EXPECT_STREQ(v.GetName(), "PROXY_IP");
   EXPECT_STREQ(v.GetValue(), "10.0.0.1");
   v.SetValue(nullptr);
@@ -46,32 +46,32 @@ TEST(Variable, OwnTextsMayBeGivenBack)
 
 TEST(Variable, MovingHandsTheTextsOn)
 {
-  Variable From;
-  From.SetName("n");
-  From.SetValue("v");
-  const char *Name = From.GetName();
-  Variable To(std::move(From));
-  EXPECT_EQ(To.GetName(), Name);
-  EXPECT_EQ(From.GetName(), nullptr);
-  EXPECT_EQ(From.GetValue(), nullptr);
-  Variable Other;
-  Other.SetName("old");
-  Other = std::move(To);
-  EXPECT_STREQ(Other.GetName(), "n");
-  EXPECT_STREQ(Other.GetValue(), "v");
+  Variable from;
+  from.SetName("n");
+  from.SetValue("v");
+  const char *name = from.GetName();
+  Variable to(std::move(from));
+  EXPECT_EQ(to.GetName(), name);
+  EXPECT_EQ(from.GetName(), nullptr);
+  EXPECT_EQ(from.GetValue(), nullptr);
+  Variable other;
+  other.SetName("old");
+  other = std::move(to);
+  EXPECT_STREQ(other.GetName(), "n");
+  EXPECT_STREQ(other.GetValue(), "v");
 }
 
 struct tPrintCase {
-  const char *Id;
-  const char *Name;
-  const char *Value;
-  std::string Expected;
+  const char *id;
+  const char *name;
+  const char *value;
+  std::string expected;
 };
 
 // Names the case in test output.
 [[maybe_unused]] void PrintTo(const tPrintCase &Case, std::ostream *Out)
 {
-  *Out << Case.Id;
+  *Out << Case.id;
 }
 
 const tPrintCase PrintCases[] = {
@@ -87,25 +87,25 @@ class cVariablePrintTest : public testing::TestWithParam<tPrintCase> {};
 
 TEST_P(cVariablePrintTest, PrintsOneLine)
 {
-  const tPrintCase &Case = GetParam();
+  const tPrintCase &row = GetParam();
   Variable v;
-  v.SetName(Case.Name);
-  v.SetValue(Case.Value);
-  EXPECT_EQ(CaptureOut([&] { v.Print(); }), Case.Expected);
+  v.SetName(row.name);
+  v.SetValue(row.value);
+  EXPECT_EQ(CaptureOut([&] { v.Print(); }), row.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, cVariablePrintTest, testing::ValuesIn(PrintCases),
-                         [](const testing::TestParamInfo<tPrintCase> &Info) { return std::string(Info.param.Id); });
+                         [](const testing::TestParamInfo<tPrintCase> &Info) { return std::string(Info.param.id); });
 
 TEST(SysconfigPrint, PrintsEveryEntryInOrder)
 {
-  Sysconfig Config;
-  EXPECT_EQ(CaptureOut([&] { Config.Print(); }), "");
-  Config.addVariable("B", "2");
-  Config.addVariable("A", "%1");
-  Config.SetVariable("B", nullptr);
-  Config.addVariable("B", "3");
-  EXPECT_EQ(CaptureOut([&] { Config.Print(); }), "Name=B Value=NULL\nName=A Value=%1\nName=B Value=3\n");
+  Sysconfig config;
+  EXPECT_EQ(CaptureOut([&] { config.Print(); }), "");
+  config.addVariable("B", "2");
+  config.addVariable("A", "%1");
+  config.SetVariable("B", nullptr);
+  config.addVariable("B", "3");
+  EXPECT_EQ(CaptureOut([&] { config.Print(); }), "Name=B Value=NULL\nName=A Value=%1\nName=B Value=3\n");
   EXPECT_EQ(Sysconfig::GetVariable("B"), nullptr); // the first B has no value
 }
 

@@ -14,6 +14,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::StartsWith;
 
 namespace {
 
@@ -32,7 +33,16 @@ std::vector<std::string> Progress(const cHostResult &r)
 // The fields of the HD area as pixmemctl shows them.
 struct tHdFields {
   long formatCounter, autoformat, cw, ch, osdCounter, alpha, placement, placement2;
+  bool operator==(const tHdFields &) const = default;
 };
+
+// gtest prints the fields by their names.
+[[maybe_unused]] void PrintTo(const tHdFields &f, std::ostream *Out)
+{
+  *Out << "format_counter " << f.formatCounter << ", autoformat " << f.autoformat << ", c_w " << f.cw << ", c_h "
+       << f.ch << ", osd_counter " << f.osdCounter << ", osd_alpha " << f.alpha << ", placement " << f.placement
+       << ", placement2 " << f.placement2;
+}
 
 class Display : public cHostTest {
 protected:
@@ -50,83 +60,101 @@ protected:
   }
 };
 
-TEST_F(Display, CentredXSessionSwitchesAppliesFourTimesAndRestores)
+// Lines of standard output as a case expects them.
+typedef std::vector<::testing::Matcher<std::string>> tLines;
+
+// The four passes of an X session at alpha Alpha, centred or not.
+tLines Passes(const std::string &Alpha, bool Centred)
 {
-  SetupConf("vurazivaru.mode = 0\nvurazivaru.X11alpha = 200\nkalvero.HDresolution = 0\n");
+  tLines lines;
+  for (int i = 0; i < 4; i++) {
+    lines.push_back("SetAlpha: " + Alpha);
+    if (Centred)
+      lines.push_back("SetCenter ");
+  }
+  return lines;
+}
+
+// The lines of Parts, one after the other.
+tLines Joined(std::initializer_list<tLines> Parts)
+{
+  tLines lines;
+  for (const auto &part : Parts)
+    lines.insert(lines.end(), part.begin(), part.end());
+  return lines;
+}
+
+// One session of a mode, opened and closed with Back: what the plugin says
+// on standard output and what it leaves in the HD area. The simulator's
+// area starts as the driver's: auto-format on, 720x576, alpha 255, both
+// placement words -1.
+struct tSessionCase {
+  const char *name;
+  const char *setupConf;
+  const char *simCtl; // a change of the simulator's state before the run, or null
+  tLines progress;    // standard output but the mapping line
+  tHdFields fields;   // the HD area afterwards
+};
+
+// gtest prints a case by its name.
+[[maybe_unused]] void PrintTo(const tSessionCase &Case, std::ostream *Out)
+{
+  *Out << Case.name;
+}
+
+class DisplaySession : public Display, public ::testing::WithParamInterface<tSessionCase> {};
+
+TEST_P(DisplaySession, SaysWhatItDoesAndLeavesTheArea)
+{
+  const tSessionCase &c = GetParam();
+  SetupConf(c.setupConf);
+  if (c.simCtl)
+    SimCtl(c.simCtl);
   cHostResult r = Run("main\nshow\nBack\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  std::vector<std::string> expected = {
-    "AutoFormat: 1",
-    "w: 1920h: 1080",
-    "c_w: 720c_h: 576",
-    "switching off autoformat",
-    "executing: deskrun 1080 firefox 'http://localhost/'",
-  };
-  for (int i = 0; i < 4; i++) {
-    expected.push_back("SetAlpha: 200");
-    expected.push_back("SetCenter ");
-  }
-  for (const char *l : { "osd| ", "executing: chvt 7", "switching back to autoformat" })
-    expected.push_back(l);
-  EXPECT_THAT(Progress(r), ElementsAreArray(expected));
+  EXPECT_THAT(Progress(r), ElementsAreArray(c.progress));
+  // The area is mapped once, also by a session that only restores at close.
   EXPECT_EQ(r.Lines("HOST: Mapped ID 1, phys 0x7e00a40").size(), 1u) << r.out;
   EXPECT_EQ(r.err, "");
-  tHdFields f = Fields();
-  EXPECT_EQ(f.formatCounter, 2); // switched off, then back
-  EXPECT_EQ(f.autoformat, 1);
-  EXPECT_EQ(f.cw, 720);
-  EXPECT_EQ(f.ch, 576);
-  EXPECT_EQ(f.osdCounter, 8); // four alphas, four placements
-  EXPECT_EQ(f.alpha, 200);
-  EXPECT_EQ(f.placement, -1);
-  EXPECT_EQ(f.placement2, -1); // centring leaves the second word alone
+  EXPECT_EQ(Fields(), c.fields);
 }
 
-TEST_F(Display, FullScreenXSessionWritesNoCentreLine)
-{
-  SetupConf("vurazivaru.mode = 1\nvurazivaru.center_full = 1\nkalvero.HDresolution = 1\n");
-  SimCtl("set placement2 7");
-  cHostResult r = Run("main\nBack\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_THAT(r.out, Not(HasSubstr("SetCenter")));
-  EXPECT_EQ(r.Lines("SetAlpha: 225").size(), 4u);
-  tHdFields f = Fields();
-  EXPECT_EQ(f.osdCounter, 8);
-  EXPECT_EQ(f.placement, 0);
-  EXPECT_EQ(f.placement2, 0);
-  EXPECT_EQ(f.formatCounter, 2);
-}
-
-TEST_F(Display, TextModeSessionMakesNoSwitchButStillRestoresAtClose)
-{
-  SetupConf("vurazivaru.mode = 2\nkalvero.HDresolution = 0\n");
-  cHostResult r = Run("main\nBack\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  std::vector<std::string> lines = Progress(r);
-  ASSERT_EQ(lines.size(), 2u) << r.out;
-  EXPECT_THAT(lines[0], HasSubstr("executing: vidmuxd -X 1 ;"));
-  EXPECT_EQ(lines[1], "executing: killall links2; vidmuxd -X 0");
-  // The restore at close reached the area (mapping it), with nothing saved to give back.
-  EXPECT_EQ(r.Lines("HOST: Mapped ID 1,").size(), 1u);
-  tHdFields f = Fields();
-  EXPECT_EQ(f.formatCounter, 0);
-  EXPECT_EQ(f.osdCounter, 0);
-  EXPECT_EQ(f.autoformat, 1);
-}
-
-TEST_F(Display, AutoFormatAlreadyOffIsNotSwitchedNorRestored)
-{
-  SetupConf("vurazivaru.mode = 3\nkalvero.HDresolution = 0\n");
-  SimCtl("set autoformat 0");
-  cHostResult r = Run("main\nBack\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_THAT(r.out, Not(HasSubstr("switching")));
-  EXPECT_THAT(Progress(r), Contains("AutoFormat: 0"));
-  tHdFields f = Fields();
-  EXPECT_EQ(f.formatCounter, 0);
-  EXPECT_EQ(f.autoformat, 0);
-  EXPECT_EQ(f.osdCounter, 8);
-}
+INSTANTIATE_TEST_SUITE_P(
+  Sessions, DisplaySession,
+  ::testing::Values(
+    // Switched off and back (format_counter 2); four alphas and four
+    // placements (osd_counter 8); centring leaves the second word alone.
+    tSessionCase{ "CentredXSessionSwitchesAppliesFourTimesAndRestores",
+                  "vurazivaru.mode = 0\nvurazivaru.X11alpha = 200\nkalvero.HDresolution = 0\n",
+                  nullptr,
+                  Joined({ { "AutoFormat: 1", "w: 1920h: 1080", "c_w: 720c_h: 576", "switching off autoformat",
+                             "executing: deskrun 1080 firefox 'http://localhost/'" },
+                           Passes("200", true),
+                           { "osd| ", "executing: chvt 7", "switching back to autoformat" } }),
+                  { 2, 1, 720, 576, 8, 200, -1, -1 } },
+    tSessionCase{ "FullScreenXSessionWritesNoCentreLine",
+                  "vurazivaru.mode = 1\nvurazivaru.center_full = 1\nkalvero.HDresolution = 1\n",
+                  "set placement2 7",
+                  Joined({ { "AutoFormat: 1", "w: 1920h: 1080", "c_w: 720c_h: 576", "switching off autoformat",
+                             "executing: deskrun 720 kde" },
+                           Passes("225", false),
+                           { "osd| ", "executing: chvt 7", "switching back to autoformat" } }),
+                  { 2, 1, 720, 576, 8, 225, 0, 0 } },
+    // The restore at close reaches the area (mapping it), with nothing
+    // saved to give back.
+    tSessionCase{ "TextModeSessionMakesNoSwitchButStillRestoresAtClose",
+                  "vurazivaru.mode = 2\nkalvero.HDresolution = 0\n",
+                  nullptr,
+                  { StartsWith("executing: vidmuxd -X 1 ;"), "osd| ", "executing: killall links2; vidmuxd -X 0" },
+                  { 0, 1, 720, 576, 0, 255, -1, -1 } },
+    tSessionCase{ "AutoFormatAlreadyOffIsNotSwitchedNorRestored",
+                  "vurazivaru.mode = 3\nkalvero.HDresolution = 0\n",
+                  "set autoformat 0",
+                  Joined({ { "AutoFormat: 0", "w: 1920h: 1080", "c_w: 720c_h: 576", "executing: deskrun 1080 snes" },
+                           Passes("225", true),
+                           { "osd| ", "executing: chvt 7" } }),
+                  { 0, 0, 720, 576, 8, 225, -1, -1 } }),
+  [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Display, TwoSessionsInOneRunMapTheAreaOnce)
 {
@@ -155,9 +183,16 @@ TEST_F(Display, TwoSessionsInOneRunMapTheAreaOnce)
   EXPECT_EQ(maps, 1) << log;
 }
 
+// An HD output that the plugin cannot use: every operation of an X
+// session (one for the switch, eight from the four passes, one for the
+// restore) reports it, nothing is written, and the session goes on.
 struct tNoDeviceCase {
   const char *name;
-  const char *fail; // the simulator's failing step, or null for no simulator at all
+  bool simulator;                    // false: no simulator at all, so no device
+  std::vector<std::string> simCtl;   // changes of the simulator's state before the run
+  const char *mode;                  // the X session's mode
+  const char *error;                 // what every operation says on standard error
+  std::vector<std::string> commands; // the lines of the commands run
 };
 
 // gtest prints a case by its name.
@@ -170,62 +205,57 @@ class NoDevice : public cHostTest, public ::testing::WithParamInterface<tNoDevic
 
 TEST_P(NoDevice, EveryOperationReportsAndTheSessionGoesOn)
 {
-  if (GetParam().fail) {
+  const tNoDeviceCase &c = GetParam();
+  std::string before;
+  if (c.simulator) {
     UseSimulator();
-    SimCtl(std::string("fail ") + GetParam().fail);
+    for (const std::string &command : c.simCtl)
+      SimCtl(command);
+    before = ReadFile(simDir + "/area1");
   }
-  SetupConf("vurazivaru.mode = 0\nkalvero.HDresolution = 0\n");
+  SetupConf(std::string("vurazivaru.mode = ") + c.mode + "\nkalvero.HDresolution = 0\n");
   cHostResult r = Run("main\nBack\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  // One for the switch, eight from the four passes, one for the restore.
   std::vector<std::string> errors = SplitLines(r.err);
   EXPECT_EQ(errors.size(), 10u) << r.err;
-  EXPECT_THAT(errors, ::testing::Each(std::string("Error: pixmem driver not loaded!")));
-  EXPECT_THAT(r.Lines("executing: "),
-              ElementsAre("executing: deskrun 1080 firefox 'http://localhost/'", "executing: chvt 7"));
+  EXPECT_THAT(errors, ::testing::Each(std::string(c.error)));
+  EXPECT_THAT(r.Lines("executing: "), ElementsAreArray(c.commands));
   EXPECT_TRUE(r.Lines("SetAlpha").empty());
   EXPECT_EQ(r.calls.size(), 2u);
+  if (c.simulator) {
+    EXPECT_EQ(ReadFile(simDir + "/area1"), before) << "nothing written into the window";
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Device, NoDevice,
-                         ::testing::Values(tNoDeviceCase{ "Missing", nullptr }, tNoDeviceCase{ "OpenFails", "open" }),
-                         [](const auto &info) { return std::string(info.param.name); });
-
-TEST_F(Display, AreaThatCannotBeMappedIsReportedAtEveryOperation)
-{
-  SetupConf("vurazivaru.mode = 1\nkalvero.HDresolution = 0\n");
-  SimCtl("fail mmap");
-  cHostResult r = Run("main\nBack\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  std::vector<std::string> errors = SplitLines(r.err);
-  EXPECT_EQ(errors.size(), 10u) << r.err;
-  EXPECT_THAT(errors, ::testing::Each(std::string("Error: hd_get_area failed!")));
-  EXPECT_THAT(r.Lines("executing: "), ElementsAre("executing: deskrun 1080 kde", "executing: chvt 7"));
-}
+const std::vector<std::string> FirefoxCommands = { "executing: deskrun 1080 firefox 'http://localhost/'",
+                                                   "executing: chvt 7" };
 
 // A 16-byte area 1 at a page offset: 0xa40 puts the fields beyond the
 // one-page mapping, 0 puts them beside the area.
-class SmallArea : public Display, public ::testing::WithParamInterface<const char *> {};
-
-TEST_P(SmallArea, IsRefusedAtEveryOperationAndTheSessionGoesOn)
-{
-  SimCtl(std::string("move 1 ") + GetParam());
-  SimCtl("resize 1 16");
-  std::string before = ReadFile(simDir + "/area1");
-  SetupConf("vurazivaru.mode = 0\nkalvero.HDresolution = 0\n");
-  cHostResult r = Run("main\nBack\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  std::vector<std::string> errors = SplitLines(r.err);
-  EXPECT_EQ(errors.size(), 10u) << r.err;
-  EXPECT_THAT(errors, ::testing::Each(std::string("Error: hd_get_area failed!")));
-  EXPECT_THAT(r.Lines("executing: "),
-              ElementsAre("executing: deskrun 1080 firefox 'http://localhost/'", "executing: chvt 7"));
-  EXPECT_TRUE(r.Lines("SetAlpha").empty());
-  EXPECT_EQ(ReadFile(simDir + "/area1"), before) << "nothing written into the window";
-}
-
-INSTANTIATE_TEST_SUITE_P(PageOffset, SmallArea, ::testing::Values("0x07e00a40", "0x07e00000"),
-                         [](const auto &info) { return info.index == 0 ? std::string("Ofa40") : std::string("Of0"); });
+INSTANTIATE_TEST_SUITE_P(
+  Device, NoDevice,
+  ::testing::Values(tNoDeviceCase{ "Missing", false, {}, "0", "Error: pixmem driver not loaded!", FirefoxCommands },
+                    tNoDeviceCase{
+                      "OpenFails", true, { "fail open" }, "0", "Error: pixmem driver not loaded!", FirefoxCommands },
+                    tNoDeviceCase{ "AreaThatCannotBeMapped",
+                                   true,
+                                   { "fail mmap" },
+                                   "1",
+                                   "Error: hd_get_area failed!",
+                                   { "executing: deskrun 1080 kde", "executing: chvt 7" } },
+                    tNoDeviceCase{ "SmallAreaOfa40",
+                                   true,
+                                   { "move 1 0x07e00a40", "resize 1 16" },
+                                   "0",
+                                   "Error: hd_get_area failed!",
+                                   FirefoxCommands },
+                    tNoDeviceCase{ "SmallAreaOf0",
+                                   true,
+                                   { "move 1 0x07e00000", "resize 1 16" },
+                                   "0",
+                                   "Error: hd_get_area failed!",
+                                   FirefoxCommands }),
+  [](const auto &info) { return std::string(info.param.name); });
 
 // A change of area 1 that the simulator makes while an X session's passes
 // run: both leave a window of one page under the plugin's two-page mapping.

@@ -403,7 +403,7 @@ TEST_P(cBothHosts, SetupPageKeys)
   }
 }
 
-// Ok stores all twelve settings in the setup.conf that the host writes.
+// Ok stores every setting in the setup.conf that the host writes.
 TEST_P(cBothHosts, OkStoresTheTwelveKeys)
 {
   Conf({ "kalvero.HDresolution = 2\nvurazivaru.mode = 1\nvurazivaru.fontSize = 9\n", false });

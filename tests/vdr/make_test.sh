@@ -8,7 +8,7 @@
 # and changes nothing when they are; VDRDIR=/usr/include/vdr is the
 # installed VDR, and a directory that is no VDR is refused in one line.
 #
-#   make-test TOP
+#   make_test.sh TOP
 set -u
 top=$1
 tmp=$(mktemp -d /tmp/vz-make-XXXXXX) || exit 1
@@ -22,7 +22,7 @@ cd "$src" || exit 1
 status=0
 fail()
 {
-  echo "make-test: $*" >&2
+  echo "make_test.sh: $*" >&2
   status=1
 }
 api=$(pkg-config --variable=apiversion vdr)
@@ -112,5 +112,5 @@ grep -q '^msgid "A text only make-test has"' po/vurazivaru.pot || fail "make i18
 grep -A1 '^msgid "A text only make-test has"' po/de_DE.po | grep -q '^msgstr ""' ||
   fail "make i18n did not merge a new text into po/de_DE.po"
 
-[ $status = 0 ] && echo "make-test: make, its options, -j, nulldev, install, dist and i18n as expected"
+[ $status = 0 ] && echo "make_test.sh: make, its options, -j, nulldev, install, dist and i18n as expected"
 exit $status

@@ -8,7 +8,7 @@
 # compiler): no tree at all, a tree that lacks one header, and the same tree
 # complete, which configures.
 #
-#   vdrdir-refusal-test SOURCE-DIR
+#   vdrdir_refusal_test.sh SOURCE-DIR
 set -u
 top=$1
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vz-vdrdir-XXXXXX") || exit 1
@@ -58,5 +58,5 @@ complete -
 CASES
 done
 
-[ $failures = 0 ] && echo "vdrdir-refusal-test: passed" || echo "vdrdir-refusal-test: $failures failed"
+[ $failures = 0 ] && echo "vdrdir_refusal_test.sh: passed" || echo "vdrdir_refusal_test.sh: $failures failed"
 [ $failures = 0 ]

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Test support around the driver simulator: a fresh state directory per
-// test, its request log, the standard streams of a call, and a child
-// process for code with process-wide state.
-#ifndef VURAZIVARU_SIM_TESTS_SIMTEST_H
-#define VURAZIVARU_SIM_TESTS_SIMTEST_H
+// test, its request log, and a child process for code with process-wide
+// state. The standard streams of a call are captured by the test-support
+// library (testsupport/testsupport.h).
+#ifndef VURAZIVARU_SIM_TESTS_TESTKIT_H
+#define VURAZIVARU_SIM_TESTS_TESTKIT_H
 
 #include "sim/simstate.h"
+#include "testsupport/testsupport.h"
 
 #include <cstdint>
 #include <functional>
@@ -40,38 +42,6 @@ public:
   // shows now.
   std::vector<unsigned char> Window(int Id = 1) const;
 };
-
-// What a call wrote on the process's standard output and error.
-struct tCaptured {
-  std::string out;
-  std::string err;
-};
-
-// Sends the process's standard output and error to files until Stop. The
-// files are read before the streams are flushed, so a line that the code
-// under test left in a buffer is missing from the result.
-class cCapture {
-private:
-  int savedOut;
-  int savedErr;
-  std::string outPath;
-  std::string errPath;
-  bool stopped = false;
-public:
-  cCapture();
-  ~cCapture();
-  // What has been written so far; ends the capture.
-  tCaptured Stop();
-};
-
-// Runs Call with both streams captured; its result goes to Result.
-template <typename F>
-tCaptured Captured(F Call, int &Result)
-{
-  cCapture capture;
-  Result = Call();
-  return capture.Stop();
-}
 
 // Runs Body in a child process, which sees the process-wide state as it was
 // at load as long as the test process itself never touches it. Failures of

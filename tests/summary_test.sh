@@ -9,14 +9,14 @@
 # a stub (a cmake that builds nothing, and a test list of a few real
 # end-to-end cases of E2E-PROGRAM), so that it takes seconds.
 #
-#   summary-test SOURCE-DIR E2E-PROGRAM
+#   summary_test.sh SOURCE-DIR E2E-PROGRAM
 #
 # Exit status 77: not root, or no namespaces here (skipped).
 set -u
 src=$1
 e2e=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 if [ "$(id -u)" != 0 ] || ! unshare -m -p -f --propagation private true 2>/dev/null; then
-  echo "summary-test: the chroot needs root and mount and process namespaces; not run" >&2
+  echo "summary_test.sh: the chroot needs root and mount and process namespaces; not run" >&2
   exit 77
 fi
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vz-summary-XXXXXX") || exit 1
@@ -37,7 +37,7 @@ printf '#!/bin/sh\n# The stub build: configured and built already.\nexit 0\n' >"
 chmod 755 "$tree/scripts/install-deps" "$tree/stub/cmake"
 # The build tree's tests: a few of the end-to-end cases, as CMake lists them.
 cases=$("$e2e" --gtest_list_tests --gtest_filter='cHostTest.*' | sed -n 's/^  \([A-Za-z0-9_]*\).*/cHostTest.\1/p' | head -n 3)
-[ "$(printf '%s\n' "$cases" | grep -c .)" = 3 ] || { echo "summary-test: $e2e lists no three cHostTest cases"; exit 1; }
+[ "$(printf '%s\n' "$cases" | grep -c .)" = 3 ] || { echo "summary_test.sh: $e2e lists no three cHostTest cases"; exit 1; }
 for c in $cases; do
   printf 'add_test([=[e2e.%s]=] %s [==[--gtest_filter=%s]==])\n' "$c" "$e2e" "$c"
   printf 'set_tests_properties([=[e2e.%s]=] PROPERTIES SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==])\n' "$c"
@@ -98,4 +98,4 @@ if [ $failures != 0 ]; then
   done
   exit 1
 fi
-echo "summary-test: passed"
+echo "summary_test.sh: passed"

@@ -5,7 +5,7 @@
 # instead of failing. A stand-in unshare that always fails plays such a
 # machine.
 #
-#   sandbox-refusal-test SANDBOX E2E-TEST-PROGRAM
+#   sandbox_refusal_test.sh SANDBOX E2E-TEST-PROGRAM
 set -u
 sandbox=$1 e2e=$2
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vz-refusal-XXXXXX") || exit 1
@@ -47,11 +47,11 @@ if [ "$(id -u)" = 0 ] && unshare -m -p -f --propagation private true 2>/dev/null
   grep -q '^sandbox: cannot make a private mount namespace: .*: this process is in a chroot' "$tmp/err" ||
     fail "in a chroot as an ordinary user, the reason is not the chroot: $(cat "$tmp/err")"
 else
-  echo "sandbox-refusal-test: the chroot case needs root and namespaces; not run"
+  echo "sandbox_refusal_test.sh: the chroot case needs root and namespaces; not run"
 fi
 
 if [ $failures != 0 ]; then
   cat "$tmp/test"
   exit 1
 fi
-echo "sandbox-refusal-test: passed"
+echo "sandbox_refusal_test.sh: passed"

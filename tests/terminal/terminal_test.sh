@@ -4,8 +4,8 @@
 # as a person would: the keys are sent to the pane and the screen is read
 # back. vdrhost runs with --dry-run, so no program of the box is run.
 #
-#   terminal_test VDRHOST PLUGIN-DIR CASE [PIXMEMSIM-LIB PIXMEMCTL]
-#   terminal_test RUN-SCRIPT - vdr
+#   terminal_test.sh VDRHOST PLUGIN-DIR CASE [PIXMEMSIM-LIB PIXMEMCTL]
+#   terminal_test.sh RUN-SCRIPT - vdr
 #
 # CASE: setup   open the setup page from the main menu, change the mode with
 #               the arrow keys, see the new layout, store with Enter, start a
@@ -25,7 +25,7 @@
 set -eu
 vdrhost=$1 plugindir=$2 case=$3 simlib=${4:-} pixmemctl=${5:-}
 
-command -v tmux >/dev/null || { echo "terminal_test: no tmux" >&2; exit 77; }
+command -v tmux >/dev/null || { echo "terminal_test.sh: no tmux" >&2; exit 77; }
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vz-terminal-XXXXXX")
 sock="$tmp/tmux"
 tmux() { command tmux -u -S "$sock" -f /dev/null "$@"; }
@@ -44,7 +44,7 @@ trap cleanup EXIT
 mkdir "$tmp/config"
 
 fail() {
-  echo "terminal_test ($case): $*" >&2
+  echo "terminal_test.sh ($case): $*" >&2
   echo "--- the screen:" >&2
   tmux capture-pane -p -t vz >&2 2>/dev/null || true
   echo "--- setup.conf:" >&2
@@ -201,7 +201,7 @@ case $case in
     restored 'view exited: 143'
     ;;
   hd)
-    [ -n "$simlib" ] && [ -x "$pixmemctl" ] || { echo "terminal_test: no driver simulator" >&2; exit 77; }
+    [ -n "$simlib" ] && [ -x "$pixmemctl" ] || { echo "terminal_test.sh: no driver simulator" >&2; exit 77; }
     "$pixmemctl" -d "$tmp/pixmem" init >/dev/null
     printf 'vurazivaru.mode = 1\nvurazivaru.X11alpha = 200\n' > "$tmp/config/setup.conf"
     start PIXMEMSIM_DIR="$tmp/pixmem" LD_PRELOAD="$simlib" ASAN_OPTIONS=verify_asan_link_order=0
@@ -250,8 +250,8 @@ case $case in
       [ "$(wc -l <"$tmp/novdr.out")" = 1 ] && grep -q '/usr/bin/vdr' "$tmp/novdr.out" ||
         fail "scripts/run --vdr without /usr/bin/vdr: not one line naming it: $(cat "$tmp/novdr.out")"
     fi
-    [ -x /usr/bin/vdr ] || { echo "terminal_test: no Debian VDR (/usr/bin/vdr)" >&2; exit 77; }
-    why=$("$(dirname "$0")/../sandbox" --check 2>&1) || { echo "terminal_test: $why" >&2; exit 77; }
+    [ -x /usr/bin/vdr ] || { echo "terminal_test.sh: no Debian VDR (/usr/bin/vdr)" >&2; exit 77; }
+    why=$("$(dirname "$0")/../sandbox" --check 2>&1) || { echo "terminal_test.sh: $why" >&2; exit 77; }
     view="$run --vdr --config=$tmp/config"
     # The first start may still build; VDR then starts.
     tries=2400
@@ -300,6 +300,6 @@ case $case in
     [ ! -e "$dir" ] || fail "VDR's directory $dir is left"
     ;;
   *)
-    echo "terminal_test: unknown case $case" >&2
+    echo "terminal_test.sh: unknown case $case" >&2
     exit 2 ;;
 esac

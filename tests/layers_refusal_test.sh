@@ -5,7 +5,7 @@
 # the check passes or, where it must refuse, that it names the fault. The
 # fixture's README shows the graph of the first row.
 #
-#   layers-refusal-test SOURCE-DIR
+#   layers_refusal_test.sh SOURCE-DIR
 set -u
 top=$1
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vz-layers-XXXXXX") || exit 1
@@ -45,5 +45,5 @@ vz_low low plugin vz_high/vz_high high plugin vz_low|README.md's graph of the ta
 vz_low low plugin/vz_high high plugin vz_low/vz_extra high plugin-objects|ok
 CASES
 
-[ $failures = 0 ] && echo "layers-refusal-test: all passed"
+[ $failures = 0 ] && echo "layers_refusal_test.sh: all passed"
 [ $failures = 0 ]

@@ -8,7 +8,7 @@
 # nothing that git does not ignore, and the package holds its documentation
 # and enables the plugin.
 #
-#   package-test TOP VDR_BUILD
+#   package_test.sh TOP VDR_BUILD
 set -eu
 top=$1 vdrbuild=$2
 if [ "${PACKAGE_TEST_INSIDE:-}" = 1 ]; then
@@ -20,13 +20,13 @@ if [ "${PACKAGE_TEST_INSIDE:-}" = 1 ]; then
   done
   dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; exit 1; }
   api=$(pkg-config --variable=apiversion vdr)
-  [ -f "/usr/lib/vdr/plugins/libvdr-vurazivaru.so.$api" ] || { echo "package-test: no plugin in /usr/lib/vdr/plugins" >&2; exit 1; }
+  [ -f "/usr/lib/vdr/plugins/libvdr-vurazivaru.so.$api" ] || { echo "package_test.sh: no plugin in /usr/lib/vdr/plugins" >&2; exit 1; }
   grep -qx '\[vurazivaru\]' /etc/vdr/conf.avail/vurazivaru.conf ||
-    { echo "package-test: no /etc/vdr/conf.avail/vurazivaru.conf with the plugin's section" >&2; exit 1; }
+    { echo "package_test.sh: no /etc/vdr/conf.avail/vurazivaru.conf with the plugin's section" >&2; exit 1; }
   # The package enables the plugin itself, as Debian's VDR plugins do.
   [ "$(readlink -f /etc/vdr/conf.d/50-vurazivaru.conf)" = /etc/vdr/conf.avail/vurazivaru.conf ] ||
-    { echo "package-test: dpkg -i did not link /etc/vdr/conf.d/50-vurazivaru.conf to conf.avail" >&2; exit 1; }
-  [ -f /usr/share/locale/de_DE/LC_MESSAGES/vdr-vurazivaru.mo ] || { echo "package-test: no German catalogue" >&2; exit 1; }
+    { echo "package_test.sh: dpkg -i did not link /etc/vdr/conf.d/50-vurazivaru.conf to conf.avail" >&2; exit 1; }
+  [ -f /usr/share/locale/de_DE/LC_MESSAGES/vdr-vurazivaru.mo ] || { echo "package_test.sh: no German catalogue" >&2; exit 1; }
   # The test's output device beside it, then VDR from its own plugin directory.
   cp "$vdrbuild/testlib/libvdr-nulldev.so.$api" /usr/lib/vdr/plugins/
   mkdir -p "$work/config" "$work/video" "$work/cache"
@@ -51,8 +51,8 @@ if [ "${PACKAGE_TEST_INSIDE:-}" = 1 ]; then
   for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  [ $found = 1 ] || { echo "package-test: VDR did not list the installed plugin" >&2; cat "$work/vdr.err" >&2; exit 1; }
-  echo "package-test: dpkg -i installed the plugin and VDR loaded it from /usr/lib/vdr/plugins"
+  [ $found = 1 ] || { echo "package_test.sh: VDR did not list the installed plugin" >&2; cat "$work/vdr.err" >&2; exit 1; }
+  echo "package_test.sh: dpkg -i installed the plugin and VDR loaded it from /usr/lib/vdr/plugins"
   exit 0
 fi
 
@@ -65,7 +65,7 @@ mkdir "$tmp/src"
 version=$(make -s -C "$top" version)
 changelog=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
 if [ "$changelog" != "$version" ]; then
-  echo "package-test: debian/changelog has $changelog, the source $version" >&2
+  echo "package_test.sh: debian/changelog has $changelog, the source $version" >&2
   exit 1
 fi
 # A checkout of its own, so that what the build leaves untracked shows.
@@ -73,21 +73,21 @@ git -C "$tmp/src" init -q && git -C "$tmp/src" add -A
 (cd "$tmp/src" && dpkg-buildpackage -us -uc -b >"$tmp/build.log" 2>&1) || { tail -40 "$tmp/build.log"; exit 1; }
 left=$(git -C "$tmp/src" ls-files -o --exclude-standard)
 if [ -n "$left" ]; then
-  echo "package-test: dpkg-buildpackage left files that .gitignore does not name:" >&2
+  echo "package_test.sh: dpkg-buildpackage left files that .gitignore does not name:" >&2
   echo "$left" >&2
   exit 1
 fi
 arch=$(dpkg --print-architecture)
 deb="$tmp/vdr-plugin-vurazivaru_${version}_$arch.deb"
-[ -f "$deb" ] || { echo "package-test: no $deb" >&2; exit 1; }
+[ -f "$deb" ] || { echo "package_test.sh: no $deb" >&2; exit 1; }
 # The README and the plugin's history ship as its documentation.
 for doc in README.md HISTORY; do
   dpkg-deb -c "$deb" | grep -Eq "\./usr/share/doc/vdr-plugin-vurazivaru/$doc(\.gz)?\$" ||
-    { echo "package-test: the package ships no $doc in /usr/share/doc/vdr-plugin-vurazivaru" >&2; exit 1; }
+    { echo "package_test.sh: the package ships no $doc in /usr/share/doc/vdr-plugin-vurazivaru" >&2; exit 1; }
 done
 abi=$(cat /usr/share/vdr-dev/abi-version)
 if ! dpkg-deb -f "$deb" Depends | grep -q "$abi"; then
-  echo "package-test: the package does not depend on $abi: $(dpkg-deb -f "$deb" Depends)" >&2
+  echo "package_test.sh: the package does not depend on $abi: $(dpkg-deb -f "$deb" Depends)" >&2
   exit 1
 fi
 TMPDIR="$tmp" lintian --fail-on error "$tmp"/*.changes >"$tmp/lintian.log" 2>&1 || { cat "$tmp/lintian.log"; exit 1; }
@@ -95,7 +95,7 @@ grep -E '^[EW]:' "$tmp/lintian.log" || true
 mkdir "$tmp/ns"
 # dpkg -i needs root: in a user namespace dpkg cannot take its database's lock.
 if [ "$(id -u)" != 0 ]; then
-  echo "skipped: package-test, dpkg -i and VDR loading the installed plugin: needs root (dpkg's database)"
+  echo "skipped: package_test.sh, dpkg -i and VDR loading the installed plugin: needs root (dpkg's database)"
   exit 0
 fi
 PACKAGE_TEST_INSIDE=1 unshare -m --propagation private "$0" "$top" "$vdrbuild" "$deb" "$tmp/ns"

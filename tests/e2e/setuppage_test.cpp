@@ -12,6 +12,7 @@
 
 #include <gmock/gmock.h>
 
+using ::testing::_;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -73,7 +74,7 @@ const std::vector<std::string> TextModeItems = {
   "  margin vertical:\t30",          "  optimize for:\tLCD (RGB)",
 };
 
-// The twelve keys as Ok stores them from the defaults, in their order.
+// Every key as Ok stores it from the defaults, in their order.
 const char *const DefaultKeys = "vurazivaru.startURL = http://localhost/\n"
                                 "vurazivaru.FFstartURL = http://localhost/\n"
                                 "vurazivaru.fontSize = 14\n"
@@ -163,86 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
            GermanTitle) }),
   [](const auto &test) { return std::string(test.param.name); });
 
-// --- Laying the page out again
-
-// One line of a `show`.
-struct tShownLine {
-  size_t show; // which `show`, from 0
-  size_t line; // which line of it, the title 0
-  std::string text;
-};
-
-// Keys on a page opened in mode 1, and what was laid out again.
-struct tRelayoutCase {
-  const char *name;
-  const char *script;
-  std::vector<int> layouts;                    // layouts before each `show`; empty: not looked at
-  size_t showCount;                            // how many `show`s printed; 0: not looked at
-  std::vector<std::vector<std::string>> pages; // each `show` whole; empty: not looked at
-  std::vector<tShownLine> lines;               // single lines of the `show`s
-};
-
-[[maybe_unused]] void PrintTo(const tRelayoutCase &Case, std::ostream *Out)
-{
-  *Out << Case.name;
-}
-
-class Relayouts : public cHostTest, public ::testing::WithParamInterface<tRelayoutCase> {};
-
-TEST_P(Relayouts, TheKeysThatLayThePageOutAgain)
-{
-  const tRelayoutCase &c = GetParam();
-  SetupConf("vurazivaru.mode = 1\n");
-  cHostResult r = Run(c.script);
-  ASSERT_EQ(r.status, 0) << r.err;
-  if (!c.layouts.empty()) {
-    EXPECT_THAT(LayoutsBeforeEachShow(r), ElementsAreArray(c.layouts));
-  }
-  auto shows = Shows(r);
-  if (c.showCount) {
-    ASSERT_EQ(shows.size(), c.showCount);
-  }
-  for (size_t i = 0; i < c.pages.size(); i++)
-    EXPECT_THAT(shows.at(i), ElementsAreArray(c.pages[i])) << "show " << i;
-  for (const auto &l : c.lines)
-    EXPECT_EQ(shows.at(l.show).at(l.line), l.text) << "show " << l.show;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-  Keys, Relayouts,
-  ::testing::Values(
-    tRelayoutCase{ "ChangingTheModeLaysThePageOutAtOnceWithTheCursorOnMode",
-                   "setup\nRight\nshow\nRight\nshow\nLeft\nLeft\nshow\n",
-                   {},
-                   3,
-                   { TextModePage(),
-                     Page({ "> Mode:\tVurazivaru", "  start URL:\thttp://localhost/", "  transparency:\t12%",
-                            "  scaling mode:\tCenter" }),
-                     Page({ "> Mode:\tKDE-Desktop", "  transparency:\t12%", "  scaling mode:\tCenter" }) },
-                   {} },
-    // Steps: open, Down (Mode to transparency), Down, Up, Up (onto Mode),
-    // Up (wraps from Mode to the last item), Down (wraps onto Mode).
-    tRelayoutCase{
-      "MovingOntoModeLaysThePageOutMovingAwayDoesNot",
-      "setup\nshow\nDown\nshow\nDown\nshow\nUp\nshow\nUp\nshow\nUp\nshow\nDown\nshow\n",
-      { 1, 0, 0, 0, 1, 0, 1 },
-      7,
-      {},
-      { { 1, 2, "> transparency:\t12%" }, { 4, 1, "> Mode:\tKDE-Desktop" }, { 5, 3, "> scaling mode:\tCenter" } } },
-    tRelayoutCase{
-      "TheNoKeyCodeNeverLaysThePageOut", "setup\nshow\nNone\nNone\nshow\nDown\nNone\nshow\n", { 1, 0, 0 }, 0, {}, {} },
-    // Red is no key of the page's; Right on the list item is handled in place.
-    tRelayoutCase{ "AKeyThePageDoesNotHandleLaysItOutWhereverTheCursorIs",
-                   "setup\nDown\nDown\nshow\nRed\nshow\nRight\nshow\n",
-                   { 1, 1, 0 },
-                   3,
-                   {},
-                   { { 1, 3, "> scaling mode:\tCenter" }, { 2, 3, "> scaling mode:\tFull" } } }),
-  [](const auto &info) { return std::string(info.param.name); });
-
 // --- Storing
 
-TEST_F(cHostTest, OkInModeOneStoresAllTwelveKeysInOrderAndClosesThePage)
+TEST_F(cHostTest, OkInModeOneStoresEveryKeyInOrderAndClosesThePage)
 {
   SetupConf("# the box's settings\nOSDLanguage = 0\n");
   cHostResult r = Run("setup\nRight\nshow\nOk\nshow\n");
@@ -394,79 +318,181 @@ INSTANTIATE_TEST_SUITE_P(
                                  "> Einstellungen", "-" } }),
   [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(cHostTest, ATextIsEditedAndConfirmedBeforeThePageStoresIt)
+// A show of the page, as a case expects it.
+typedef ::testing::Matcher<const std::vector<std::string> &> tShown;
+
+// A show whose line Index is Line.
+tShown LineAt(size_t Index, const std::string &Line)
 {
-  SetupConf("vurazivaru.mode = 0\nvurazivaru.FFstartURL = http://box/\n");
-  // Right begins editing; eleven more reach the end and add a blank, which
-  // Up turns into the second allowed character (a blank is none of them,
-  // so it counts as the first); Down, one further on, into the last.
+  return ::testing::ResultOf(
+    "line " + std::to_string(Index),
+    [Index](const std::vector<std::string> &Lines) { return Index < Lines.size() ? Lines[Index] : "(none)"; },
+    ::testing::Eq(Line));
+}
+
+// A show whose last line is Line.
+tShown LastLine(const std::string &Line)
+{
+  return ::testing::ResultOf(
+    "the last line", [](const std::vector<std::string> &Lines) { return Lines.empty() ? "(none)" : Lines.back(); },
+    ::testing::Eq(Line));
+}
+
+// Keys on the page: what each `show` shows, how often the page was laid
+// out before it, what Ok stored, and the commands of a session started
+// afterwards.
+struct tPageKeysCase {
+  const char *name;
+  std::string setupConf;
+  std::string script;
+  std::vector<tShown> shows;
+  std::vector<int> layouts;          // the layouts before each show; none: not counted
+  std::vector<std::string> stored;   // lines of setup.conf afterwards
+  std::vector<std::string> commands; // a session's commands at the next start; none: no session run
+};
+
+// gtest prints a case by its name.
+[[maybe_unused]] void PrintTo(const tPageKeysCase &Case, std::ostream *Out)
+{
+  *Out << Case.name;
+}
+
+class PageKeys : public cHostTest, public ::testing::WithParamInterface<tPageKeysCase> {};
+
+TEST_P(PageKeys, ShowLayOutAndStoreAsTyped)
+{
+  const tPageKeysCase &c = GetParam();
+  SetupConf(c.setupConf);
+  cHostResult r = Run(c.script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto shows = Shows(r);
+  ASSERT_EQ(shows.size(), c.shows.size());
+  for (size_t i = 0; i < shows.size(); i++)
+    EXPECT_THAT(shows[i], c.shows[i]) << "show " << i;
+  if (!c.layouts.empty()) {
+    EXPECT_THAT(LayoutsBeforeEachShow(r), ElementsAreArray(c.layouts));
+  }
+  for (const std::string &line : c.stored)
+    EXPECT_THAT(ReadSetupConf(), HasSubstr(line + "\n"));
+  if (!c.commands.empty()) {
+    r = Run("main\nBack\n");
+    EXPECT_THAT(r.Lines("executing: "), ElementsAreArray(c.commands));
+  }
+}
+
+// Right begins editing on the start URL; eleven more reach the end of
+// "http://box/" and add a blank.
+std::string ToTheEndOfTheText()
+{
   std::string script = "setup\nDown\n";
   for (int i = 0; i < 12; i++)
     script += "Right\n";
-  cHostResult r = Run(script + "Up\nRight\nDown\nshow\nOk\nshow\nOk\nshow\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  auto shows = Shows(r);
-  ASSERT_EQ(shows.size(), 3u);
-  EXPECT_THAT(shows[0],
-              ElementsAre(Title, "  Mode:\tVurazivaru", "> start URL:\thttp://box/b[.]", "  transparency:\t12%",
-                          "  scaling mode:\tCenter", "[Red] ABC/abc  [Green] Insert  [Yellow] Delete"));
-  EXPECT_THAT(shows[1], ElementsAre(Title, "  Mode:\tVurazivaru", "> start URL:\thttp://box/b.", "  transparency:\t12%",
-                                    "  scaling mode:\tCenter"));
-  EXPECT_THAT(shows[2], ElementsAre("-"));
-  EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.FFstartURL = http://box/b.\n"));
+  return script;
 }
 
-TEST_F(cHostTest, DigitsTypeLettersIntoTheTextAndAPauseMovesOn)
-{
-  SetupConf("OSDLanguage = 1\nvurazivaru.mode = 0\n");
-  // 2 2 3: "b" over the first character, "d" over the second. Green inserts:
-  // 4 puts "g" before the third; after a pause, 4 again puts a second "g"
-  // beside it rather than turning the first into "h".
-  cHostResult r = Run("setup\nDown\nRight\n2\n2\n3\nshow\nGreen\n4\nsleep 2600\n4\nshow\nOk\nshow\nOk\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  auto shows = Shows(r);
-  ASSERT_EQ(shows.size(), 3u);
-  EXPECT_EQ(shows[0].at(2), "> Start URL:\tb[d]tp://localhost/");
-  EXPECT_EQ(shows[0].back(), "[Red] ABC/abc  [Green] Einf\u00fcgen  [Yellow] L\u00f6schen");
-  EXPECT_EQ(shows[1].at(2), "> Start URL:\tbg[g]dtp://localhost/");
-  EXPECT_EQ(shows[1].back(), "[Red] ABC/abc  [Green] \u00dcberschreiben  [Yellow] L\u00f6schen");
-  EXPECT_EQ(shows[2].at(2), "> Start URL:\tbggdtp://localhost/");
-  EXPECT_EQ(shows[2].size(), 5u) << "no colour keys after editing";
-  EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.FFstartURL = bggdtp://localhost/\n"));
-}
-
-TEST_F(cHostTest, DigitsOnTheModeItemChooseTheModeByNumber)
-{
-  // The page is laid out again after each digit, so each one chooses anew.
-  SetupConf("vurazivaru.mode = 0\n");
-  cHostResult r = Run("setup\n2\nshow\n1\nshow\nOk\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  auto shows = Shows(r);
-  ASSERT_EQ(shows.size(), 2u);
-  EXPECT_THAT(shows[0], ElementsAreArray(TextModePage()));
-  EXPECT_THAT(shows[1], ElementsAre(Title, "> Mode:\tKDE-Desktop", "  transparency:\t12%", "  scaling mode:\tCenter"));
-  EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.mode = 1\n"));
-  r = Run("main\nBack\n");
-  EXPECT_THAT(r.Lines("executing: "), ElementsAre("executing: deskrun 1080 kde", "executing: chvt 7"));
-}
-
-TEST_F(cHostTest, ANumberTypedOutOfRangeIsBroughtToTheMinimumByTheNextKey)
-{
-  // On font size (8 to 20): 1 shows as typed until Down; back on it, 2 is
-  // kept and 5 refused (25 is past the range) until Up.
-  SetupConf("vurazivaru.mode = 2\n");
-  cHostResult r = Run("setup\nDown\nDown\nDown\n1\nshow\nDown\nshow\nUp\n2\n5\nshow\nUp\nshow\nOk\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  auto shows = Shows(r);
-  ASSERT_EQ(shows.size(), 4u);
-  EXPECT_EQ(shows[0].at(4), "> font size:\t1");
-  EXPECT_EQ(shows[1].at(4), "  font size:\t8");
-  EXPECT_EQ(shows[1].at(5), "> picture scaling (%):\t75");
-  EXPECT_EQ(shows[2].at(4), "> font size:\t2");
-  EXPECT_EQ(shows[3].at(4), "  font size:\t8");
-  EXPECT_EQ(shows[3].at(3), "> font size in menu:\t14");
-  EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.fontSize = 8\n"));
-}
+INSTANTIATE_TEST_SUITE_P(
+  Typing, PageKeys,
+  ::testing::Values(
+    // Laying the page out again: at once on a change of the mode, with the
+    // cursor on Mode.
+    tPageKeysCase{ "ChangingTheModeLaysThePageOutAtOnceWithTheCursorOnMode",
+                   "vurazivaru.mode = 1\n",
+                   "setup\nRight\nshow\nRight\nshow\nLeft\nLeft\nshow\n",
+                   { ElementsAreArray(TextModePage()),
+                     ElementsAre(Title, "> Mode:\tVurazivaru", "  start URL:\thttp://localhost/",
+                                 "  transparency:\t12%", "  scaling mode:\tCenter"),
+                     ElementsAre(Title, "> Mode:\tKDE-Desktop", "  transparency:\t12%", "  scaling mode:\tCenter") },
+                   {},
+                   {},
+                   {} },
+    // Steps: open, Down (Mode to transparency), Down, Up, Up (onto Mode),
+    // Up (wraps from Mode to the last item), Down (wraps onto Mode).
+    tPageKeysCase{ "MovingOntoModeLaysThePageOutMovingAwayDoesNot",
+                   "vurazivaru.mode = 1\n",
+                   "setup\nshow\nDown\nshow\nDown\nshow\nUp\nshow\nUp\nshow\nUp\nshow\nDown\nshow\n",
+                   { _, LineAt(2, "> transparency:\t12%"), _, _, LineAt(1, "> Mode:\tKDE-Desktop"),
+                     LineAt(3, "> scaling mode:\tCenter"), _ },
+                   { 1, 0, 0, 0, 1, 0, 1 },
+                   {},
+                   {} },
+    tPageKeysCase{ "TheNoKeyCodeNeverLaysThePageOut",
+                   "vurazivaru.mode = 1\n",
+                   "setup\nshow\nNone\nNone\nshow\nDown\nNone\nshow\n",
+                   { _, _, _ },
+                   { 1, 0, 0 },
+                   {},
+                   {} },
+    // Red is no key of the page's; Right on the list item is handled in place.
+    tPageKeysCase{ "AKeyThePageDoesNotHandleLaysItOutWhereverTheCursorIs",
+                   "vurazivaru.mode = 1\n",
+                   "setup\nDown\nDown\nshow\nRed\nshow\nRight\nshow\n",
+                   { _, LineAt(3, "> scaling mode:\tCenter"), LineAt(3, "> scaling mode:\tFull") },
+                   { 1, 1, 0 },
+                   {},
+                   {} },
+    // Typing. Up turns the blank added at the end of the text into the
+    // second allowed character (a blank is none of them, so it counts as the
+    // first); Down, one further on, into the last.
+    tPageKeysCase{ "ATextIsEditedAndConfirmedBeforeThePageStoresIt",
+                   "vurazivaru.mode = 0\nvurazivaru.FFstartURL = http://box/\n",
+                   ToTheEndOfTheText() + "Up\nRight\nDown\nshow\nOk\nshow\nOk\nshow\n",
+                   { ElementsAre(Title, "  Mode:\tVurazivaru", "> start URL:\thttp://box/b[.]", "  transparency:\t12%",
+                                 "  scaling mode:\tCenter", "[Red] ABC/abc  [Green] Insert  [Yellow] Delete"),
+                     ElementsAre(Title, "  Mode:\tVurazivaru", "> start URL:\thttp://box/b.", "  transparency:\t12%",
+                                 "  scaling mode:\tCenter"),
+                     ElementsAre("-") },
+                   {},
+                   { "vurazivaru.FFstartURL = http://box/b." },
+                   {} },
+    // 2 2 3: "b" over the first character, "d" over the second. Green
+    // inserts: 4 puts "g" before the third; after a pause, 4 again puts a
+    // second "g" beside it rather than turning the first into "h".
+    tPageKeysCase{ "DigitsTypeLettersIntoTheTextAndAPauseMovesOn",
+                   "OSDLanguage = 1\nvurazivaru.mode = 0\n",
+                   "setup\nDown\nRight\n2\n2\n3\nshow\nGreen\n4\nsleep 2600\n4\nshow\nOk\nshow\nOk\n",
+                   { AllOf(LineAt(2, "> Start URL:\tb[d]tp://localhost/"),
+                           LastLine("[Red] ABC/abc  [Green] Einf\u00fcgen  [Yellow] L\u00f6schen")),
+                     AllOf(LineAt(2, "> Start URL:\tbg[g]dtp://localhost/"),
+                           LastLine("[Red] ABC/abc  [Green] \u00dcberschreiben  [Yellow] L\u00f6schen")),
+                     // No colour keys after editing.
+                     AllOf(LineAt(2, "> Start URL:\tbggdtp://localhost/"), ::testing::SizeIs(5)) },
+                   {},
+                   { "vurazivaru.FFstartURL = bggdtp://localhost/" },
+                   {} },
+    // The page is laid out again after each digit on Mode, so each one
+    // chooses anew.
+    tPageKeysCase{ "DigitsOnTheModeItemChooseTheModeByNumber",
+                   "vurazivaru.mode = 0\n",
+                   "setup\n2\nshow\n1\nshow\nOk\n",
+                   { ElementsAreArray(TextModePage()),
+                     ElementsAre(Title, "> Mode:\tKDE-Desktop", "  transparency:\t12%", "  scaling mode:\tCenter") },
+                   {},
+                   { "vurazivaru.mode = 1" },
+                   { "executing: deskrun 1080 kde", "executing: chvt 7" } },
+    // On font size (8 to 20): 1 shows as typed until Down; back on it, 2 is
+    // kept and 5 refused (25 is past the range) until Up.
+    tPageKeysCase{
+      "ANumberTypedOutOfRangeIsBroughtToTheMinimumByTheNextKey",
+      "vurazivaru.mode = 2\n",
+      "setup\nDown\nDown\nDown\n1\nshow\nDown\nshow\nUp\n2\n5\nshow\nUp\nshow\nOk\n",
+      { LineAt(4, "> font size:\t1"), AllOf(LineAt(4, "  font size:\t8"), LineAt(5, "> picture scaling (%):\t75")),
+        LineAt(4, "> font size:\t2"), AllOf(LineAt(4, "  font size:\t8"), LineAt(3, "> font size in menu:\t14")) },
+      {},
+      { "vurazivaru.fontSize = 8" },
+      {} },
+    // Stored unchanged; then the second character changed only: a character
+    // the set lacks counts as its first, and the letter keeps its case. The
+    // over-long start page was cut to 255 characters when it was read.
+    tPageKeysCase{
+      "AStartPageWithCharactersTheItemDoesNotAllowIsKept",
+      "vurazivaru.mode = 2\nvurazivaru.startURL = HTTP://Box/a?b=1&c=%41#x\nvurazivaru.FFstartURL = " +
+        std::string(300, 'u') + "\n",
+      "setup\nshow\nOk\nsetup\nDown\nRight\nRight\nUp\nOk\nshow\nOk\n",
+      { LineAt(2, "  start URL:\tHTTP://Box/a?b=1&c=%41#x"), LineAt(2, "> start URL:\tHUTP://Box/a?b=1&c=%41#x") },
+      {},
+      { "vurazivaru.startURL = HUTP://Box/a?b=1&c=%41#x", "vurazivaru.FFstartURL = " + std::string(255, 'u') },
+      {} }),
+  [](const auto &info) { return std::string(info.param.name); });
 
 // --- Bad values in setup.conf
 
@@ -555,24 +581,6 @@ TEST_F(cHostTest, AModeTheListDoesNotOfferShowsAsTheLastOfferedAndBackKeepsIt)
   r = Run("setup\nLeft\nshow\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_THAT(r.Osd(), ElementsAre(Title, "> Mode:\tKDE-Desktop", "  transparency:\t12%", "  scaling mode:\tCenter"));
-}
-
-TEST_F(cHostTest, AStartPageWithCharactersTheItemDoesNotAllowIsKept)
-{
-  const std::string url = "HTTP://Box/a?b=1&c=%41#x";
-  const std::string longUrl(300, 'u');
-  SetupConf("vurazivaru.mode = 2\nvurazivaru.startURL = " + url + "\nvurazivaru.FFstartURL = " + longUrl + "\n");
-  // Store unchanged; then change the second character only: a character the
-  // set lacks counts as its first, and the letter keeps its case.
-  cHostResult r = Run("setup\nshow\nOk\nsetup\nDown\nRight\nRight\nUp\nOk\nshow\nOk\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  auto shows = Shows(r);
-  ASSERT_EQ(shows.size(), 2u);
-  EXPECT_EQ(shows[0][2], "  start URL:\t" + url);
-  EXPECT_EQ(shows[1][2], "> start URL:\tHUTP://Box/a?b=1&c=%41#x");
-  EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.startURL = HUTP://Box/a?b=1&c=%41#x\n"));
-  // The over-long start page was cut to 255 characters when it was read.
-  EXPECT_THAT(ReadSetupConf(), HasSubstr("vurazivaru.FFstartURL = " + std::string(255, 'u') + "\n"));
 }
 
 // --- A failed save

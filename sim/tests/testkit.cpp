@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "sim/tests/simtest.h"
+#include "sim/tests/testkit.h"
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -9,18 +9,6 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-namespace {
-
-// A new empty file for a capture; its path.
-std::string TempFile(int &Fd)
-{
-  std::string name = testing::TempDir() + "vzcapXXXXXX";
-  Fd = mkstemp(name.data());
-  return name;
-}
-
-} // namespace
 
 cSimDir::cSimDir()
 {
@@ -90,45 +78,6 @@ std::string cSimDir::Hex(uint32_t Offset, uint32_t Length) const
     hex += byte;
   }
   return hex;
-}
-
-cCapture::cCapture()
-{
-  fflush(stdout);
-  fflush(stderr);
-  savedOut = dup(1);
-  savedErr = dup(2);
-  int out, err;
-  outPath = TempFile(out);
-  errPath = TempFile(err);
-  dup2(out, 1);
-  dup2(err, 2);
-  close(out);
-  close(err);
-}
-
-cCapture::~cCapture()
-{
-  Stop();
-}
-
-tCaptured cCapture::Stop()
-{
-  tCaptured result;
-  if (stopped)
-    return result;
-  stopped = true;
-  result.out = ReadFile(outPath);
-  result.err = ReadFile(errPath);
-  fflush(stdout);
-  fflush(stderr);
-  dup2(savedOut, 1);
-  dup2(savedErr, 2);
-  close(savedOut);
-  close(savedErr);
-  unlink(outPath.c_str());
-  unlink(errPath.c_str());
-  return result;
 }
 
 void InChild(const std::function<void()> &Body)
