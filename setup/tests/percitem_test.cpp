@@ -4,45 +4,13 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "setup/percitem.h"
+#include "testsupport/testsupport.h"
 
 namespace {
-
-// Collects what is written to standard output while it lives.
-class cStdout {
-private:
-  int saved;
-  FILE *file;
-public:
-  cStdout()
-  {
-    fflush(stdout);
-    saved = dup(STDOUT_FILENO);
-    file = tmpfile();
-    dup2(fileno(file), STDOUT_FILENO);
-  }
-  ~cStdout()
-  {
-    fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-    fclose(file);
-  }
-  // Everything written so far.
-  std::string Text()
-  {
-    fflush(stdout);
-    std::string s;
-    rewind(file);
-    for (int c; (c = fgetc(file)) != EOF;)
-      s += char(c);
-    return s;
-  }
-};
 
 // An alpha item as the setup page builds it, on a value of the test's own.
 class PercItem : public ::testing::Test {
@@ -55,15 +23,14 @@ protected:
   {
     item.reset();
     value = Value;
-    cStdout out;
-    item = std::make_unique<cMenuEditIntPercItem>("transparency", &value, Min, Max, MinString, MaxString, Step);
-    printed = out.Text();
+    printed = CaptureOut([&] {
+      item = std::make_unique<cMenuEditIntPercItem>("transparency", &value, Min, Max, MinString, MaxString, Step);
+    });
   }
   eOSState Press(eKeys Key)
   {
-    cStdout out;
-    eOSState state = item->ProcessKey(Key);
-    printed = out.Text();
+    eOSState state = osUnknown;
+    printed = CaptureOut([&] { state = item->ProcessKey(Key); });
     return state;
   }
   std::string Shown() const { return item->Value(); }

@@ -168,7 +168,7 @@ case $case in
     grep -qx 'vurazivaru.mode = 2' "$tmp/config/setup.conf" || fail "mode 2 not stored"
     grep -qx 'vurazivaru.fontSize = 15' "$tmp/config/setup.conf" || fail "the font size not stored"
     grep -qx 'vurazivaru.startURL = attp://localhost/' "$tmp/config/setup.conf" || fail "the start page not stored"
-    [ "$(grep -c '^vurazivaru\.' "$tmp/config/setup.conf")" = 12 ] || fail "not all twelve keys stored"
+    [ "$(grep -c '^vurazivaru\.' "$tmp/config/setup.conf")" = 12 ] || fail "not all 12 keys stored"
     grep -qx 'OSDLanguage = 1' "$tmp/config/setup.conf" || fail "the host's line is gone"
     # Escape goes one level up at a time: Setup, the main menu, closed.
     keys Escape

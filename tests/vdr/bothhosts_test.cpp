@@ -404,7 +404,7 @@ TEST_P(cBothHosts, SetupPageKeys)
 }
 
 // Ok stores every setting in the setup.conf that the host writes.
-TEST_P(cBothHosts, OkStoresTheTwelveKeys)
+TEST_P(cBothHosts, OkStoresEveryKey)
 {
   Conf({ "kalvero.HDresolution = 2\nvurazivaru.mode = 1\nvurazivaru.fontSize = 9\n", false });
   cPage page = SetupPage({ "Right", "Ok" });
