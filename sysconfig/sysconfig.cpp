@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// Directories are read with 64-bit offsets and inode numbers, also on 32-bit
-// systems: without them readdir fails (EOVERFLOW) on file systems that use
-// the whole range.  Nothing of this file's own types reaches its header.
+// Files are opened, looked at and written with 64-bit offsets, also on
+// 32-bit systems: without them a file beyond 2 GiB cannot be opened or
+// looked at (EOVERFLOW), and is not refused for its size.  Nothing of this
+// file's own types reaches its header.
 #define _FILE_OFFSET_BITS 64
 
 #include "sysconfig/sysconfig.h"
@@ -14,9 +15,7 @@
 #include <cstring>
 #include <new>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
