@@ -51,13 +51,6 @@ int NumberOf(const std::string &Text)
   return int(Value < INT_MIN ? INT_MIN : Value > INT_MAX ? INT_MAX : Value);
 }
 
-// Whether the setting of SettingKeys[Key] is the same in both records.
-bool Same(const cVurazivaruSetup &a, const cVurazivaruSetup &b, int Key)
-{
-  const tSettingKey &k = SettingKeys[Key];
-  return k.text ? strcmp(a.*k.text, b.*k.text) == 0 : a.*k.number == b.*k.number;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
@@ -71,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
   VZ_CHECK(Result == (Key >= 0), "Parse result");
   for (int k = 0; k < eSettingCount; k++) {
     if (k != Key)
-      VZ_CHECK(Same(Setup, Before, k), "a field of another key changed");
+      VZ_CHECK(Setup.Same(Before, k), "a field of another key changed");
   }
   VZ_CHECK(Setup.startURL[eMaxUrlLength] == '\0' && Setup.FFstartURL[eMaxUrlLength] == '\0',
            "start page not terminated");

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "session/modes.h"
 #include "session/shellword.h"
 
 bool ResolutionWord(const char *Setting, const char *&Word)
@@ -32,8 +33,8 @@ const struct {
   { " -display-optimize ", &cVurazivaruSetup::optimize },
 };
 
-} // namespace
-
+// The start command of an X-session Mode: deskrun with the resolution word,
+// the mode's program and its start page from Setup, if it takes one.
 cCommandText XSessionCommand(const tModeInfo &Mode, const cVurazivaruSetup &Setup, const char *Resolution)
 {
   cCommandText command("deskrun ");
@@ -47,6 +48,8 @@ cCommandText XSessionCommand(const tModeInfo &Mode, const cVurazivaruSetup &Setu
   return command;
 }
 
+// The start command of the text-mode browser: its options from Setup, the
+// proxy options and the mode's start page.
 cCommandText TextBrowserCommand(const tModeInfo &Mode, const cVurazivaruSetup &Setup, const cProxySettings &Proxy)
 {
   cCommandText command("vidmuxd -X 1 ;/usr/sbin/links2 ");
@@ -64,6 +67,8 @@ cCommandText TextBrowserCommand(const tModeInfo &Mode, const cVurazivaruSetup &S
   command += " &";
   return command;
 }
+
+} // namespace
 
 cCommandText StartCommand(const cVurazivaruSetup &Setup, const char *Resolution, const cProxySettings &Proxy)
 {

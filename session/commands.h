@@ -4,7 +4,6 @@
 #ifndef VURAZIVARU_SESSION_COMMANDS_H
 #define VURAZIVARU_SESSION_COMMANDS_H
 
-#include "session/modes.h"
 #include "session/proxy.h"
 #include "session/text.h"
 #include "settings/settings.h"
@@ -15,12 +14,5 @@ bool ResolutionWord(const char *Setting, const char *&Word);
 // The start command of the mode of Setup, with the resolution word of the X
 // session and the proxy values; "" for a mode that starts nothing.
 cCommandText StartCommand(const cVurazivaruSetup &Setup, const char *Resolution, const cProxySettings &Proxy);
-
-// The start command of an X-session Mode: deskrun with the resolution word,
-// the mode's program and its start page from Setup, if it takes one.
-cCommandText XSessionCommand(const tModeInfo &Mode, const cVurazivaruSetup &Setup, const char *Resolution);
-// The start command of the text-mode browser: its options from Setup, the
-// proxy options and the mode's start page.
-cCommandText TextBrowserCommand(const tModeInfo &Mode, const cVurazivaruSetup &Setup, const cProxySettings &Proxy);
 
 #endif

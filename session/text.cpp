@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/text.h"
 
+#include <cstdio>
 #include <cstring>
 
 cCommandText::cCommandText(const char *Text) : text(NULL), length(0), size(0)
@@ -48,17 +49,10 @@ cCommandText &cCommandText::operator+=(char Character)
 
 cCommandText &cCommandText::AppendNumber(int Number)
 {
-  // Counted in unsigned, which holds the magnitude of the lowest int too.
-  unsigned int magnitude = Number < 0 ? 0u - static_cast<unsigned int>(Number) : static_cast<unsigned int>(Number);
-  char digits[sizeof(magnitude) * 3 + 1];
-  size_t count = 0;
-  do {
-    digits[sizeof(digits) - 1 - count++] = char('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude);
-  if (Number < 0)
-    digits[sizeof(digits) - 1 - count++] = '-';
-  Append(digits + sizeof(digits) - count, count);
+  // Room for the digits of any int, its sign and the terminator.
+  char digits[sizeof(Number) * 3 + 2];
+  int count = snprintf(digits, sizeof(digits), "%d", Number);
+  Append(digits, size_t(count));
   return *this;
 }
 

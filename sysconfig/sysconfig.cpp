@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// Directories are read with 64-bit offsets and inode numbers, also on 32-bit
-// systems: without them readdir fails (EOVERFLOW) on file systems that use
-// the whole range.  Nothing of this file's own types reaches its header.
+// Files are opened, looked at and written with 64-bit offsets, also on
+// 32-bit systems: without them a file beyond 2 GiB cannot be opened or
+// looked at (EOVERFLOW), and is not refused for its size.  Nothing of this
+// file's own types reaches its header.
 #define _FILE_OFFSET_BITS 64
 
 #include "sysconfig/sysconfig.h"
@@ -14,9 +15,7 @@
 #include <cstring>
 #include <new>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -141,41 +140,25 @@ bool IsTempName(const char *Name, const void *PrefixText)
   return *p == '\0';
 }
 
-// Removes the temporary files that killed saves of Target left beside it
-// (sysconfig/saving.h).
-void RemoveLeftovers(const char *Target)
-{
-  char *directory = DirectoryOf(Target);
-  char *prefix = TempPrefix(BaseOf(Target));
-  if (directory && prefix)
-    RemoveDeadTemporaries(directory, IsTempName, prefix);
-  delete[] directory;
-  delete[] prefix;
-}
-
-// Creates a new, empty file beside Target and opens it for writing, locked:
-// the lock is held for as long as the descriptor is open.  Its name goes to
-// TempName, a new[] text (null on failure).  Mode: its permission bits
-// until the old file's are given to it.  -1 (and errno) on failure.
-int CreateTemporary(const char *Target, mode_t Mode, char *&TempName)
+// Creates a new, empty file in Directory, its name beginning with Prefix
+// (TempPrefix()), and opens it for writing, locked: the lock is held for as
+// long as the descriptor is open.  Its name goes to TempName, a new[] text
+// (null on failure).  Mode: its permission bits until the old file's are
+// given to it.  -1 (and errno) on failure.
+int CreateTemporary(const char *Directory, const char *Prefix, mode_t Mode, char *&TempName)
 {
   static unsigned int serial = 0;
   TempName = NULL;
-  char *directory = DirectoryOf(Target);
-  char *prefix = TempPrefix(BaseOf(Target));
-  char *slashed = directory ? Util::Strdupnew(directory, "/") : NULL;
-  char *start = slashed && prefix ? Util::Strdupnew(slashed, prefix) : NULL;
+  char *slashed = Util::Strdupnew(Directory, "/");
+  char *start = slashed ? Util::Strdupnew(slashed, Prefix) : NULL;
   delete[] slashed;
-  delete[] prefix;
   if (!start) {
-    delete[] directory;
     errno = ENOMEM;
     return -1;
   }
   // No save that cleans up looks at the directory while this one holds its
   // lock: the new file is not taken for a dead one before it is locked.
-  int dirFd = LockDirectoryShared(directory);
-  delete[] directory;
+  int dirFd = LockDirectoryShared(Directory);
   int fd = -1;
   int error = EEXIST;
   for (int attempt = 0; attempt < 100 && fd < 0; attempt++) {
@@ -460,14 +443,27 @@ enum eReplaced {
 };
 
 // Replaces Target by a new file holding Text, written beside it and renamed
-// over it.  On failure the new file is removed.
+// over it, after removing what killed saves of Target left there
+// (sysconfig/saving.h).  On failure the new file is removed.
 eReplaced ReplaceFile(const char *Target, bool Exists, const char *Text, size_t Length)
 {
-  RemoveLeftovers(Target);
+  char *directory = DirectoryOf(Target);
+  char *prefix = directory ? TempPrefix(BaseOf(Target)) : NULL;
+  if (!prefix) {
+    delete[] directory;
+    errno = ENOMEM;
+    return eReplacedFailed;
+  }
+  RemoveDeadTemporaries(directory, IsTempName, prefix);
   char *tempName = NULL;
-  int fd = CreateTemporary(Target, Exists ? 0600 : 0666, tempName);
-  if (fd < 0)
-    return errno == EACCES || errno == EPERM ? eReplacedNotHere : eReplacedFailed;
+  int fd = CreateTemporary(directory, prefix, Exists ? 0600 : 0666, tempName);
+  delete[] prefix;
+  if (fd < 0) {
+    int error = errno;
+    delete[] directory;
+    errno = error;
+    return error == EACCES || error == EPERM ? eReplacedNotHere : eReplacedFailed;
+  }
   eReplaced result = eReplacedDone;
   if (!KeepMode(fd, Target))
     result = eReplacedNotHere;
@@ -476,16 +472,13 @@ eReplaced ReplaceFile(const char *Target, bool Exists, const char *Text, size_t 
   else if (rename(tempName, Target) != 0)
     result = eReplacedFailed; // the old file is whole: the save failed, nothing more
   int error = errno;
-  if (result == eReplacedDone) {
-    char *directory = DirectoryOf(Target);
-    if (directory)
-      SyncDirectory(directory);
-    delete[] directory;
-  }
+  if (result == eReplacedDone)
+    SyncDirectory(directory);
   else
     unlink(tempName);
   close(fd); // the lock goes only now: until here the file is a live save's
   delete[] tempName;
+  delete[] directory;
   errno = error;
   return result;
 }

@@ -30,6 +30,7 @@
 
 #include "sysconfig/sysconfig.h"
 #include "sysconfig/tests/testutil.h"
+#include "testsupport/files.h"
 
 using namespace vztest;
 
@@ -130,24 +131,15 @@ bool Skip(tOutcome &o, const char *Call)
   return false;
 }
 
-// Writes Text to the file Path; false on failure.
-bool Put(const char *Path, const std::string &Text)
-{
-  FILE *file = fopen(Path, "w");
-  if (!file)
-    return false;
-  bool ok = fputs(Text.c_str(), file) >= 0;
-  return fclose(file) == 0 && ok;
-}
-
 // Enters a user namespace of its own, with a mount namespace, in which the
 // user is root: where the system allows it, that needs no privilege.
 bool UserNamespace()
 {
   std::string uid = std::to_string(long(getuid()));
   std::string gid = std::to_string(long(getgid()));
-  return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && Put("/proc/self/setgroups", "deny") &&
-         Put("/proc/self/uid_map", "0 " + uid + " 1") && Put("/proc/self/gid_map", "0 " + gid + " 1");
+  return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && WriteWholeFile("/proc/self/setgroups", "deny") &&
+         WriteWholeFile("/proc/self/uid_map", "0 " + uid + " 1") &&
+         WriteWholeFile("/proc/self/gid_map", "0 " + gid + " 1");
 }
 
 // Gives the child a mount namespace of its own.
