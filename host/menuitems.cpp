@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include <vdr/config.h>
 #include <vdr/i18n.h>
 #include <vdr/plugin.h>
+#include <vdr/tools.h>
 
 #include "host/osdbuttons.h"
 
@@ -123,13 +123,6 @@ const char *const KeypadLetters = " 0\t-.#~,/_@1\tabc2\tdef3\tghi4\tjkl5\tmno6\t
 // How long a typed letter waits for the same digit again before the next
 // one begins (milliseconds).
 const uint64_t AutoAdvanceMs = 1500;
-
-uint64_t NowMs()
-{
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return uint64_t(ts.tv_sec) * 1000 + uint64_t(ts.tv_nsec) / 1000000;
-}
 
 bool IsAlpha(char c)
 {
@@ -245,7 +238,7 @@ eOSState cMenuEditStrItem::ProcessKey(eKeys Key)
   bool sameKey = NORMALKEY(Key) == lastKey;
   if (Key != kNone)
     lastKey = NORMALKEY(Key);
-  else if (!newchar && lastKey >= k0 && lastKey <= k9 && NowMs() >= advanceAt) {
+  else if (!newchar && lastKey >= k0 && lastKey <= k9 && cTimeMs::Now() >= advanceAt) {
     // A letter typed with a digit is complete after a pause.
     AdvancePos();
     newchar = true;
@@ -371,7 +364,7 @@ eOSState cMenuEditStrItem::ProcessKey(eKeys Key)
           currentChar++;
         while (*currentChar && *currentChar != '\t' && !strchr(allowed, *currentChar));
         newchar = false;
-        advanceAt = NowMs() + AutoAdvanceMs;
+        advanceAt = cTimeMs::Now() + AutoAdvanceMs;
       }
       break;
     }

@@ -4,10 +4,8 @@
 #include <vdr/i18n.h>
 #include <vdr/menuitems.h>
 #include <vdr/plugin.h>
-
-#include <ctime>
-
 #include <vdr/thread.h>
+#include <vdr/tools.h>
 
 #include "host/latin1.h"
 #include "host/osdbuttons.h"
@@ -18,13 +16,6 @@ namespace {
 // How long VDR's main loop waits for a key before it hands the no-key code
 // to the open object (milliseconds).
 const uint64_t KeyWaitMs = 1000;
-
-uint64_t NowMs()
-{
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return uint64_t(ts.tv_sec) * 1000 + uint64_t(ts.tv_nsec) / 1000000;
-}
 
 // The host's main menu: one entry for each plugin that has one, then Setup.
 class cHostMainMenu : public cOsdMenu {
@@ -110,7 +101,7 @@ public:
 } // namespace
 
 cOsdHost::cOsdHost(cPluginManager &Plugins)
-: plugins(Plugins), osd(NULL), kind(okNone), setupFromList(false), listCurrent(0), lastKeyAt(NowMs())
+: plugins(Plugins), osd(NULL), kind(okNone), setupFromList(false), listCurrent(0), lastKeyAt(cTimeMs::Now())
 {
 }
 
@@ -188,7 +179,7 @@ void cOsdHost::ProcessKey(eKeys Key)
     CloseObject();
     if (!wasMenu)
       OpenMainMenu();
-    lastKeyAt = NowMs();
+    lastKeyAt = cTimeMs::Now();
     return;
   }
   if (!osd) {
@@ -196,27 +187,27 @@ void cOsdHost::ProcessKey(eKeys Key)
     return;
   }
   HandleState(osd->ProcessKey(Key));
-  lastKeyAt = NowMs();
+  lastKeyAt = cTimeMs::Now();
 }
 
 bool cOsdHost::Tick()
 {
-  uint64_t now = NowMs();
+  uint64_t now = cTimeMs::Now();
   if (now - lastKeyAt < KeyWaitMs)
     return false;
   lastKeyAt = now;
   if (!osd)
     return false;
   HandleState(osd->ProcessKey(kNone));
-  lastKeyAt = NowMs();
+  lastKeyAt = cTimeMs::Now();
   return true;
 }
 
 void cOsdHost::Wait(int Ms)
 {
-  uint64_t end = NowMs() + uint64_t(Ms > 0 ? Ms : 0);
+  uint64_t end = cTimeMs::Now() + uint64_t(Ms > 0 ? Ms : 0);
   for (;;) {
-    uint64_t now = NowMs();
+    uint64_t now = cTimeMs::Now();
     if (now >= end)
       break;
     uint64_t next = lastKeyAt + KeyWaitMs;

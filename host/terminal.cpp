@@ -14,13 +14,13 @@
 #include <cstring>
 #include <string>
 #include <sys/ioctl.h>
-#include <time.h>
 #include <unistd.h>
 #include <vector>
 
 #include <vdr/menuitems.h>
 #include <vdr/osdbase.h>
 #include <vdr/thread.h>
+#include <vdr/tools.h>
 
 #include "host/hdpane.h"
 #include "host/keyboard.h"
@@ -290,14 +290,6 @@ void cTerminalView::Draw(const cOsdMenu *Menu)
 cTerminalView *RunningView = NULL; // for the display and sleep hooks
 long BusySince = -1;               // when the key being processed was pressed (ms), -1 when none is
 
-// The monotonic clock in milliseconds, for how long a key has been processed.
-long NowMs()
-{
-  struct timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return long(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
 // Redraws at once when a menu draws itself, so that a long step shows.
 void DisplayHook(const cOsdMenu *Menu)
 {
@@ -311,7 +303,8 @@ void SleepHook()
 {
   if (!RunningView || BusySince < 0)
     return;
-  RunningView->SetStatus("busy: " + std::to_string((NowMs() - BusySince) / 1000) + " s, the plugin is waiting");
+  RunningView->SetStatus("busy: " + std::to_string((long(cTimeMs::Now()) - BusySince) / 1000) +
+                         " s, the plugin is waiting");
   RunningView->Draw();
 }
 
@@ -327,7 +320,7 @@ int Loop(cTerminalView &View, cTerminalOsd &Osd)
       break;
     if (k == tkHost) {
       View.SetStatus("");
-      BusySince = NowMs();
+      BusySince = long(cTimeMs::Now());
       Osd.ProcessKey(key);
       BusySince = -1;
       View.SetStatus("");

@@ -195,6 +195,13 @@ void Writable(const std::string &Dir)
   chmod(Dir.c_str(), 0755);
 }
 
+// Makes the directory Path, which every user may write into: mkdir alone
+// leaves out the bits of the umask. False when either step fails.
+bool MakeDirForAll(const std::string &Path)
+{
+  return mkdir(Path.c_str(), 0777) == 0 && chmod(Path.c_str(), 0777) == 0;
+}
+
 class SaveRules : public testing::TestWithParam<tRuleCase> {};
 
 TEST_P(SaveRules, SaveFileSucceedsAndFailsExactlyWhereAPlainOpenDoes)
@@ -207,8 +214,7 @@ TEST_P(SaveRules, SaveFileSucceedsAndFailsExactlyWhereAPlainOpenDoes)
   std::string ours = dir.File("ours"), plain = dir.File("plain");
   if (c.byRoot) {
     for (const std::string &d : { ours, plain }) {
-      ASSERT_EQ(mkdir(d.c_str(), 0777), 0);
-      ASSERT_EQ(chmod(d.c_str(), 0777), 0);
+      ASSERT_TRUE(MakeDirForAll(d)) << d;
       c.byRoot(d);
     }
   }
@@ -597,8 +603,7 @@ TEST_P(SaveAttributes, AreKeptByTheNewFileOrInPlace)
   cTempDir dir;
   ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
   std::string sub = dir.File("etc");
-  ASSERT_EQ(mkdir(sub.c_str(), 0777), 0);
-  ASSERT_EQ(chmod(sub.c_str(), 0777), 0);
+  ASSERT_TRUE(MakeDirForAll(sub)) << sub;
   std::string path = sub + "/sysconfig";
   WriteFile(path, Old);
   ASSERT_EQ(chmod(path.c_str(), 0664), 0);

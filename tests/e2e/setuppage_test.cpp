@@ -12,6 +12,8 @@
 
 #include <gmock/gmock.h>
 
+#include "testsupport/files.h"
+
 using ::testing::_;
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -585,25 +587,15 @@ TEST_F(cHostTest, AModeTheListDoesNotOfferShowsAsTheLastOfferedAndBackKeepsIt)
 
 // --- A failed save
 
-// Writes Text into the file Path; false when it cannot.
-bool WriteProcFile(const std::string &Path, const std::string &Text)
-{
-  int fd = open(Path.c_str(), O_WRONLY);
-  bool ok = fd >= 0 && write(fd, Text.data(), Text.size()) == ssize_t(Text.size());
-  if (fd >= 0)
-    close(fd);
-  return ok;
-}
-
 // Makes this process root of a user namespace of its own, in which it may
 // mount; false where the system does not allow it.
 bool BecomeNamespaceRoot()
 {
   uid_t uid = geteuid();
   gid_t gid = getegid();
-  return unshare(CLONE_NEWUSER) == 0 && WriteProcFile("/proc/self/setgroups", "deny") &&
-         WriteProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") &&
-         WriteProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n");
+  return unshare(CLONE_NEWUSER) == 0 && WriteWholeFile("/proc/self/setgroups", "deny") &&
+         WriteWholeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") &&
+         WriteWholeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n");
 }
 
 // Makes Dir read-only for this process and its children: a read-only bind

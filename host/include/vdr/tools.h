@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Host tools: an owned string and the intrusive list the menus are made of.
+// Host tools: an owned string, the intrusive list the menus are made of, and
+// the clock of the host's waits.
 #ifndef VDRHOST_TOOLS_H
 #define VDRHOST_TOOLS_H
 
 #include <cstddef>
+#include <stdint.h>
 
 // A heap string that may be empty (no text at all).
 class cString {
@@ -40,6 +42,14 @@ public:
   int Index() const;
   cListObject *Prev() const { return prev; }
   cListObject *Next() const { return next; }
+};
+
+// Time in milliseconds.
+class cTimeMs {
+public:
+  // The monotonic clock in milliseconds: unchanged by changes of the
+  // system's time of day.
+  static uint64_t Now();
 };
 
 // A doubly linked list that owns its objects.
