@@ -10,6 +10,8 @@
 
 #include <csignal>
 
+#include <sched.h>
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -196,4 +198,13 @@ std::string CaptureOut(const std::function<void()> &Call)
            fflush(stdout);
          })
     .out;
+}
+
+bool EnterUserNamespace(int Flags)
+{
+  std::string uid = std::to_string(long(getuid()));
+  std::string gid = std::to_string(long(getgid()));
+  return unshare(CLONE_NEWUSER | Flags) == 0 && WriteWholeFile("/proc/self/setgroups", "deny") &&
+         WriteWholeFile("/proc/self/uid_map", "0 " + uid + " 1") &&
+         WriteWholeFile("/proc/self/gid_map", "0 " + gid + " 1");
 }

@@ -47,6 +47,11 @@ bool KilledAtFileSizeLimit(const std::function<void()> &Body);
 // Limits the size of every file the process writes to Bytes.
 void LimitFileSize(size_t Bytes);
 
+// Enters a user namespace of its own, together with the namespaces of
+// Flags (CLONE_NEW...), in which the user is root: where the system allows
+// it, that needs no privilege. Whether it could.
+bool EnterUserNamespace(int Flags = 0);
+
 // What a call wrote on the process's standard output and error.
 struct tCaptured {
   std::string out;

@@ -30,7 +30,7 @@
 
 #include "sysconfig/sysconfig.h"
 #include "sysconfig/tests/testutil.h"
-#include "testsupport/files.h"
+#include "testsupport/testsupport.h"
 
 using namespace vztest;
 
@@ -131,21 +131,10 @@ bool Skip(tOutcome &o, const char *Call)
   return false;
 }
 
-// Enters a user namespace of its own, with a mount namespace, in which the
-// user is root: where the system allows it, that needs no privilege.
-bool UserNamespace()
-{
-  std::string uid = std::to_string(long(getuid()));
-  std::string gid = std::to_string(long(getgid()));
-  return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && WriteWholeFile("/proc/self/setgroups", "deny") &&
-         WriteWholeFile("/proc/self/uid_map", "0 " + uid + " 1") &&
-         WriteWholeFile("/proc/self/gid_map", "0 " + gid + " 1");
-}
-
 // Gives the child a mount namespace of its own.
 bool PrivateMounts(tOutcome &o)
 {
-  if (unshare(CLONE_NEWNS) != 0 && !UserNamespace())
+  if (unshare(CLONE_NEWNS) != 0 && !EnterUserNamespace(CLONE_NEWNS))
     return Skip(o, "unshare(CLONE_NEWNS)");
   if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
     return Skip(o, "mount(MS_PRIVATE)");

@@ -12,8 +12,6 @@
 
 #include <gmock/gmock.h>
 
-#include "testsupport/files.h"
-
 using ::testing::_;
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -587,24 +585,13 @@ TEST_F(cHostTest, AModeTheListDoesNotOfferShowsAsTheLastOfferedAndBackKeepsIt)
 
 // --- A failed save
 
-// Makes this process root of a user namespace of its own, in which it may
-// mount; false where the system does not allow it.
-bool BecomeNamespaceRoot()
-{
-  uid_t uid = geteuid();
-  gid_t gid = getegid();
-  return unshare(CLONE_NEWUSER) == 0 && WriteWholeFile("/proc/self/setgroups", "deny") &&
-         WriteWholeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") &&
-         WriteWholeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n");
-}
-
 // Makes Dir read-only for this process and its children: a read-only bind
 // mount in a mount namespace of the test's own. Permission bits would not do:
 // the host runs as root of the sandbox, who may write into any directory of
 // the user's. An ordinary user first becomes root of a user namespace.
 bool MakeReadOnly(const std::string &Dir)
 {
-  if (geteuid() != 0 && !BecomeNamespaceRoot())
+  if (geteuid() != 0 && !EnterUserNamespace())
     return false;
   return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
          mount(Dir.c_str(), Dir.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
