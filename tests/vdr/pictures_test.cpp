@@ -123,9 +123,8 @@ const tMask Masks[] = {
 std::string Compare(const tImage &Reference, const tImage &Fresh, const std::string &Skin, const std::string &DiffFile)
 {
   if (Reference.width != Fresh.width || Reference.height != Fresh.height) {
-    tImage d = Fresh;
     std::string error;
-    WritePng(DiffFile, d, error);
+    WritePng(DiffFile, Fresh, error);
     return "the size is " + std::to_string(Fresh.width) + "x" + std::to_string(Fresh.height) + ", not " +
            std::to_string(Reference.width) + "x" + std::to_string(Reference.height);
   }
