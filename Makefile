@@ -127,18 +127,17 @@ $(BUILDDIR)/CMakeCache.txt: $(BUILDDIR)/make-options
 plugin: $(BUILDDIR)/CMakeCache.txt
 	+$(CMAKE) --build $(BUILDDIR) --target $(PLUGIN)
 
-catalogues: $(BUILDDIR)/CMakeCache.txt
+# The targets CMake has only for a VDR of APIVERSION 1.5.7 or later: the
+# CMake target each builds, and what it says for an older VDR instead.
+catalogues: GETTEXT_TARGET = i18n
+catalogues: WITHOUT_GETTEXT = a VDR of APIVERSION $(APIVERSION) translates from the plugin's phrase table: no message catalogues
+nulldev: GETTEXT_TARGET = nulldev
+nulldev: WITHOUT_GETTEXT = the tests' output device is built for a VDR of APIVERSION 1.5.7 or later, not $(APIVERSION)
+catalogues nulldev: $(BUILDDIR)/CMakeCache.txt
 ifeq ($(GETTEXT),yes)
-	+$(CMAKE) --build $(BUILDDIR) --target i18n
+	+$(CMAKE) --build $(BUILDDIR) --target $(GETTEXT_TARGET)
 else
-	@echo "a VDR of APIVERSION $(APIVERSION) translates from the plugin's phrase table: no message catalogues"
-endif
-
-nulldev: $(BUILDDIR)/CMakeCache.txt
-ifeq ($(GETTEXT),yes)
-	+$(CMAKE) --build $(BUILDDIR) --target nulldev
-else
-	@echo "the tests' output device is built for a VDR of APIVERSION 1.5.7 or later, not $(APIVERSION)"
+	@echo "$(WITHOUT_GETTEXT)"
 endif
 
 # The template po/PLUGIN.pot is rewritten only when its texts change, not

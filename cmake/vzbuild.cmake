@@ -14,8 +14,6 @@
 #     MODULE or OBJECT (a library) or EXECUTABLE. PLUGIN builds it as the
 #     plugin's code (VURAZIVARU_PLUGIN_STD), otherwise it is C++20. USES are
 #     linked PUBLIC, PRIVATE_USES privately; both are the folder's layering.
-#   vz_plugin_code(TARGET)
-#     Builds TARGET in the plugin's language with the plugin's options.
 
 include(CheckCXXCompilerFlag)
 
@@ -96,15 +94,6 @@ endif()
 # Without a standard the plugin is built in the compiler's own, as the host
 # itself was built (the VDR-style Makefile does so for an installed VDR).
 
-function(vz_plugin_code TARGET)
-  if(VZ_PLUGIN_CXX_STANDARD)
-    set_target_properties(${TARGET} PROPERTIES CXX_STANDARD ${VZ_PLUGIN_CXX_STANDARD} CXX_STANDARD_REQUIRED ON
-                                               CXX_EXTENSIONS ${VZ_PLUGIN_CXX_EXTENSIONS})
-  endif()
-  target_link_libraries(${TARGET} PRIVATE vz_warnings vz_sanitize vz_plugin_language)
-endfunction()
-
-
 function(vz_target NAME KIND)
   cmake_parse_arguments(PARSE_ARGV 2 T "PLUGIN" "" "SOURCES;USES;PRIVATE_USES")
   if(KIND STREQUAL "EXECUTABLE")
@@ -118,16 +107,18 @@ function(vz_target NAME KIND)
   else()
     target_link_libraries(${NAME} PUBLIC vz_sourcetree ${T_USES} PRIVATE ${T_PRIVATE_USES})
   endif()
-  if(T_PLUGIN)
-    vz_plugin_code(${NAME})
-  else()
-    target_link_libraries(${NAME} PRIVATE vz_warnings vz_sanitize vz_cxx20)
-  endif()
-  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   set(kind host)
+  set(language vz_cxx20)
   if(T_PLUGIN)
     set(kind plugin)
+    set(language vz_plugin_language)
+    if(VZ_PLUGIN_CXX_STANDARD)
+      set_target_properties(${NAME} PROPERTIES CXX_STANDARD ${VZ_PLUGIN_CXX_STANDARD} CXX_STANDARD_REQUIRED ON
+                                               CXX_EXTENSIONS ${VZ_PLUGIN_CXX_EXTENSIONS})
+    endif()
   endif()
+  target_link_libraries(${NAME} PRIVATE vz_warnings vz_sanitize ${language})
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   if(KIND STREQUAL "OBJECT")
     # Objects that a folder's libraries are made of, not a library of their own.
     set(kind ${kind}-objects)

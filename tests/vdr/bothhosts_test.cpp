@@ -57,28 +57,6 @@ struct cPage {
   std::string Current() const { return current >= 0 && current < int(items.size()) ? items[current] : ""; }
 };
 
-// VDR numbers the items of its own menus ("  5 Vurazivaru"); the number goes.
-std::string WithoutHotkey(const std::string &Text)
-{
-  size_t i = Text.find_first_not_of(' ');
-  if (i == std::string::npos || !isdigit(static_cast<unsigned char>(Text[i])))
-    return Text;
-  size_t j = Text.find_first_not_of("0123456789", i);
-  return j != std::string::npos && Text[j] == ' ' ? Text.substr(j + 1) : Text;
-}
-
-// The hotkey number of the item whose text (number removed) begins with Text.
-std::string HotkeyOf(const cVdrOsd &Osd, const std::string &Text)
-{
-  for (const auto &item : Osd.items) {
-    if (WithoutHotkey(item).compare(0, Text.size(), Text) == 0) {
-      size_t i = item.find_first_not_of(' ');
-      return item.substr(i, item.find(' ', i) - i);
-    }
-  }
-  return "";
-}
-
 cPage PageOf(const cVdrOsd &Osd)
 {
   cPage p;

@@ -123,9 +123,8 @@ const tMask Masks[] = {
 std::string Compare(const tImage &Reference, const tImage &Fresh, const std::string &Skin, const std::string &DiffFile)
 {
   if (Reference.width != Fresh.width || Reference.height != Fresh.height) {
-    tImage d = Fresh;
     std::string error;
-    WritePng(DiffFile, d, error);
+    WritePng(DiffFile, Fresh, error);
     return "the size is " + std::to_string(Fresh.width) + "x" + std::to_string(Fresh.height) + ", not " +
            std::to_string(Reference.width) + "x" + std::to_string(Reference.height);
   }
@@ -170,21 +169,6 @@ struct tRun {
   bool german;
   std::string fault; // "", "nofonts" (no fonts at all) or "mode1" (vurazivaru.mode = 1 stored)
 };
-
-// The item of Osd that begins with Text after its hotkey number; that number.
-std::string HotkeyOf(const cVdrOsd &Osd, const std::string &Text)
-{
-  for (const std::string &item : Osd.items) {
-    size_t i = item.find_first_not_of(' ');
-    size_t blank = item.find(' ', i);
-    if (i == std::string::npos || blank == std::string::npos)
-      continue;
-    size_t t = item.find_first_not_of(' ', blank);
-    if (t != std::string::npos && item.compare(t, Text.size(), Text) == 0)
-      return item.substr(i, blank - i);
-  }
-  return "";
-}
 
 // Drives one VDR over SVDRP: presses keys through the output device (which
 // waits until the frame has changed and settled), checks the OSD's title

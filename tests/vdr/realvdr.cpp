@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -103,6 +104,26 @@ void Link(const std::string &Target, const std::string &Name)
 void PollPause()
 {
   usleep(50000);
+}
+
+std::string WithoutHotkey(const std::string &Text)
+{
+  size_t i = Text.find_first_not_of(' ');
+  if (i == std::string::npos || !isdigit(static_cast<unsigned char>(Text[i])))
+    return Text;
+  size_t j = Text.find_first_not_of("0123456789", i);
+  return j != std::string::npos && Text[j] == ' ' ? Text.substr(j + 1) : Text;
+}
+
+std::string HotkeyOf(const cVdrOsd &Osd, const std::string &Text)
+{
+  for (const auto &item : Osd.items) {
+    if (WithoutHotkey(item).compare(0, Text.size(), Text) == 0) {
+      size_t i = item.find_first_not_of(' ');
+      return item.substr(i, item.find(' ', i) - i);
+    }
+  }
+  return "";
 }
 
 cRealVdr::cRealVdr(eVdrKind Kind) : kind(Kind)

@@ -27,6 +27,13 @@ struct cVdrOsd {
   std::string keys[4];            // texts of the colour keys Red, Green, Yellow, Blue; "" for none
 };
 
+// An item's text without the number VDR puts before the items of its own
+// menus as their hotkey ("  5 Vurazivaru" gives "Vurazivaru").
+std::string WithoutHotkey(const std::string &Text);
+// The hotkey number of the item of Osd whose text, number removed, begins
+// with Text; "" when no item does.
+std::string HotkeyOf(const cVdrOsd &Osd, const std::string &Text);
+
 // Which real VDR runs.
 enum eVdrKind {
   vkDebian, // Debian's vdr, the plugin built by the top-level Makefile (VZ_VDR_BUILD)
