@@ -23,30 +23,13 @@
 
 #include <vdr/osdbase.h>
 
+#include "host/latin1.h"
 #include "host/osdbuttons.h"
 #include "host/terminal.h"
 #include "tests/e2e/harness.h"
 #include "tests/vdr/realvdr.h"
 
 namespace {
-
-// A UTF-8 text as the host's ISO-8859-1; a character beyond it becomes "?".
-std::string Utf8ToLatin1(const std::string &Text)
-{
-  std::string out;
-  for (size_t i = 0; i < Text.size();) {
-    unsigned char c = Text[i];
-    int n = c < 0x80 ? 1 : (c & 0xe0) == 0xc0 ? 2 : (c & 0xf0) == 0xe0 ? 3 : (c & 0xf8) == 0xf0 ? 4 : 1;
-    if (n == 1)
-      out += char(c);
-    else if (n == 2 && i + 1 < Text.size() && c < 0xc4)
-      out += char(((c & 0x1f) << 6) | (Text[i + 1] & 0x3f));
-    else
-      out += '?';
-    i += size_t(n);
-  }
-  return out;
-}
 
 bool SameOsd(const cVdrOsd &A, const cVdrOsd &B)
 {
