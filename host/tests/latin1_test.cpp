@@ -35,9 +35,17 @@ INSTANTIATE_TEST_SUITE_P(
                     tLatin1Case{ "LastOfLatin1", "\xc3\xbf", "\xff", true },
                     tLatin1Case{ "FirstBeyond", "\xc4\x80", "?", false },
                     tLatin1Case{ "Euro", "5 \xe2\x82\xac", "5 ?", false },
-                    tLatin1Case{ "FourBytes", "a\xf0\x9f\x93\xba" "b", "a?b", false },
+                    tLatin1Case{ "FourBytes",
+                                 "a\xf0\x9f\x93\xba"
+                                 "b",
+                                 "a?b", false },
                     tLatin1Case{ "CutShort", "ab\xc3", "ab?", false },
-                    tLatin1Case{ "StrayContinuation", "a\x80" "b", "a\x80" "b", false }),
+                    tLatin1Case{ "StrayContinuation",
+                                 "a\x80"
+                                 "b",
+                                 "a\x80"
+                                 "b",
+                                 false }),
   [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Latin1, NullTextIsEmpty)
