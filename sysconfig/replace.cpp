@@ -139,10 +139,10 @@ bool Names(const char *Path, const struct stat &Opened)
 
 // The file as a save finds it.
 struct tOldFile {
-  int fd;          // open for writing; -1 where there is none
-  struct stat st;  // its status, when there is one
-  bool regular;    // a regular file
-  bool locks;      // its lock is held; false where the system gives none
+  int fd;         // open for writing; -1 where there is none
+  struct stat st; // its status, when there is one
+  bool regular;   // a regular file
+  bool locks;     // its lock is held; false where the system gives none
 };
 
 // Opens the file FileName for writing, as a plain open would decide,

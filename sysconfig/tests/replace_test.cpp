@@ -102,7 +102,8 @@ const tPlantedCase PlantedCases[] = {
       ASSERT_EQ(symlink((Victim + ".none").c_str(), Lock.c_str()), 0);
     },
     "missing" },
-  { "LinkToItself", [](const std::string &Lock, const std::string &) { ASSERT_EQ(symlink(Lock.c_str(), Lock.c_str()), 0); },
+  { "LinkToItself",
+    [](const std::string &Lock, const std::string &) { ASSERT_EQ(symlink(Lock.c_str(), Lock.c_str()), 0); },
     "missing" },
   { "Fifo", [](const std::string &Lock, const std::string &) { ASSERT_EQ(mkfifo(Lock.c_str(), 0644), 0); }, "missing" },
   { "File", [](const std::string &Lock, const std::string &) { WriteFile(Lock, "planted\n"); }, "missing" },
