@@ -215,10 +215,9 @@ int switchBack()
 
 tHdSwitch SavedSwitch()
 {
-  tHdSwitch s = { oldAutoformat, oldWidth, oldHeight, wroteWidth, wroteHeight };
-  if (oldWidth < 0 || oldHeight < 0)
-    s.autoformat = -1;
-  return s;
+  tHdSwitch saved = { oldAutoformat, oldWidth, oldHeight, wroteWidth, wroteHeight };
+  tHdSwitch nothing = { -1, -1, -1, -1, -1 };
+  return oldAutoformat < 0 || oldWidth < 0 || oldHeight < 0 ? nothing : saved;
 }
 
 eRestore RestoreSwitch(const tHdSwitch &Switch)

@@ -50,8 +50,7 @@ void BootId(char *Id, size_t Size)
 bool ParseNote(const char *Text, tNote &Note)
 {
   return sscanf(Text, "boot %63s mode %d autoformat %d width %d height %d wrote %d %d", Note.boot, &Note.mode,
-                &Note.hd.autoformat, &Note.hd.width, &Note.hd.height, &Note.hd.wroteWidth,
-                &Note.hd.wroteHeight) == 7 &&
+                &Note.hd.autoformat, &Note.hd.width, &Note.hd.height, &Note.hd.wroteWidth, &Note.hd.wroteHeight) == 7 &&
          IsSessionMode(Note.mode);
 }
 
@@ -84,9 +83,9 @@ void NoteSession(int Mode)
   BootId(boot, sizeof(boot));
   tHdSwitch hd = SavedSwitch();
   char text[256];
-  int length = snprintf(text, sizeof(text), "boot %s\nmode %d\nautoformat %d\nwidth %d\nheight %d\nwrote %d %d\n", boot,
-                        Mode, int(hd.autoformat), int(hd.width), int(hd.height), int(hd.wroteWidth),
-                        int(hd.wroteHeight));
+  int length =
+    snprintf(text, sizeof(text), "boot %s\nmode %d\nautoformat %d\nwidth %d\nheight %d\nwrote %d %d\n", boot, Mode,
+             int(hd.autoformat), int(hd.width), int(hd.height), int(hd.wroteWidth), int(hd.wroteHeight));
   if (!ReplaceFile(NotePath, text, size_t(length))) {
     printf("Could not write the session note: %s, errno=%d\n", NotePath, errno);
     fflush(stdout);
