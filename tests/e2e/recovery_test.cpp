@@ -59,8 +59,8 @@ TEST_F(cRecovery, TheNextStart)
 {
   struct {
     const char *name;
-    std::string note;     // "" for none
-    bool leftBySession;   // the HD area as the session left it, or as auto-format put it back since
+    std::string note;               // "" for none
+    bool leftBySession;             // the HD area as the session left it, or as auto-format put it back since
     std::vector<std::string> lines; // the plugin's lines at the start
     std::vector<long> format;       // the format group after the start
   } cases[] = {
@@ -74,11 +74,7 @@ TEST_F(cRecovery, TheNextStart)
       false,
       { "executing: chvt 7", "HD output changed since the session that did not end: left as it is" },
       { 1, 1280, 720 } },
-    { "an X session that did not switch",
-      Note(BootId(), 1, false),
-      true,
-      { "executing: chvt 7" },
-      { 0, 1920, 1080 } },
+    { "an X session that did not switch", Note(BootId(), 1, false), true, { "executing: chvt 7" }, { 0, 1920, 1080 } },
     { "the text-mode browser",
       Note(BootId(), 2, false),
       true,
@@ -117,7 +113,9 @@ TEST_F(cRecovery, TheNextStart)
     // Only the restore changes the format group.
     EXPECT_EQ(SimField("format_counter"), counter + (c.format[0] == 1 && c.leftBySession ? 1 : 0));
     EXPECT_FALSE(HaveNote());
-    std::vector<tCall> calls = r.CallsWith(c.lines.empty() ? "" : c.lines[0].find("killall") != std::string::npos ? "vidmuxd" : "chvt");
+    std::vector<tCall> calls = r.CallsWith(c.lines.empty()                                   ? ""
+                                           : c.lines[0].find("killall") != std::string::npos ? "vidmuxd"
+                                                                                             : "chvt");
     EXPECT_EQ(calls.empty(), c.lines.empty() || c.lines[0].compare(0, 11, "executing: ") != 0);
   }
 }

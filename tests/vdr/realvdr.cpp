@@ -485,6 +485,19 @@ int cRealVdr::Stop()
   return -1;
 }
 
+void cRealVdr::Kill()
+{
+  if (sock >= 0) {
+    close(sock);
+    sock = -1;
+  }
+  if (pid <= 0)
+    return;
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  pid = -1;
+}
+
 std::string cRealVdr::Out() const
 {
   return ReadFile(dir + "/stdout");
