@@ -94,8 +94,10 @@ int FreePort()
   return port;
 }
 
+// Links Name to Target, in place of the link of an earlier start.
 void Link(const std::string &Target, const std::string &Name)
 {
+  unlink(Name.c_str());
   EXPECT_EQ(symlink(Target.c_str(), Name.c_str()), 0) << Name << ": " << strerror(errno);
 }
 
