@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Stand-in of the replacing save and the whole-file read until they land.
+// Simple forms of the replacing save and the whole-file read. Weak: the
+// full ones of sysconfig take their place wherever they are linked in.
 #include "sysconfig/readfile.h"
 #include "sysconfig/replace.h"
 
@@ -10,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool ReplaceFile(const char *FileName, const char *Text, size_t Length)
+__attribute__((weak)) bool ReplaceFile(const char *FileName, const char *Text, size_t Length)
 {
   char temp[4096];
   if (snprintf(temp, sizeof(temp), "%s.new", FileName) >= int(sizeof(temp))) {
@@ -31,7 +32,7 @@ bool ReplaceFile(const char *FileName, const char *Text, size_t Length)
   return false;
 }
 
-char *ReadRegularFile(const char *FileName, size_t Limit, size_t &Length, int &Error)
+__attribute__((weak)) char *ReadRegularFile(const char *FileName, size_t Limit, size_t &Length, int &Error)
 {
   Length = 0;
   int fd = open(FileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
