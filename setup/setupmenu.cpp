@@ -5,6 +5,7 @@
 #include "settings/phrases.h"
 #include "settings/settings.h"
 #include "setup/percitem.h"
+#include "setup/textitem.h"
 
 // The translated texts of the list items, per row of SettingRows, filled anew
 // at every layout. The items point into these arrays, so they live as long
@@ -25,12 +26,12 @@ cOsdItem *NewListItem(const tSetting &Item, const char *Label, int *Value, const
 }
 
 // A new item for the setting Item, editing it in Setup; a list item's
-// texts are translated into Texts.
-cOsdItem *NewItem(const tSetting &Item, cVurazivaruSetup &Setup, const char **Texts)
+// texts are translated into Texts, a text item sets Typed.
+cOsdItem *NewItem(const tSetting &Item, cVurazivaruSetup &Setup, const char **Texts, bool &Typed)
 {
   const char *label = trVZ(Item.label);
   switch (Item.kind) {
-    case eItemText: return new cMenuEditStrItem(label, Setup.*Item.text, eMaxUrlLength, Item.chars);
+    case eItemText: return new cMenuEditTextItem(label, Setup.*Item.text, eMaxUrlLength, Item.chars, Typed);
     case eItemNumber: return new cMenuEditIntItem(label, &(Setup.*Item.number), Item.min, Item.max, NULL, NULL);
     case eItemPercentage:
       return new cMenuEditIntPercItem(label, &(Setup.*Item.number), Item.min, Item.max, NULL, NULL, Item.step);
@@ -45,7 +46,7 @@ cMenuVurazivaruSetup::cMenuVurazivaruSetup(cVurazivaruSetup &Setup)
 : setup(Setup), opened(Setup), shown(Setup), stored(false), modeItem(NULL)
 {
   for (int i = 0; i < eSettingCount; i++)
-    edited[i] = false;
+    edited[i] = typed[i] = false;
   SetCols(20, 0, 0, 0, 0);
   cMenuVurazivaruSetup::Setup();
 }
@@ -72,7 +73,7 @@ void cMenuVurazivaruSetup::Setup()
     if (!(SettingRows[i].modes & ModeBit(setup.mode)))
       continue;
     const tSetting &item = SettingRows[i];
-    cOsdItem *osdItem = NewItem(item, setup, ListTexts[i]);
+    cOsdItem *osdItem = NewItem(item, setup, ListTexts[i], typed[i]);
     if (item.number == &cVurazivaruSetup::mode)
       modeItem = osdItem;
     Add(osdItem, false, NULL);
@@ -92,7 +93,7 @@ void cMenuVurazivaruSetup::Setup()
 void cMenuVurazivaruSetup::NoteEdits()
 {
   for (int i = 0; i < eSettingCount; i++) {
-    if (!edited[i] && !setup.Same(shown, i))
+    if (!edited[i] && !setup.Same(shown, i) && (!SettingRows[i].text || typed[i]))
       edited[i] = true;
   }
 }

@@ -94,8 +94,10 @@ int FreePort()
   return port;
 }
 
+// Links Name to Target, in place of the link of an earlier start.
 void Link(const std::string &Target, const std::string &Name)
 {
+  unlink(Name.c_str());
   EXPECT_EQ(symlink(Target.c_str(), Name.c_str()), 0) << Name << ": " << strerror(errno);
 }
 
@@ -483,6 +485,19 @@ int cRealVdr::Stop()
   waitpid(pid, &status, 0);
   pid = -1;
   return -1;
+}
+
+void cRealVdr::Kill()
+{
+  if (sock >= 0) {
+    close(sock);
+    sock = -1;
+  }
+  if (pid <= 0)
+    return;
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  pid = -1;
 }
 
 std::string cRealVdr::Out() const

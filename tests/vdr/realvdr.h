@@ -98,6 +98,9 @@ public:
   std::string WaitFile(const std::string &File, const std::string &Text, int TimeoutMs = 10000);
   // Stops VDR with SIGTERM and waits (SIGKILL if it does not end); its exit status.
   int Stop();
+  // Ends VDR with SIGKILL, as a crash or its watchdog ends it: nothing of
+  // VDR's or its plugins' own clean-up runs.
+  void Kill();
   // VDR's standard output and error so far.
   std::string Out() const;
   std::string Err() const;
