@@ -49,18 +49,6 @@ const int LockWait = 5000;
 // that held it replaced the file in the meantime.
 const int OpenTries = 100;
 
-// The first Length characters of Text as a new[] text; null where memory
-// runs out.
-char *CopyOf(const char *Text, size_t Length)
-{
-  char *copy = new (std::nothrow) char[Length + 1];
-  if (copy) {
-    memcpy(copy, Text, Length);
-    copy[Length] = 0;
-  }
-  return copy;
-}
-
 // The path that saving FileName writes, as a new[] text: where its symbolic
 // links lead, even when the last of them points to a file that does not
 // exist yet, so that the links themselves are kept; FileName itself when it
@@ -79,7 +67,7 @@ char *TargetOf(const char *FileName)
     if (link[0] == '/' || !slash)
       next = Util::Strdupnew(link);
     else {
-      char *directory = CopyOf(path, size_t(slash - path) + 1);
+      char *directory = Util::Strdupnew(path, int(size_t(slash - path) + 1));
       next = Util::Strdupnew(directory, link);
       delete[] directory;
     }
@@ -95,7 +83,7 @@ char *DirectoryOf(const char *Path)
   const char *slash = strrchr(Path, '/');
   if (!slash)
     return Util::Strdupnew(".");
-  return slash == Path ? Util::Strdupnew("/") : CopyOf(Path, size_t(slash - Path));
+  return slash == Path ? Util::Strdupnew("/") : Util::Strdupnew(Path, int(size_t(slash - Path)));
 }
 
 // Last component of Path.
