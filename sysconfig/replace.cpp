@@ -365,6 +365,12 @@ bool KeepAttributes(int Fd, int OldFd)
 // file system does not take them all.
 bool KeepFlags(int Fd, int OldFd)
 {
+#ifndef FS_IOC_GETFLAGS
+  // Kernel headers too old to name them: the system keeps none to give.
+  (void)Fd;
+  (void)OldFd;
+  return true;
+#else
   int old = 0, made = 0;
   if (ioctl(OldFd, FS_IOC_GETFLAGS, &old) != 0)
     return errno == ENOTTY || errno == ENOTSUP || errno == EINVAL; // a file system without flags
@@ -380,6 +386,7 @@ bool KeepFlags(int Fd, int OldFd)
   // Some file systems take flags that they then do not keep.
   return ioctl(Fd, FS_IOC_SETFLAGS, &wanted) == 0 && ioctl(Fd, FS_IOC_GETFLAGS, &made) == 0 &&
          (made & FS_FL_USER_MODIFIABLE) == old;
+#endif
 }
 
 // Gives the new file Fd the owner, group, extended attributes (and ACL),
