@@ -19,18 +19,18 @@ int main(int argc, char *argv[])
     fprintf(stderr, "usage: bench_loadfile_peak FILE [NAME]\n");
     return 2;
   }
-  bool Found;
+  bool found;
   {
-    Sysconfig Config;
+    Sysconfig config;
     // What the load prints (a refused file's line) is not a figure.
-    FILE *Out = freopen("/dev/null", "w", stdout);
-    Config.LoadFile(argv[1]);
-    Found = argc == 3 && Sysconfig::GetVariable(argv[2]) != NULL;
-    (void)Out;
+    FILE *out = freopen("/dev/null", "w", stdout);
+    config.LoadFile(argv[1]);
+    found = argc == 3 && Sysconfig::GetVariable(argv[2]) != nullptr;
+    (void)out;
   }
-  struct rusage Usage;
-  if (getrusage(RUSAGE_SELF, &Usage) != 0)
+  struct rusage usage;
+  if (getrusage(RUSAGE_SELF, &usage) != 0)
     return 2;
-  fprintf(stderr, "%ld %s\n", long(Usage.ru_maxrss), Found ? "loaded" : "not loaded");
+  fprintf(stderr, "%ld %s\n", long(usage.ru_maxrss), found ? "loaded" : "not loaded");
   return 0;
 }

@@ -20,13 +20,13 @@ namespace {
 int KeyOf(const std::string &Name)
 {
   for (int k = 0; k < eSettingCount; k++) {
-    const char *Key = SettingRows[k].key;
-    if (Name.size() != strlen(Key))
+    const char *key = SettingRows[k].key;
+    if (Name.size() != strlen(key))
       continue;
-    bool Same = true;
-    for (size_t i = 0; i < Name.size() && Same; i++)
-      Same = tolower((unsigned char)Name[i]) == tolower((unsigned char)Key[i]);
-    if (Same)
+    bool same = true;
+    for (size_t i = 0; i < Name.size() && same; i++)
+      same = tolower((unsigned char)Name[i]) == tolower((unsigned char)key[i]);
+    if (same)
       return k;
   }
   return -1;
@@ -38,42 +38,42 @@ int NumberOf(const std::string &Text)
   size_t i = 0;
   while (i < Text.size() && Text[i] && strchr(" \t\n\v\f\r", Text[i]))
     i++;
-  bool Negative = false;
+  bool negative = false;
   if (i < Text.size() && (Text[i] == '-' || Text[i] == '+'))
-    Negative = Text[i++] == '-';
-  long long Value = 0;
+    negative = Text[i++] == '-';
+  long long value = 0;
   for (; i < Text.size() && Text[i] >= '0' && Text[i] <= '9'; i++) {
-    Value = Value * 10 + (Text[i] - '0');
-    if (Value > 1LL << 32)
-      Value = 1LL << 32;
+    value = value * 10 + (Text[i] - '0');
+    if (value > 1LL << 32)
+      value = 1LL << 32;
   }
-  Value = Negative ? -Value : Value;
-  return int(Value < INT_MIN ? INT_MIN : Value > INT_MAX ? INT_MAX : Value);
+  value = negative ? -value : value;
+  return int(value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : value);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {
-  std::string Bytes(reinterpret_cast<const char *>(Data), Size);
-  std::string Name, Value;
-  SplitAtNul(Bytes, Name, Value);
-  cVurazivaruSetup Setup, Before;
-  bool Result = Setup.Parse(Name.c_str(), Value.c_str());
-  int Key = KeyOf(Name);
-  VZ_CHECK(Result == (Key >= 0), "Parse result");
+  std::string bytes(reinterpret_cast<const char *>(Data), Size);
+  std::string name, value;
+  SplitAtNul(bytes, name, value);
+  cVurazivaruSetup setup, before;
+  bool result = setup.Parse(name.c_str(), value.c_str());
+  int key = KeyOf(name);
+  VZ_CHECK(result == (key >= 0), "Parse result");
   for (int k = 0; k < eSettingCount; k++) {
-    if (k != Key)
-      VZ_CHECK(Setup.Same(Before, k), "a field of another key changed");
+    if (k != key)
+      VZ_CHECK(setup.Same(before, k), "a field of another key changed");
   }
-  VZ_CHECK(Setup.startURL[eMaxUrlLength] == '\0' && Setup.FFstartURL[eMaxUrlLength] == '\0',
+  VZ_CHECK(setup.startURL[eMaxUrlLength] == '\0' && setup.FFstartURL[eMaxUrlLength] == '\0',
            "start page not terminated");
-  if (Key >= 0) {
-    const tSetting &k = SettingRows[Key];
+  if (key >= 0) {
+    const tSetting &k = SettingRows[key];
     if (k.text)
-      VZ_CHECK(Value.substr(0, eMaxUrlLength) == Setup.*k.text, "start page");
+      VZ_CHECK(value.substr(0, eMaxUrlLength) == setup.*k.text, "start page");
     else
-      VZ_CHECK(Setup.*k.number == NumberOf(Value), "number");
+      VZ_CHECK(setup.*k.number == NumberOf(value), "number");
   }
   return 0;
 }

@@ -27,17 +27,17 @@ bool Plain(char c)
 bool ReadWord(const std::string &Word, std::string &Text)
 {
   Text.clear();
-  bool Quoted = false; // a quoted part makes even an empty text one word
+  bool quoted = false; // a quoted part makes even an empty text one word
   size_t i = 0;
   while (i < Word.size()) {
     char c = Word[i];
     if (c == '\'') {
-      size_t End = Word.find('\'', i + 1);
-      if (End == std::string::npos)
+      size_t end = Word.find('\'', i + 1);
+      if (end == std::string::npos)
         return false; // unterminated
-      Text.append(Word, i + 1, End - i - 1);
-      Quoted = true;
-      i = End + 1;
+      Text.append(Word, i + 1, end - i - 1);
+      quoted = true;
+      i = end + 1;
     }
     else if (c == '\\') {
       if (i + 1 >= Word.size())
@@ -53,18 +53,18 @@ bool ReadWord(const std::string &Word, std::string &Text)
     else
       return false; // blank, operator, expansion or glob outside quotes
   }
-  return Quoted || !Text.empty();
+  return quoted || !Text.empty();
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {
-  std::string Input(reinterpret_cast<const char *>(Data), Size);
-  Input.resize(strlen(Input.c_str()));
-  std::string Word(ShellWord(Input.c_str()));
-  std::string Back;
-  VZ_CHECK(ReadWord(Word, Back), "not one plain shell word");
-  VZ_CHECK(Back == Input, "the word reads back as another text");
+  std::string input(reinterpret_cast<const char *>(Data), Size);
+  input.resize(strlen(input.c_str()));
+  std::string word(ShellWord(input.c_str()));
+  std::string back;
+  VZ_CHECK(ReadWord(word, back), "not one plain shell word");
+  VZ_CHECK(back == input, "the word reads back as another text");
   return 0;
 }

@@ -23,78 +23,78 @@ const char *const TypeWords[] = {
 // Digits tells whether the whole text is digits.
 int LeadingNumber(const std::string &Text, bool &Digits)
 {
-  long long Value = 0;
+  long long value = 0;
   Digits = true;
   for (char c : Text) {
     if (c < '0' || c > '9') {
       Digits = false;
       break;
     }
-    Value = Value * 10 + (c - '0');
-    if (Value > INT_MAX)
-      Value = INT_MAX;
+    value = value * 10 + (c - '0');
+    if (value > INT_MAX)
+      value = INT_MAX;
   }
-  return int(Value);
+  return int(value);
 }
 
 void CheckNumber(const std::string &Text)
 {
-  bool Digits = false;
-  int Expected = LeadingNumber(Text, Digits);
-  int Value = -1;
-  VZ_CHECK(Util::isNumber(Text.c_str(), Value) == Digits, "isNumber result");
-  VZ_CHECK(Value == Expected, "isNumber value");
+  bool digits = false;
+  int expected = LeadingNumber(Text, digits);
+  int value = -1;
+  VZ_CHECK(Util::isNumber(Text.c_str(), value) == digits, "isNumber result");
+  VZ_CHECK(value == expected, "isNumber value");
 }
 
 void CheckBool(const std::string &Text)
 {
-  bool IsTrue = Text == "true" || Text == "yes";
-  bool IsFalse = Text == "false" || Text == "no";
-  for (int Start = 0; Start < 2; Start++) {
-    bool b = Start != 0;
-    VZ_CHECK(Util::isBool(Text.c_str(), b) == (IsTrue || IsFalse), "isBool result");
-    VZ_CHECK(b == (IsTrue || (!IsFalse && Start != 0)), "isBool value");
+  bool isTrue = Text == "true" || Text == "yes";
+  bool isFalse = Text == "false" || Text == "no";
+  for (int start = 0; start < 2; start++) {
+    bool b = start != 0;
+    VZ_CHECK(Util::isBool(Text.c_str(), b) == (isTrue || isFalse), "isBool result");
+    VZ_CHECK(b == (isTrue || (!isFalse && start != 0)), "isBool value");
   }
   int i = 42;
-  VZ_CHECK(Util::isBool(Text.c_str(), i) == (IsTrue || IsFalse), "isBool(int) result");
-  VZ_CHECK(i == (IsTrue ? 1 : IsFalse ? 0 : 42), "isBool(int) value");
+  VZ_CHECK(Util::isBool(Text.c_str(), i) == (isTrue || isFalse), "isBool(int) result");
+  VZ_CHECK(i == (isTrue ? 1 : isFalse ? 0 : 42), "isBool(int) value");
 }
 
 void CheckType(const std::string &Text)
 {
-  int Expected = 0;
+  int expected = 0;
   for (int t = 1; t < 8; t++) {
     if (Text == TypeWords[t])
-      Expected = t;
+      expected = t;
   }
-  Util::Type Value = Util::eUndefined;
-  VZ_CHECK(Util::isType(Text.c_str(), Value) == (Expected != 0), "isType result");
-  VZ_CHECK(int(Value) == Expected, "isType value");
-  if (Expected)
-    VZ_CHECK(Text == Util::typeToStr(Value), "type word does not read back");
+  Util::Type value = Util::eUndefined;
+  VZ_CHECK(Util::isType(Text.c_str(), value) == (expected != 0), "isType result");
+  VZ_CHECK(int(value) == expected, "isType value");
+  if (expected)
+    VZ_CHECK(Text == Util::typeToStr(value), "type word does not read back");
 }
 
 void CheckTypeWord(int32_t Value)
 {
-  const char *Expected = Value >= 1 && Value <= 7 ? TypeWords[Value] : "undefined";
-  VZ_CHECK(strcmp(Util::typeToStr(Util::Type(Value)), Expected) == 0, "typeToStr");
+  const char *expected = Value >= 1 && Value <= 7 ? TypeWords[Value] : "undefined";
+  VZ_CHECK(strcmp(Util::typeToStr(Util::Type(Value)), expected) == 0, "typeToStr");
 }
 
 void CheckCopies(const std::string &First, const std::string &Second, int Count)
 {
-  char *Copy = Util::Strdupnew(First.c_str());
-  VZ_CHECK(Copy && First == Copy, "copy");
-  delete[] Copy;
-  Copy = Util::Strdupnew(First.c_str(), Count);
-  VZ_CHECK(Copy, "counted copy");
+  char *copy = Util::Strdupnew(First.c_str());
+  VZ_CHECK(copy && First == copy, "copy");
+  delete[] copy;
+  copy = Util::Strdupnew(First.c_str(), Count);
+  VZ_CHECK(copy, "counted copy");
   for (int i = 0; i <= Count; i++) {
-    char Expected = size_t(i) < First.size() && i < Count ? First[size_t(i)] : '\0';
-    VZ_CHECK(Copy[i] == Expected, "counted copy content");
+    char expected = size_t(i) < First.size() && i < Count ? First[size_t(i)] : '\0';
+    VZ_CHECK(copy[i] == expected, "counted copy content");
   }
-  delete[] Copy;
-  Copy = Util::Strdupnew(First.c_str(), Second.c_str());
-  VZ_CHECK(Copy && First + Second == Copy, "joined copy");
-  delete[] Copy;
+  delete[] copy;
+  copy = Util::Strdupnew(First.c_str(), Second.c_str());
+  VZ_CHECK(copy && First + Second == copy, "joined copy");
+  delete[] copy;
 }
 
 } // namespace
@@ -109,16 +109,16 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {
-  std::string Bytes(reinterpret_cast<const char *>(Data), Size);
-  std::string First, Second;
-  SplitAtNul(Bytes, First, Second);
-  CheckNumber(First);
-  CheckBool(First);
-  CheckType(First);
-  uint32_t Word = 0;
+  std::string bytes(reinterpret_cast<const char *>(Data), Size);
+  std::string first, second;
+  SplitAtNul(bytes, first, second);
+  CheckNumber(first);
+  CheckBool(first);
+  CheckType(first);
+  uint32_t word = 0;
   for (size_t i = 0; i < 4 && i < Size; i++)
-    Word = (Word << 8) | Data[i];
-  CheckTypeWord(int32_t(Word));
-  CheckCopies(First, Second, Size ? Data[Size - 1] : 0);
+    word = (word << 8) | Data[i];
+  CheckTypeWord(int32_t(word));
+  CheckCopies(first, second, Size ? Data[Size - 1] : 0);
   return 0;
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The host's texts are ISO-8859-1, as the box's; terminals and the tests
 // read UTF-8.
-#ifndef VURAZIVARU_HOST_LATIN1_H
-#define VURAZIVARU_HOST_LATIN1_H
+#ifndef VDRHOST_LATIN1_H
+#define VDRHOST_LATIN1_H
 
 #include <string>
 

@@ -15,10 +15,9 @@ enum eOsdButton { obRed, obGreen, obYellow, obBlue, obCount };
 class cOsdButtons {
 public:
   // Shows the texts (copied); a null or empty one shows no key.
-  static void Set(const char *Red, const char *Green = nullptr, const char *Yellow = nullptr,
-                  const char *Blue = nullptr);
+  static void Set(const char *Red, const char *Green = NULL, const char *Yellow = NULL, const char *Blue = NULL);
   // Shows no key.
-  static void Clear() { Set(nullptr); }
+  static void Clear() { Set(NULL); }
   // The text of Button, "" when it shows none.
   static const std::string &Text(eOsdButton Button);
   // Whether any key shows a text.

@@ -35,7 +35,7 @@ cCommandText XSessionCommand(const tModeInfo &Mode, const cVurazivaruSetup &Setu
 
 // The start command of the text-mode browser: its options from Setup, the
 // proxy options and the mode's start page.
-cCommandText TextBrowserCommand(const tModeInfo &Mode, const cVurazivaruSetup &Setup, const cProxySettings &Proxy)
+cCommandText TextBrowserCommand(const tModeInfo &Mode, const cVurazivaruSetup &Setup, const tProxySettings &Proxy)
 {
   cCommandText command("vidmuxd -X 1 ;/usr/sbin/links2 ");
   command += ProxyOptions(Proxy);
@@ -59,7 +59,7 @@ cCommandText TextBrowserCommand(const tModeInfo &Mode, const cVurazivaruSetup &S
 
 } // namespace
 
-cCommandText StartCommand(const cVurazivaruSetup &Setup, const char *Resolution, const cProxySettings &Proxy)
+cCommandText StartCommand(const cVurazivaruSetup &Setup, const char *Resolution, const tProxySettings &Proxy)
 {
   const tModeInfo *m = ModeInfo(Setup.mode);
   if (!m)

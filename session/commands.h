@@ -13,6 +13,6 @@
 bool ResolutionWord(const char *Setting, const char *&Word);
 // The start command of the mode of Setup, with the resolution word of the X
 // session and the proxy values; "" for a mode that starts nothing.
-cCommandText StartCommand(const cVurazivaruSetup &Setup, const char *Resolution, const cProxySettings &Proxy);
+cCommandText StartCommand(const cVurazivaruSetup &Setup, const char *Resolution, const tProxySettings &Proxy);
 
 #endif

@@ -21,7 +21,7 @@ cVurazivaruOsd::cVurazivaruOsd(const cVurazivaruSetup &Setup) : cOsdMenu("", 0, 
     printf("ERROR\n"); // the box's log line for an unknown resolution, by design
     fflush(stdout);
   }
-  cProxySettings proxy = ReadProxySettings();
+  tProxySettings proxy = ReadProxySettings();
   startMode = setup.mode;
   if (!IsSessionMode(startMode))
     return;

@@ -21,7 +21,7 @@ cCommandText Value(const char *Name)
 
 } // namespace
 
-cProxySettings ReadProxySettings(const char *FileName)
+tProxySettings ReadProxySettings(const char *FileName)
 {
   // The earlier table goes before the new one is read, so nothing is lost.
   delete sysconfig;
@@ -31,7 +31,7 @@ cProxySettings ReadProxySettings(const char *FileName)
   else
     printf("Could not read file: %s, errno=%d\n", FileName ? FileName : "NULL", ENOMEM); // no proxy, no table
 
-  cProxySettings p;
+  tProxySettings p;
   p.host = Value("PROXY_IP");
   p.port = Value("PROXY_PORT");
   p.use = Value("USE_PROXY");
@@ -44,7 +44,7 @@ void ReleaseSysconfig()
   sysconfig = NULL;
 }
 
-cCommandText ProxyOptions(const cProxySettings &Proxy)
+cCommandText ProxyOptions(const tProxySettings &Proxy)
 {
   if (!Proxy.host || !Proxy.port || !Proxy.use || strcmp(Proxy.use, "yes") != 0)
     return cCommandText("");

@@ -11,14 +11,14 @@ class Sysconfig;
 extern Sysconfig *sysconfig;
 
 // The three proxy values as read; an absent name has no text.
-struct cProxySettings {
+struct tProxySettings {
   cCommandText host; // PROXY_IP
   cCommandText port; // PROXY_PORT
   cCommandText use;  // USE_PROXY
 };
 
 // Reads the system configuration file afresh and takes the proxy values.
-cProxySettings ReadProxySettings(const char *FileName = "/etc/default/sysconfig");
+tProxySettings ReadProxySettings(const char *FileName = "/etc/default/sysconfig");
 // Releases the system configuration table when the plugin is unloaded.
 void ReleaseSysconfig();
 // Longest proxy host or port that is used, as for the start page.
@@ -27,6 +27,6 @@ enum { eMaxProxyLength = 255 };
 // The browser's proxy options (with a leading blank), or "" when the proxy is
 // not enabled, or (with a line on standard error) when its host or port is
 // longer than eMaxProxyLength.
-cCommandText ProxyOptions(const cProxySettings &Proxy);
+cCommandText ProxyOptions(const tProxySettings &Proxy);
 
 #endif

@@ -6,7 +6,15 @@
 #include "session/text.h"
 
 // Text as one single-quoted shell word that the shell passes on unchanged:
-// each ' inside becomes '\''. A null text gives an empty word ('').
+// each ' inside becomes '\'' (the quoted part ends, an escaped quote, a new
+// quoted part begins, all one word). A null text gives an empty word.
+//
+//   Text                word
+//   http://localhost/   'http://localhost/'
+//   a b;$(rm -rf ~)     'a b;$(rm -rf ~)'
+//   it's                'it'\''s'
+//   '                   ''\'''
+//   "" or null          ''
 cCommandText ShellWord(const char *Text);
 
 #endif

@@ -26,9 +26,10 @@ public:
     eTypeLowest = -0x7fffffff - 1,
     eTypeHighest = 0x7fffffff
   };
-  // Does nothing.
+  // Util is called on the class; an instance, which nothing needs, has
+  // nothing to set up.
   Util() {}
-  // Does nothing.
+  // Nor anything to release.
   ~Util() {}
   // Copy of Text made with new[] (caller releases it with delete[]);
   // null for a null Text, and where memory runs out (each of the three).

@@ -69,14 +69,14 @@ TEST_F(Commands, EachModeStartsAndStopsWithItsCommandFromTheGivenRecord)
     setup.mode = c.mode;
     EXPECT_EQ(IsSessionMode(c.mode), c.session);
     EXPECT_EQ(IsFramebufferMode(c.mode), c.framebuffer);
-    EXPECT_EQ(std::string(StartCommand(setup, "720", cProxySettings())), c.start);
+    EXPECT_EQ(std::string(StartCommand(setup, "720", tProxySettings())), c.start);
     EXPECT_STREQ(StopCommand(c.mode), c.stop);
   }
 }
 
 TEST_F(Commands, OnlyTheTextModeBrowserTakesTheProxy)
 {
-  cProxySettings proxy;
+  tProxySettings proxy;
   proxy.host = "10.0.0.1";
   proxy.port = "3128";
   proxy.use = "yes";
@@ -84,7 +84,7 @@ TEST_F(Commands, OnlyTheTextModeBrowserTakesTheProxy)
     SCOPED_TRACE(mode);
     setup.mode = mode;
     std::string withProxy(StartCommand(setup, "576", proxy));
-    std::string without(StartCommand(setup, "576", cProxySettings()));
+    std::string without(StartCommand(setup, "576", tProxySettings()));
     if (IsFramebufferMode(mode))
       EXPECT_EQ(withProxy, without);
     else

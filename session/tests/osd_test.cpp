@@ -120,7 +120,7 @@ TEST_F(Session, StartPageReachesTheProgramAsOneUnchangedArgument)
       const std::string program = c.leading[0];
       std::vector<tCall> calls;
       if (c.commandBefore) {
-        std::string command(StartCommand(setup, "576", cProxySettings()));
+        std::string command(StartCommand(setup, "576", tProxySettings()));
         EXPECT_EQ(command, c.commandBefore + std::string(ShellWord(setup.*c.startPage)));
         SystemExec(command.c_str());
         calls = TakeCalls(program.c_str());

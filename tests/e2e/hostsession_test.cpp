@@ -312,4 +312,26 @@ TEST_F(cHostTest, TheHostsErrorsEndWithStatusTwo)
   EXPECT_TRUE(r.calls.empty());
 }
 
+// A line is a command only with its own number of words and their form;
+// any other line ends the script with status 2, naming it, and nothing of
+// it runs.
+TEST_F(cHostTest, ALineOfAnotherFormIsNoCommand)
+{
+  const struct {
+    const char *line;
+    bool command;
+  } cases[] = {
+    { "sleep 0", true },     { "Ok repeat", true },   { "None", true },       { "quit", true },
+    { "sleep", false },      { "sleep soon", false }, { "sleep 0 0", false }, { "show now", false },
+    { "main menu", false },  { "quit now", false },   { "Ok twice", false },  { "Ok repeat now", false },
+    { "Frobnicate", false },
+  };
+  for (const auto &c : cases) {
+    cHostResult r = Run(std::string("setup\n") + c.line + "\nshow\n");
+    EXPECT_EQ(r.status, c.command ? 0 : 2) << c.line << ": " << r.err;
+    EXPECT_EQ(r.err.find(std::string(":2: unknown command: ") + c.line) != std::string::npos, !c.command)
+      << c.line << ": " << r.err;
+  }
+}
+
 } // namespace
