@@ -250,8 +250,15 @@ TEST(SaveSize, ATableThatLoadFileWouldRefuseIsNotWrittenAndOneAtTheLimitReadsBac
 std::string TableText(char Letter, int Count)
 {
   std::string text = Header;
-  for (int i = 0; i < Count; i++)
-    text += std::string(1, Letter) + std::to_string(i) + "=\"a value of " + std::string(1, Letter) + "\"\n";
+  // Appended piece by piece: GCC 12 at -O3 takes a text put before a
+  // temporary string for an overlapping copy (-Wrestrict).
+  for (int i = 0; i < Count; i++) {
+    text += Letter;
+    text += std::to_string(i);
+    text += "=\"a value of ";
+    text += Letter;
+    text += "\"\n";
+  }
   return text;
 }
 
