@@ -3,6 +3,7 @@
 #
 #   make                      the plugin and its message catalogues
 #   make install DESTDIR=...  into the host's plugin and locale directories
+#   make uninstall DESTDIR=... removes what make install put there
 #   make i18n                 po/vurazivaru.pot from the sources, the .po
 #                             files merged with it, and the catalogues
 #   make dist                 vdr-vurazivaru-VERSION.tgz of the tracked sources
@@ -109,7 +110,7 @@ I18Nsrcs = $(wildcard settings/*.cpp plugin/*.cpp session/*.cpp setup/*.cpp)
 ARCHIVE = $(PLUGIN)-$(VERSION)
 PACKAGE = vdr-$(ARCHIVE)
 
-.PHONY: all plugin catalogues i18n nulldev install install-lib install-i18n dist clean version FORCE
+.PHONY: all plugin catalogues i18n nulldev install install-lib install-i18n uninstall dist clean version FORCE
 
 all: plugin catalogues
 
@@ -178,6 +179,15 @@ install-i18n: i18n
 ifeq ($(GETTEXT),yes)
 	cd $(BUILDDIR)/locale && for mo in */LC_MESSAGES/vdr-$(PLUGIN).mo; do \
 	  install -D -m 644 $$mo $(DESTDIR)$(LOCDIR)/$$mo || exit 1; \
+	done
+endif
+
+# What install put in place: the library and one catalogue per language of po/.
+uninstall:
+	rm -f $(DESTDIR)$(LIBDIR)/libvdr-$(PLUGIN).so.$(APIVERSION)
+ifeq ($(GETTEXT),yes)
+	for po in po/*.po; do \
+	  rm -f $(DESTDIR)$(LOCDIR)/$$(basename $$po .po)/LC_MESSAGES/vdr-$(PLUGIN).mo || exit 1; \
 	done
 endif
 

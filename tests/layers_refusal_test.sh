@@ -3,7 +3,7 @@
 # scripts/check-layers against a small tree of two folders, low/ and
 # high/, whose high/ includes low/: for each layering of the table, whether
 # the check passes or, where it must refuse, that it names the fault. The
-# fixture's README shows the graph of the first row.
+# fixture's docs/architecture.md shows the graph of the first row.
 #
 #   layers_refusal_test.sh SOURCE-DIR
 set -u
@@ -13,7 +13,7 @@ trap 'rm -rf "$tmp"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-mkdir -p "$tmp/tree/low" "$tmp/tree/high"
+mkdir -p "$tmp/tree/low" "$tmp/tree/high" "$tmp/tree/docs"
 printf '#include "low/low.h"\n' >"$tmp/tree/low/low.cpp"
 : >"$tmp/tree/low/low.h"
 printf '#include "high/high.h"\n#include "low/low.h"\n' >"$tmp/tree/high/high.cpp"
@@ -26,8 +26,8 @@ while IFS='|' read -r layers want; do
   n=$((n + 1))
   printf '%s\n' "$layers" | tr '/' '\n' >"$tmp/layers.txt"
   if [ $n = 1 ]; then
-    # The README shows this row's graph.
-    { echo "# fixture"; echo; sh "$top/scripts/check-layers" --graph "$tmp/layers.txt"; echo; } >"$tmp/tree/README.md"
+    # docs/architecture.md shows this row's graph.
+    { echo "# fixture"; echo; sh "$top/scripts/check-layers" --graph "$tmp/layers.txt"; echo; } >"$tmp/tree/docs/architecture.md"
   fi
   out=$(sh "$top/scripts/check-layers" "$tmp/layers.txt" "$tmp/tree" 2>&1)
   rc=$?
@@ -41,7 +41,7 @@ while IFS='|' read -r layers want; do
 done <<'CASES'
 vz_low low plugin/vz_high high plugin vz_low|ok
 vz_low low plugin/vz_high high plugin|check-layers: high/high.cpp includes "low/low.h": high may include only: high
-vz_low low plugin vz_high/vz_high high plugin vz_low|README.md's graph of the targets is not the build's
+vz_low low plugin vz_high/vz_high high plugin vz_low|docs/architecture.md's graph of the targets is not the build's
 vz_low low plugin/vz_high high plugin vz_low/vz_extra high plugin-objects|ok
 CASES
 

@@ -58,5 +58,30 @@ complete -
 CASES
 done
 
+# A tree keeps the compilers it was configured with: the native tree of the
+# complete VDRDIR, configured again with the box's toolchain file, is
+# refused in one line that names the tree, and configures as before after it.
+native=$tmp/build-native-complete
+line="The build tree $native was configured with the toolchain file none, the build machine's compilers, not $top/cmake/box.cmake: remove the tree or choose another one"
+if cmake -S "$top" -B "$native" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/box.cmake" -DBOX_TRIPLET=arm-linux-gnueabihf >"$tmp/retool.log" 2>&1; then
+  fail "a native tree configured again with cmake/box.cmake was not refused"
+elif [ "$(sed 's/^ *//' "$tmp/retool.log" | grep -cxF -- "$line")" != 1 ]; then
+  fail "no line \"$line\" in: $(cat "$tmp/retool.log")"
+fi
+cmake -S "$top" -B "$native" >"$tmp/again.log" 2>&1 || fail "the refused tree no longer configures: $(cat "$tmp/again.log")"
+
+# cmake --install --prefix puts the box's library under the prefix, into
+# the relative LIBDIR, the default one or a given one.
+box=$tmp/build-box-complete
+for libdir in - lib/vdr/plugins; do
+  if [ "$libdir" = - ]; then want=lib/vdr; else want=$libdir; fi
+  [ "$libdir" = - ] || cmake -S "$top" -B "$box" -DLIBDIR="$libdir" >"$tmp/libdir.log" 2>&1 || fail "LIBDIR=$libdir: $(cat "$tmp/libdir.log")"
+  cmake --build "$box" >"$tmp/box-build.log" 2>&1 || { fail "the box tree does not build: $(tail -n 20 "$tmp/box-build.log")"; break; }
+  rm -rf "$tmp/prefix"
+  cmake --install "$box" --prefix "$tmp/prefix/usr" >"$tmp/install.log" 2>&1 || fail "cmake --install --prefix failed: $(cat "$tmp/install.log")"
+  found=$(cd "$tmp/prefix" 2>/dev/null && find . -type f)
+  [ "$found" = "./usr/$want/libvdr-vurazivaru.so.1.4.7" ] || fail "LIBDIR $libdir: cmake --install --prefix installed \"$found\", not usr/$want/libvdr-vurazivaru.so.1.4.7: $(cat "$tmp/install.log")"
+done
+
 [ $failures = 0 ] && echo "vdrdir_refusal_test.sh: passed" || echo "vdrdir_refusal_test.sh: $failures failed"
 [ $failures = 0 ]

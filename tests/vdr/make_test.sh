@@ -40,6 +40,10 @@ make -s nulldev >"$tmp/nulldev.log" 2>&1 || { cat "$tmp/nulldev.log"; fail "make
 [ -f "build-vdr/testlib/libvdr-nulldev.so.$api" ] || fail "make nulldev built no output device"
 make -s install DESTDIR="$tmp/dest" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; fail "make install failed"; }
 find "$tmp/dest" -name '*nulldev*' | grep . >&2 && fail "make install installed the tests' output device"
+[ -n "$(find "$tmp/dest" -name 'vdr-vurazivaru.mo')" ] || fail "make install installed no catalogue"
+# make uninstall removes every file that make install put in place.
+make -s uninstall DESTDIR="$tmp/dest" >"$tmp/uninstall.log" 2>&1 || { cat "$tmp/uninstall.log"; fail "make uninstall failed"; }
+find "$tmp/dest" -type f | grep . >&2 && fail "make uninstall left files of make install"
 
 # Each option that make passes to the configuration, changed after a build,
 # reaches the compiler's flags; a make without it goes back. Cases: the
@@ -112,5 +116,5 @@ grep -q '^msgid "A text only make-test has"' po/vurazivaru.pot || fail "make i18
 grep -A1 '^msgid "A text only make-test has"' po/de_DE.po | grep -q '^msgstr ""' ||
   fail "make i18n did not merge a new text into po/de_DE.po"
 
-[ $status = 0 ] && echo "make_test.sh: make, its options, -j, nulldev, install, dist and i18n as expected"
+[ $status = 0 ] && echo "make_test.sh: make, its options, -j, nulldev, install, uninstall, dist and i18n as expected"
 exit $status
