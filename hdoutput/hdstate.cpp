@@ -14,6 +14,10 @@ int32_t oldHeight = -1;
 
 namespace {
 
+// The content size the last switch wrote, while it is saved.
+int32_t wroteWidth = -1;
+int32_t wroteHeight = -1;
+
 // Handle of area 1, once had; kept for the life of the process.
 pixmem_area_t *HsaHandle = NULL;
 // The area's first byte in this process, once had.
@@ -187,6 +191,8 @@ int switchToHDifAutoFormat()
   HsaPut(eHsaContentHeight, h);
   HsaBump(eHsaFormatCounter);
   oldAutoformat = autoformat;
+  wroteWidth = w;
+  wroteHeight = h;
   return 0;
 }
 
@@ -205,4 +211,26 @@ int switchBack()
   oldWidth = -1;
   oldHeight = -1;
   return 0;
+}
+
+tHdSwitch SavedSwitch()
+{
+  tHdSwitch saved = { oldAutoformat, oldWidth, oldHeight, wroteWidth, wroteHeight };
+  tHdSwitch nothing = { -1, -1, -1, -1, -1 };
+  return oldAutoformat < 0 || oldWidth < 0 || oldHeight < 0 ? nothing : saved;
+}
+
+eRestore RestoreSwitch(const tHdSwitch &Switch)
+{
+  if (Switch.autoformat < 0 || Switch.width < 0 || Switch.height < 0)
+    return eRestored;
+  if (!Preamble())
+    return eRestoreNoArea;
+  if (HsaGet(eHsaAutoformat) != 0 || HsaGet(eHsaContentWidth) != Switch.wroteWidth ||
+      HsaGet(eHsaContentHeight) != Switch.wroteHeight)
+    return eRestoreChanged;
+  oldAutoformat = Switch.autoformat;
+  oldWidth = Switch.width;
+  oldHeight = Switch.height;
+  return switchBack() == 0 ? eRestored : eRestoreNoArea;
 }

@@ -48,4 +48,27 @@ int switchToHDifAutoFormat();
 // Restores what the last switch saved, if anything. 0, or 1 without the area.
 int switchBack();
 
+// What the last switch out of auto-format saved, and what it wrote in its
+// place, for a note that outlives the process.
+struct tHdSwitch {
+  int32_t autoformat;  // the flag saved; negative: nothing saved
+  int32_t width;       // c_w saved
+  int32_t height;      // c_h saved
+  int32_t wroteWidth;  // the c_w the switch wrote
+  int32_t wroteHeight; // the c_h the switch wrote
+};
+
+// What the last switch saved and wrote; autoformat negative where nothing
+// is saved.
+tHdSwitch SavedSwitch();
+// Results of RestoreSwitch.
+enum eRestore {
+  eRestored,      // given back, or nothing was saved
+  eRestoreNoArea, // the area cannot be reached
+  eRestoreChanged // the area shows something else than the switch wrote: left as it is
+};
+// Gives the output back what Switch saved, through switchBack, where the
+// area still shows what Switch wrote: auto-format off with that content size.
+eRestore RestoreSwitch(const tHdSwitch &Switch);
+
 #endif

@@ -1,29 +1,20 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// Directories are read with 64-bit offsets and inode numbers, also on 32-bit
-// systems: without them readdir fails (EOVERFLOW) on file systems that use
-// the whole range.  No type of the host's headers depends on it.
-#define _FILE_OFFSET_BITS 64
-
 #include <vdr/config.h>
 
-#include <cctype>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <strings.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <vdr/i18n.h>
 
-#include "sysconfig/saving.h"
+#include "sysconfig/replace.h"
 
 cSetup Setup;
 
@@ -75,85 +66,6 @@ std::string Excerpt(const char *Line, size_t Length)
   if (Length > n)
     text += "...";
   return text;
-}
-
-// Writes all of Text to Fd: 0, or the error number.
-int WriteAll(int Fd, const std::string &Text)
-{
-  for (size_t done = 0; done < Text.size();) {
-    ssize_t w = write(Fd, Text.data() + done, Text.size() - done);
-    if (w < 0 && errno == EINTR)
-      continue;
-    if (w <= 0)
-      return w < 0 ? errno : EIO;
-    done += size_t(w);
-  }
-  return 0;
-}
-
-// The characters mkostemp puts in place of the X's of a temporary name.
-bool IsTempChar(char c)
-{
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-// Prefix of the temporary names of a save of the file Base: Base and ".",
-// or where Base and a suffix would be too long a name, ".setup.".
-std::string TempPrefix(const std::string &Base)
-{
-  return Base.size() + 7 > NAME_MAX ? ".setup." : Base + ".";
-}
-
-// Whether Name is a temporary name of a save of the file Base (a
-// std::string): its prefix and six of mkostemp's characters.
-bool IsTempName(const char *NameText, const void *BaseString)
-{
-  std::string Name = NameText;
-  std::string prefix = TempPrefix(*static_cast<const std::string *>(BaseString));
-  if (Name.size() != prefix.size() + 6 || Name.compare(0, prefix.size(), prefix) != 0)
-    return false;
-  for (size_t i = prefix.size(); i < Name.size(); i++) {
-    if (!IsTempChar(Name[i]))
-      return false;
-  }
-  return true;
-}
-
-// Makes the temporary file Temp (its X's replaced) and opens it, locked for
-// as long as it is open; -1 (and errno) on failure. While it is made, the
-// directory Dir's lock is held shared, so that no save that cleans up takes
-// the new file before it is locked.
-int CreateLocked(const std::string &Dir, std::string &Temp)
-{
-  int dirFd = LockDirectoryShared(Dir.c_str());
-  std::string pattern = Temp;
-  int fd = -1, err = EEXIST;
-  for (int i = 0; i < 100 && fd < 0; i++) {
-    Temp = pattern;
-    fd = mkostemp(&Temp[0], O_CLOEXEC);
-    if (fd < 0) {
-      err = errno;
-      break;
-    }
-    // Without the directory's lock a save that cleans up may have taken it
-    // before it was locked: then another name.
-    if (!LockNewFile(fd, Temp.c_str())) {
-      close(fd);
-      fd = -1;
-    }
-  }
-  if (dirFd >= 0)
-    close(dirFd);
-  errno = err;
-  return fd;
-}
-
-// The permission bits a new file gets: 0644 less the process's umask.
-mode_t NewFileMode()
-{
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0644 & ~mask;
 }
 
 // The language of an OSDLanguage value: VDR 1.4's number (0 English,
@@ -355,54 +267,19 @@ bool cSetup::Save()
             fileName);
     return false;
   }
-  std::string target = fileName;
-  // A link is followed, so that the file it points to is the one replaced.
-  if (char *real = realpath(fileName, NULL)) {
-    target = real;
-    free(real);
-  }
-  struct stat st;
-  bool exists = lstat(target.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) {
-    fprintf(stderr, "vdrhost: cannot save %s: not a regular file; the old file stays\n", fileName);
-    return false;
-  }
-  size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  // The directory is made as VDR makes its configuration directory.
+  std::string name = fileName;
+  size_t slash = name.rfind('/');
   if (slash != std::string::npos && slash > 0)
-    MakeDirs(dir);
-  // A new name of its own, made here and nowhere else: nothing that already
-  // stands at some fixed name beside the file is ever written.
-  std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1);
-  RemoveDeadTemporaries(dir.c_str(), IsTempName, &base);
-  std::string temp = (slash == std::string::npos ? "" : slash == 0 ? "/" : dir + "/") + TempPrefix(base) + "XXXXXX";
-  int fd = CreateLocked(dir, temp);
-  if (fd < 0) {
-    fprintf(stderr, "vdrhost: cannot save %s: %s; the old file stays\n", fileName, strerror(errno));
-    return false;
-  }
-  // The new file keeps the old one's permissions and, where allowed, its owner.
-  if (exists)
-    (void)!fchown(fd, st.st_uid, st.st_gid); // may be refused; the permissions still hold
-  int err = fchmod(fd, exists ? st.st_mode & 07777 : NewFileMode()) < 0 ? errno : 0;
+    MakeDirs(name.substr(0, slash));
   std::string text;
   for (cSetupLine *l = First(); l; l = Next(l)) {
     text += (const char *)l->ToText();
     text += '\n';
   }
-  if (!err)
-    err = WriteAll(fd, text);
-  if (!err && fsync(fd) < 0)
-    err = errno;
-  if (!err && rename(temp.c_str(), target.c_str()) < 0)
-    err = errno;
-  if (err)
-    unlink(temp.c_str());
-  close(fd); // the lock goes only now: until the rename is done the file is a live save's
-  if (err) {
-    fprintf(stderr, "vdrhost: cannot save %s: %s; the old file stays\n", fileName, strerror(err));
+  if (!ReplaceFile(fileName, text.data(), text.size())) {
+    fprintf(stderr, "vdrhost: cannot save %s: %s; the old file stays\n", fileName, strerror(errno));
     return false;
   }
-  SyncDirectory(dir.c_str());
   return true;
 }

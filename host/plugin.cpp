@@ -1,8 +1,34 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <vdr/plugin.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <string>
+#include <sys/stat.h>
+
 #include <vdr/config.h>
+
+namespace {
+
+// The host's configuration directory, as SetConfigDirectory set it.
+std::string HostConfigDirectory = ".";
+
+// Makes the directory Path and those above it that are missing; false,
+// with the reason on standard error, where one cannot be made.
+bool MakeDirectories(const std::string &Path)
+{
+  for (size_t slash = Path.find('/', 1);; slash = Path.find('/', slash + 1)) {
+    std::string part = Path.substr(0, slash);
+    if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+      fprintf(stderr, "vdrhost: cannot make the directory %s: %m\n", part.c_str());
+      return false;
+    }
+    if (slash == std::string::npos)
+      return true;
+  }
+}
+
+} // namespace
 
 cPlugin::cPlugin() : name(NULL)
 {
@@ -113,4 +139,18 @@ void cPlugin::SetupStore(const char *Name, int Value)
 void cPlugin::RegisterI18n(const tI18nPhrase *const Phrases)
 {
   I18nRegister(Phrases, name);
+}
+
+void cPlugin::SetConfigDirectory(const char *Dir)
+{
+  HostConfigDirectory = Dir;
+}
+
+const char *cPlugin::ConfigDirectory(const char *PluginName)
+{
+  static std::string directory;
+  directory = HostConfigDirectory + "/plugins";
+  if (PluginName)
+    directory += std::string("/") + PluginName;
+  return MakeDirectories(directory) ? directory.c_str() : NULL;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <vdr/config.h>
+#include <vdr/plugin.h>
 
 #include "host/hostcore.h"
 #include "host/osdhost.h"
@@ -145,6 +146,7 @@ int main(int argc, char *argv[])
     script = stdin;
     scriptFile = "-";
   }
+  cPlugin::SetConfigDirectory(configDir.c_str());
   std::string setupFile = configDir + "/setup.conf";
   Setup.Load(setupFile.c_str()); // reports its own failure; the host goes on without
   int result = 0;

@@ -2,6 +2,7 @@
 #include "plugin/vurazivaru.h"
 
 #include "session/modes.h"
+#include "session/note.h"
 #include "session/osd.h"
 #include "session/proxy.h"
 #include "settings/phrases.h"
@@ -61,6 +62,10 @@ bool cPluginVurazivaru::Start()
   // given finds them under that domain too.
   I18nRegister(Phrases, VURAZIVARU_I18N_DOMAIN);
 #endif
+  // The host's directory for the plugin's files outlives a crash; the note
+  // keeps the boot it was written in.
+  SetNoteDirectory(ConfigDirectory(Name()));
+  RecoverSession();
   return true;
 }
 

@@ -8,21 +8,11 @@
 
 #include "hdoutput/hdstate.h"
 #include "session/commands.h"
+#include "session/execute.h"
 #include "session/modes.h"
+#include "session/note.h"
 #include "session/proxy.h"
 #include "settings/hostsetting.h"
-
-namespace {
-
-// Logs Command as the box's log shows it, then runs it.
-void Execute(const char *Command)
-{
-  printf("executing: %s\n", Command);
-  fflush(stdout);
-  SystemExec(Command);
-}
-
-} // namespace
 
 cVurazivaruOsd::cVurazivaruOsd(const cVurazivaruSetup &Setup) : cOsdMenu("", 0, 0, 0, 0, 0), setup(Setup), startMode(-1)
 {
@@ -37,6 +27,7 @@ cVurazivaruOsd::cVurazivaruOsd(const cVurazivaruSetup &Setup) : cOsdMenu("", 0, 
     return;
   if (IsFramebufferMode(startMode))
     switchToHDifAutoFormat();
+  NoteSession(startMode);
   Execute(StartCommand(setup, word, proxy));
   if (IsFramebufferMode(startMode))
     SetFbParams();
@@ -46,6 +37,8 @@ cVurazivaruOsd::~cVurazivaruOsd()
 {
   Execute(StopCommand(startMode));
   switchBack();
+  if (IsSessionMode(startMode))
+    ForgetSession();
 }
 
 eOSState cVurazivaruOsd::ProcessKey(eKeys Key)

@@ -6,6 +6,7 @@
 #include "settings/phrases.h"
 #include "settings/settings.h"
 #include "setup/percitem.h"
+#include "setup/textitem.h"
 
 // The translated texts of the list items, per row of PageItems, filled anew
 // at every layout. The items point into these arrays, so they live as long
@@ -26,12 +27,13 @@ cOsdItem *NewListItem(const tPageItem &Item, const char *Label, int *Value, cons
 }
 
 // A new item for Item, editing the setting of Key in Setup; a list item's
-// texts are translated into Texts.
-cOsdItem *NewItem(const tPageItem &Item, const tSettingKey &Key, cVurazivaruSetup &Setup, const char **Texts)
+// texts are translated into Texts, a text item sets Typed.
+cOsdItem *NewItem(const tPageItem &Item, const tSettingKey &Key, cVurazivaruSetup &Setup, const char **Texts,
+                  bool &Typed)
 {
   const char *label = trVZ(Item.label);
   switch (Item.kind) {
-    case eItemText: return new cMenuEditStrItem(label, Setup.*Key.text, eMaxUrlLength, Item.chars);
+    case eItemText: return new cMenuEditTextItem(label, Setup.*Key.text, eMaxUrlLength, Item.chars, Typed);
     case eItemNumber: return new cMenuEditIntItem(label, &(Setup.*Key.number), Item.min, Item.max, NULL, NULL);
     case eItemPercentage:
       return new cMenuEditIntPercItem(label, &(Setup.*Key.number), Item.min, Item.max, NULL, NULL, Item.step);
@@ -46,7 +48,7 @@ cMenuVurazivaruSetup::cMenuVurazivaruSetup(cVurazivaruSetup &Setup)
 : setup(Setup), opened(Setup), shown(Setup), stored(false), modeItem(NULL)
 {
   for (int i = 0; i < eSettingCount; i++)
-    edited[i] = false;
+    edited[i] = typed[i] = false;
   SetCols(20, 0, 0, 0, 0);
   cMenuVurazivaruSetup::Setup();
 }
@@ -71,7 +73,7 @@ void cMenuVurazivaruSetup::Setup()
     if (!(item.modes & ModeBit(setup.mode)))
       continue;
     const tSettingKey &k = SettingKeys[SettingIndex(item.key)];
-    cOsdItem *osdItem = NewItem(item, k, setup, ListTexts[i]);
+    cOsdItem *osdItem = NewItem(item, k, setup, ListTexts[i], typed[SettingIndex(item.key)]);
     if (k.number == &cVurazivaruSetup::mode)
       modeItem = osdItem;
     Add(osdItem, false, NULL);
@@ -91,7 +93,7 @@ void cMenuVurazivaruSetup::Setup()
 void cMenuVurazivaruSetup::NoteEdits()
 {
   for (int i = 0; i < eSettingCount; i++) {
-    if (!edited[i] && !setup.Same(shown, i))
+    if (!edited[i] && !setup.Same(shown, i) && (!SettingKeys[i].text || typed[i]))
       edited[i] = true;
   }
 }

@@ -13,7 +13,7 @@
 // Edits a settings record in place: the mode, and below it only what that
 // mode uses; Ok stores every setting of SettingKeys. A setting the user did
 // not change on the page is stored as the page found it, even where the
-// host's item brought it into its range. Leaving without Ok (Back) puts the
+// host's item brought it into its range or rewrote its text. Leaving without Ok (Back) puts the
 // settings back as they were when the page opened.
 class cMenuVurazivaruSetup : public cMenuSetupPage {
 private:
@@ -21,9 +21,11 @@ private:
   cVurazivaruSetup opened;    // the settings as the page found them
   cVurazivaruSetup shown;     // each setting as its item first showed it
   bool edited[eSettingCount]; // per row of SettingKeys: changed by the user
+  bool typed[eSettingCount];  // per row of SettingKeys: a text whose characters the user may have changed
   bool stored;                // true once Store has run
   cOsdItem *modeItem;         // the item of the mode setting in the current layout
-  // Marks the settings that differ from what their items first showed.
+  // Marks the settings that differ from what their items first showed; a
+  // text only where the user typed on it.
   void NoteEdits();
 protected:
   // Writes every setting to the host's setup store.

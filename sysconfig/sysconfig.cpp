@@ -1,26 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// Files are opened, looked at and written with 64-bit offsets, also on
-// 32-bit systems: without them a file beyond 2 GiB cannot be opened or
-// looked at (EOVERFLOW), and is not refused for its size.  Nothing of this
-// file's own types reaches its header.
-#define _FILE_OFFSET_BITS 64
-
 #include "sysconfig/sysconfig.h"
 
-#include <cctype>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/xattr.h>
-#include <unistd.h>
-
-#include "sysconfig/saving.h"
+#include "sysconfig/readfile.h"
+#include "sysconfig/replace.h"
 #include "sysconfig/util.h"
 
 namespace {
@@ -48,278 +35,6 @@ char *CopyOf(const char *Text, size_t Length)
     copy[Length] = 0;
   }
   return copy;
-}
-
-// Longest chain of symbolic links followed, as the system does.
-const int MaxLinks = 40;
-
-// Longest suffix of a temporary name: ".tmp", a pid, ".", a counter.
-const size_t TempSuffixLength = 4 + 10 + 1 + 10;
-
-// The path that saving FileName writes, as a new[] text: where its symbolic
-// links lead, even when the last of them points to a file that does not
-// exist yet, so that the links themselves are kept; FileName itself when it
-// is no link.  Null where memory runs out.
-char *TargetOf(const char *FileName)
-{
-  char *path = Util::Strdupnew(FileName);
-  for (int i = 0; path && i < MaxLinks; i++) {
-    char link[PATH_MAX];
-    ssize_t n = readlink(path, link, sizeof(link));
-    if (n < 0 || size_t(n) >= sizeof(link))
-      break;
-    link[n] = 0;
-    char *next;
-    const char *slash = strrchr(path, '/');
-    if (link[0] == '/' || !slash)
-      next = Util::Strdupnew(link);
-    else {
-      char *directory = CopyOf(path, size_t(slash - path) + 1);
-      next = Util::Strdupnew(directory, link);
-      delete[] directory;
-    }
-    delete[] path;
-    path = next;
-  }
-  return path;
-}
-
-// Directory that holds Path, as a new[] text; null where memory runs out.
-char *DirectoryOf(const char *Path)
-{
-  const char *slash = strrchr(Path, '/');
-  if (!slash)
-    return Util::Strdupnew(".");
-  return slash == Path ? Util::Strdupnew("/") : CopyOf(Path, size_t(slash - Path));
-}
-
-// Last component of Path.
-const char *BaseOf(const char *Path)
-{
-  const char *slash = strrchr(Path, '/');
-  return slash ? slash + 1 : Path;
-}
-
-// The start of the names of temporary files for the file named Base, as a
-// new[] text: Base itself, or, where a suffix would take the name past
-// NAME_MAX, its start and a hash of the whole name.  Null where memory runs
-// out.
-char *TempPrefix(const char *Base)
-{
-  size_t length = strlen(Base);
-  if (length + TempSuffixLength <= NAME_MAX)
-    return Util::Strdupnew(Base);
-  uint32_t hash = 2166136261u; // FNV-1a
-  for (const char *p = Base; *p; p++)
-    hash = (hash ^ (unsigned char)*p) * 16777619u;
-  char tail[16];
-  snprintf(tail, sizeof(tail), "~%08x", unsigned(hash));
-  char *start = CopyOf(Base, NAME_MAX - TempSuffixLength - strlen(tail));
-  char *prefix = Util::Strdupnew(start, tail);
-  delete[] start;
-  return prefix;
-}
-
-// True when Name is Prefix (a text) followed by ".tmp<number>.<number>",
-// the form of the temporary files that saves make.
-bool IsTempName(const char *Name, const void *PrefixText)
-{
-  const char *prefix = static_cast<const char *>(PrefixText);
-  size_t length = strlen(prefix);
-  if (strncmp(Name, prefix, length) != 0 || strncmp(Name + length, ".tmp", 4) != 0)
-    return false;
-  const char *p = Name + length + 4;
-  if (!isdigit((unsigned char)*p))
-    return false;
-  while (isdigit((unsigned char)*p))
-    p++;
-  if (*p != '.' || !isdigit((unsigned char)p[1]))
-    return false;
-  for (p++; isdigit((unsigned char)*p); p++)
-    ;
-  return *p == '\0';
-}
-
-// Creates a new, empty file in Directory, its name beginning with Prefix
-// (TempPrefix()), and opens it for writing, locked: the lock is held for as
-// long as the descriptor is open.  Its name goes to TempName, a new[] text
-// (null on failure).  Mode: its permission bits until the old file's are
-// given to it.  -1 (and errno) on failure.
-int CreateTemporary(const char *Directory, const char *Prefix, mode_t Mode, char *&TempName)
-{
-  static unsigned int serial = 0;
-  TempName = NULL;
-  char *slashed = Util::Strdupnew(Directory, "/");
-  char *start = slashed ? Util::Strdupnew(slashed, Prefix) : NULL;
-  delete[] slashed;
-  if (!start) {
-    errno = ENOMEM;
-    return -1;
-  }
-  // No save that cleans up looks at the directory while this one holds its
-  // lock: the new file is not taken for a dead one before it is locked.
-  int dirFd = LockDirectoryShared(Directory);
-  int fd = -1;
-  int error = EEXIST;
-  for (int attempt = 0; attempt < 100 && fd < 0; attempt++) {
-    char suffix[48];
-    snprintf(suffix, sizeof(suffix), ".tmp%ld.%u", long(getpid()), serial++);
-    delete[] TempName;
-    TempName = Util::Strdupnew(start, suffix);
-    if (!TempName) {
-      error = ENOMEM;
-      break;
-    }
-    fd = open(TempName, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, Mode);
-    if (fd < 0) {
-      error = errno;
-      if (error != EEXIST)
-        break;
-      continue;
-    }
-    // Without the directory's lock, a save that cleans up may have taken the
-    // file before it was locked: then it is not this save's any more, and
-    // another name is tried.
-    if (!LockNewFile(fd, TempName)) {
-      close(fd);
-      fd = -1;
-    }
-  }
-  if (dirFd >= 0)
-    close(dirFd);
-  delete[] start;
-  if (fd >= 0)
-    return fd;
-  delete[] TempName;
-  TempName = NULL;
-  errno = error;
-  return -1;
-}
-
-// A list of names as the system gives extended attributes: each ended by a
-// NUL byte.
-struct tNames {
-  char *names;    // new[] block; null when there are none
-  ssize_t length; // bytes in the block
-};
-
-// The names of the extended attributes of the file Path, or with Path null
-// of the open file Fd.  None where the file system keeps none.  False (and
-// errno) where they cannot be read.
-bool AttributeNames(const char *Path, int Fd, tNames &Names)
-{
-  Names.names = NULL;
-  Names.length = 0;
-  for (int attempt = 0; attempt < 8; attempt++) {
-    ssize_t size = Path ? listxattr(Path, NULL, 0) : flistxattr(Fd, NULL, 0);
-    if (size < 0)
-      return errno == ENOTSUP;
-    if (size == 0)
-      return true;
-    Names.names = new (std::nothrow) char[size];
-    if (!Names.names) {
-      errno = ENOMEM;
-      return false;
-    }
-    Names.length = Path ? listxattr(Path, Names.names, size_t(size)) : flistxattr(Fd, Names.names, size_t(size));
-    if (Names.length >= 0)
-      return true;
-    delete[] Names.names;
-    Names.names = NULL;
-    Names.length = 0;
-    if (errno != ERANGE)
-      return false;
-  }
-  return false; // the list keeps changing
-}
-
-// The value of the extended attribute Name of the file Path, or with Path
-// null of the open file Fd, as a new[] block (null for an empty value); its
-// length goes to Length, -1 where it cannot be read (and errno).
-char *AttributeValue(const char *Path, int Fd, const char *Name, ssize_t &Length)
-{
-  for (int attempt = 0; attempt < 8; attempt++) {
-    ssize_t size = Path ? getxattr(Path, Name, NULL, 0) : fgetxattr(Fd, Name, NULL, 0);
-    Length = size;
-    if (size <= 0)
-      return NULL;
-    char *value = new (std::nothrow) char[size];
-    if (!value) {
-      errno = ENOMEM;
-      Length = -1;
-      return NULL;
-    }
-    Length = Path ? getxattr(Path, Name, value, size_t(size)) : fgetxattr(Fd, Name, value, size_t(size));
-    if (Length >= 0)
-      return value;
-    delete[] value;
-    if (errno != ERANGE)
-      return NULL;
-  }
-  Length = -1;
-  return NULL;
-}
-
-// Whether the list Names holds Name.
-bool HasName(const tNames &Names, const char *Name)
-{
-  for (const char *p = Names.names; p && p < Names.names + Names.length; p += strlen(p) + 1) {
-    if (strcmp(p, Name) == 0)
-      return true;
-  }
-  return false;
-}
-
-// Gives the open file Fd the extended attributes of the file Target, the
-// ACL among them, and no others.  False where one of them cannot be read
-// or given (and errno).
-bool KeepAttributes(int Fd, const char *Target)
-{
-  tNames old, made;
-  if (!AttributeNames(Target, -1, old))
-    return false;
-  bool ok = AttributeNames(NULL, Fd, made);
-  for (const char *name = old.names; ok && name < old.names + old.length; name += strlen(name) + 1) {
-    ssize_t length, hasLength = -1;
-    char *value = AttributeValue(Target, -1, name, length);
-    char *has = HasName(made, name) ? AttributeValue(NULL, Fd, name, hasLength) : NULL;
-    bool same = HasName(made, name) && hasLength == length && (length <= 0 || memcmp(has, value, size_t(length)) == 0);
-    // One that the new file has already (given to it when it was made) is
-    // left as it is: the system may not let this user set it.
-    ok = length >= 0 && (same || fsetxattr(Fd, name, value, size_t(length), 0) == 0);
-    delete[] value;
-    delete[] has;
-  }
-  for (const char *name = made.names; ok && name < made.names + made.length; name += strlen(name) + 1) {
-    if (!HasName(old, name))
-      ok = fremovexattr(Fd, name) == 0;
-  }
-  delete[] old.names;
-  delete[] made.names;
-  return ok;
-}
-
-// Gives the open file Fd the owner, group, extended attributes (and ACL)
-// and permission bits of Target, if there is such a file.  False where the
-// new file cannot be made to look like the old one: where the owner or group
-// cannot be given (only the super-user may give a file away), where an
-// attribute cannot be given, where the bits cannot be set (file systems
-// without them), or where Target has other names (hard links) that a new
-// file would leave behind with the old content.
-bool KeepMode(int Fd, const char *Target)
-{
-  struct stat old, made;
-  if (stat(Target, &old) != 0)
-    return errno == ENOENT; // a new file keeps the default mode
-  if (old.st_nlink > 1 || fstat(Fd, &made) != 0)
-    return false;
-  if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && fchown(Fd, old.st_uid, old.st_gid) != 0)
-    return false;
-  // After the owner, whose change may clear some; before the bits, which
-  // the ACL's mask follows.
-  if (!KeepAttributes(Fd, Target))
-    return false;
-  return fchmod(Fd, old.st_mode & 07777) == 0;
 }
 
 // The file's text for the table: the header and a line for every entry, as
@@ -355,217 +70,33 @@ char *FormatTable(const Variable *Table, int32_t Count, size_t &Length)
   return text;
 }
 
-// Writes Length bytes of Text to Fd at Offset (at the file's position for a
-// file that has none).  False (and errno) on failure.
-bool WriteAll(int Fd, const char *Text, size_t Length, off_t Offset, bool Positioned)
+// Where the name and the value of the entry that one line holds lie in the
+// line's text.
+struct tEntryLine {
+  size_t nameLength;  // the name: the text's first characters, up to the '='
+  size_t valueStart;  // where the value begins in the text, its quotes removed
+  size_t valueLength; // the value's length
+};
+
+// The one grammar of an entry's line: NAME=VALUE, or NAME="VALUE" with the
+// quotes removed.  Whether the Length characters of Text hold an entry, and
+// where its parts lie; not an empty line, a comment ('#' first) or a line
+// without '='.
+bool SplitLine(const char *Text, size_t Length, tEntryLine &Entry)
 {
-  while (Length > 0) {
-    ssize_t n = Positioned ? pwrite(Fd, Text, Length, Offset) : write(Fd, Text, Length);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      if (n == 0)
-        errno = EIO;
-      return false;
-    }
-    Text += n;
-    Length -= size_t(n);
-    Offset += n;
+  const char *equal = Length > 0 && *Text != '#' ? static_cast<const char *>(memchr(Text, '=', Length)) : NULL;
+  if (!equal)
+    return false;
+  Entry.nameLength = size_t(equal - Text);
+  Entry.valueStart = Entry.nameLength + 1;
+  Entry.valueLength = Length - Entry.valueStart;
+  const char *value = Text + Entry.valueStart;
+  if (Entry.valueLength >= 2 && value[0] == '"' && value[Entry.valueLength - 1] == '"') {
+    Entry.valueStart++;
+    Entry.valueLength -= 2;
   }
   return true;
 }
-
-// Makes what was written to the open file Fd durable.  On something else
-// than a regular file (a device, a FIFO) the system may have nothing to
-// make durable and say so (EINVAL, EROFS): that is no failure.
-bool SyncFile(int Fd, bool Regular)
-{
-  if (fsync(Fd) == 0)
-    return true;
-  return !Regular && (errno == EINVAL || errno == EROFS);
-}
-
-// Closes Fd, keeping errno.
-void CloseKeepingErrno(int Fd)
-{
-  int error = errno;
-  close(Fd);
-  errno = error;
-}
-
-// Writes Text into the file FileName itself, as a plain open for writing
-// does.  A regular file is rewritten in place in an order that keeps it
-// whole where the disk is full: the bytes beyond its old end are written
-// first, and where they do not fit the file is cut back to its old length
-// before a byte of the old content has changed; then the rest is written
-// and the file cut to the new length.  False (and errno) on failure.
-bool RewriteFile(const char *FileName, const char *Text, size_t Length)
-{
-  int fd = open(FileName, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0)
-    return false;
-  struct stat st;
-  if (fstat(fd, &st) != 0) {
-    CloseKeepingErrno(fd);
-    return false;
-  }
-  bool regular = S_ISREG(st.st_mode);
-  bool ok;
-  if (!regular)
-    ok = WriteAll(fd, Text, Length, 0, false);
-  else {
-    size_t old = size_t(st.st_size);
-    ok = true;
-    if (Length > old && !WriteAll(fd, Text + old, Length - old, off_t(old), true)) {
-      int error = errno;
-      (void)!ftruncate(fd, off_t(old));
-      errno = error;
-      ok = false;
-    }
-    ok = ok && WriteAll(fd, Text, Length < old ? Length : old, 0, true) && ftruncate(fd, off_t(Length)) == 0;
-  }
-  ok = ok && SyncFile(fd, regular);
-  int error = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  errno = error;
-  return ok;
-}
-
-// The outcome of writing the table into a new file beside the old one.
-enum eReplaced {
-  eReplacedDone,   // the new file has taken the old one's place
-  eReplacedFailed, // it failed: errno; the old file is untouched
-  eReplacedNotHere // this user may make no new file in the directory, or a
-                   // new file would not be what the old one was
-};
-
-// Replaces Target by a new file holding Text, written beside it and renamed
-// over it, after removing what killed saves of Target left there
-// (sysconfig/saving.h).  On failure the new file is removed.
-eReplaced ReplaceFile(const char *Target, bool Exists, const char *Text, size_t Length)
-{
-  char *directory = DirectoryOf(Target);
-  char *prefix = directory ? TempPrefix(BaseOf(Target)) : NULL;
-  if (!prefix) {
-    delete[] directory;
-    errno = ENOMEM;
-    return eReplacedFailed;
-  }
-  RemoveDeadTemporaries(directory, IsTempName, prefix);
-  char *tempName = NULL;
-  int fd = CreateTemporary(directory, prefix, Exists ? 0600 : 0666, tempName);
-  delete[] prefix;
-  if (fd < 0) {
-    int error = errno;
-    delete[] directory;
-    errno = error;
-    return error == EACCES || error == EPERM ? eReplacedNotHere : eReplacedFailed;
-  }
-  eReplaced result = eReplacedDone;
-  if (!KeepMode(fd, Target))
-    result = eReplacedNotHere;
-  else if (!WriteAll(fd, Text, Length, 0, true) || !SyncFile(fd, true))
-    result = eReplacedFailed;
-  else if (rename(tempName, Target) != 0)
-    result = eReplacedFailed; // the old file is whole: the save failed, nothing more
-  int error = errno;
-  if (result == eReplacedDone)
-    SyncDirectory(directory);
-  else
-    unlink(tempName);
-  close(fd); // the lock goes only now: until here the file is a live save's
-  delete[] tempName;
-  delete[] directory;
-  errno = error;
-  return result;
-}
-
-// Writes the table to FileName, atomically where the system allows it.
-// Fails exactly where opening FileName for writing fails, with that errno,
-// and where writing fails.  False (and errno) on failure.
-bool StoreTable(const char *FileName, const Variable *Table, int32_t Count)
-{
-  // Opening for writing decides, as it would for the file itself; without
-  // blocking, so that a FIFO without a reader fails instead of hanging.
-  int probe = open(FileName, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (probe < 0 && errno != ENOENT)
-    return false;
-  bool regular = true;
-  if (probe >= 0) {
-    struct stat st;
-    regular = fstat(probe, &st) == 0 && S_ISREG(st.st_mode);
-    close(probe);
-  }
-  size_t length;
-  char *text = FormatTable(Table, Count, length);
-  char *target = regular && text ? TargetOf(FileName) : NULL;
-  if (!text || (regular && !target)) {
-    delete[] text;
-    errno = ENOMEM;
-    return false;
-  }
-  // Something else than a file (a device) is written, never replaced.
-  eReplaced result = regular ? ReplaceFile(target, probe >= 0, text, length) : eReplacedNotHere;
-  bool ok = result == eReplacedDone || (result == eReplacedNotHere && RewriteFile(FileName, text, length));
-  int error = errno;
-  delete[] target;
-  delete[] text;
-  errno = error;
-  return ok;
-}
-
-// Reads all of the open file Fd, if it holds at most Limit bytes, into a
-// new[] block with room for one more byte; its length goes to Length.
-// SizeHint: the expected length.  Null, with errno, where the file holds
-// more (EFBIG) or memory runs out (ENOMEM).
-char *ReadAll(int Fd, size_t SizeHint, size_t Limit, size_t &Length)
-{
-  // One byte more than the limit tells a file that has grown beyond it.
-  size_t room = (SizeHint < Limit ? SizeHint : Limit) + 1;
-  char *block = new (std::nothrow) char[room + 1];
-  Length = 0;
-  while (block) {
-    if (Length == room) {
-      if (room > Limit)
-        break;
-      size_t larger = 2 * room < Limit + 1 ? 2 * room : Limit + 1;
-      char *bigger = new (std::nothrow) char[larger + 1];
-      if (bigger)
-        memcpy(bigger, block, Length);
-      delete[] block;
-      block = bigger;
-      room = larger;
-      if (!block)
-        break;
-    }
-    ssize_t n = read(Fd, block + Length, room - Length);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      break; // an error ends the file as its end does
-    Length += size_t(n);
-  }
-  if (!block)
-    errno = ENOMEM;
-  else if (Length > Limit) {
-    delete[] block;
-    block = NULL;
-    errno = EFBIG;
-  }
-  return block;
-}
-
-// One line of a loaded file that holds an entry: where its name and value
-// lie in the block.
-struct tEntryLine {
-  char *name;         // the line's first character, where the name begins
-  char *equal;        // the '=' after the name, where the name ends
-  char *value;        // the value's first character, quotes removed
-  size_t valueLength; // the value's length
-};
 
 // Where an entry's name and value begin in a loaded block (which holds at
 // most MaxFileSize bytes).
@@ -584,63 +115,22 @@ struct tEntryChunk {
   tEntryAt at[EntriesPerChunk];
 };
 
-// Finds the next line at or after Line (before End) that holds an entry, and
-// moves Line past it.  AnyNul: whether the block has NUL bytes, each of
-// which ends its line's text.  False when there is none.
-bool NextEntry(char *&Line, char *End, bool AnyNul, tEntryLine &Entry)
+// Finds the next line at or after Line (before End) that holds an entry,
+// moves Line past it and sets Start to the line's first character.  AnyNul:
+// whether the block has NUL bytes, each of which ends its line's text.
+// False when there is none.
+bool NextEntry(char *&Line, char *End, bool AnyNul, char *&Start, tEntryLine &Entry)
 {
   while (Line < End) {
     char *feed = static_cast<char *>(memchr(Line, '\n', size_t(End - Line)));
     char *lineEnd = feed ? feed : End;
-    char *start = Line;
+    Start = Line;
     Line = feed ? feed + 1 : End;
-    char *textEnd = AnyNul ? static_cast<char *>(memchr(start, '\0', size_t(lineEnd - start))) : NULL;
-    if (!textEnd)
-      textEnd = lineEnd;
-    char *equal =
-      start < textEnd && *start != '#' ? static_cast<char *>(memchr(start, '=', size_t(textEnd - start))) : NULL;
-    if (equal) {
-      Entry.name = start;
-      Entry.equal = equal;
-      Entry.value = equal + 1;
-      Entry.valueLength = size_t(textEnd - Entry.value);
-      if (Entry.valueLength >= 2 && Entry.value[0] == '"' && Entry.value[Entry.valueLength - 1] == '"') {
-        Entry.value++;
-        Entry.valueLength -= 2;
-      }
+    char *textEnd = AnyNul ? static_cast<char *>(memchr(Start, '\0', size_t(lineEnd - Start))) : NULL;
+    if (SplitLine(Start, size_t((textEnd ? textEnd : lineEnd) - Start), Entry))
       return true;
-    }
   }
   return false;
-}
-
-// Reads the file FileName whole, if it is a regular file of at most Limit
-// bytes, into a new[] block ended by a NUL byte; its length goes to Length.
-// Nothing waits for a FIFO or a device in its place.  Null where it cannot
-// be read, with the error number in Error: EFBIG where the file is larger
-// (it is not read at all, however large it claims to be), EISDIR for a
-// directory, EINVAL for anything else that is no regular file, ENOMEM where
-// memory runs out, or the system's own.
-char *ReadRegularFile(const char *FileName, size_t Limit, size_t &Length, int &Error)
-{
-  int fd = open(FileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  struct stat st;
-  Error = fd < 0                ? errno
-          : fstat(fd, &st) != 0 ? errno
-          : S_ISREG(st.st_mode) ? 0
-          : S_ISDIR(st.st_mode) ? EISDIR
-                                : EINVAL;
-  Length = 0;
-  char *block = NULL;
-  if (!Error && uintmax_t(st.st_size) > uintmax_t(Limit))
-    Error = EFBIG;
-  else if (!Error && !(block = ReadAll(fd, size_t(st.st_size), Limit, Length)))
-    Error = errno;
-  if (fd >= 0)
-    close(fd);
-  if (block)
-    block[Length] = '\0';
-  return block;
 }
 
 // Where the entries of a loaded block begin, in the order of the file: a
@@ -668,7 +158,8 @@ bool CutEntries(char *Block, size_t Length, tEntryList &List)
   // search in every line.
   bool anyNul = memchr(Block, '\0', Length) != NULL;
   tEntryLine entry;
-  for (char *line = Block; NextEntry(line, Block + Length, anyNul, entry); List.count++) {
+  char *start;
+  for (char *line = Block; NextEntry(line, Block + Length, anyNul, start, entry); List.count++) {
     if (List.inLast == EntriesPerChunk) {
       tEntryChunk *more = new (std::nothrow) tEntryChunk[1];
       if (!more)
@@ -678,10 +169,10 @@ bool CutEntries(char *Block, size_t Length, tEntryList &List)
       List.last = more;
       List.inLast = 0;
     }
-    *entry.equal = '\0';
-    entry.value[entry.valueLength] = '\0';
-    List.last->at[List.inLast].name = uint32_t(entry.name - Block);
-    List.last->at[List.inLast].value = uint32_t(entry.value - Block);
+    start[entry.nameLength] = '\0';
+    start[entry.valueStart + entry.valueLength] = '\0';
+    List.last->at[List.inLast].name = uint32_t(start - Block);
+    List.last->at[List.inLast].value = uint32_t(start + entry.valueStart - Block);
     List.inLast++;
   }
   return true;
@@ -804,11 +295,20 @@ bool Sysconfig::SaveFile()
     printf("Could not write file: %s, entry %ld would not read back\n", _filename, long(bad) + 1);
     return false;
   }
-  if (!StoreTable(_filename, _variables, _nr)) {
-    printf("Could not write file: %s, errno=%d\n", _filename, errno);
+  size_t length;
+  char *text = FormatTable(_variables, _nr, length);
+  if (!text) {
+    printf("Could not write file: %s, errno=%d\n", _filename, ENOMEM);
     return false;
   }
-  return true;
+  // What LoadFile would refuse is never written: the old file stays.
+  bool ok = length <= size_t(MaxFileSize);
+  if (!ok)
+    printf("Could not write file: %s, larger than %ld bytes\n", _filename, MaxFileSize);
+  else if (!(ok = ReplaceFile(_filename, text, length)))
+    printf("Could not write file: %s, errno=%d\n", _filename, errno);
+  delete[] text;
+  return ok;
 }
 
 const char *Sysconfig::GetFileName()
@@ -887,27 +387,17 @@ char *Sysconfig::readLine(FILE *File)
 
 void Sysconfig::addLine(const char *Line)
 {
-  if (!Line || !*Line || *Line == '#')
+  tEntryLine entry;
+  if (!Line || !SplitLine(Line, strlen(Line), entry))
     return;
-  const char *equal = strchr(Line, '=');
-  if (!equal)
-    return;
-  char *name = CopyOf(Line, size_t(equal - Line));
-  const char *value = equal + 1;
-  size_t length = strlen(value);
-  if (!name)
-    printf("Could not store entry: %s, errno=%d\n", Line, ENOMEM);
-  else if (length >= 2 && value[0] == '"' && value[length - 1] == '"') {
-    char *unquoted = CopyOf(value + 1, length - 2);
-    if (unquoted)
-      addVariable(name, unquoted);
-    else
-      printf("Could not store entry: %s, errno=%d\n", name, ENOMEM);
-    delete[] unquoted;
-  }
-  else
+  char *name = CopyOf(Line, entry.nameLength);
+  char *value = name ? CopyOf(Line + entry.valueStart, entry.valueLength) : NULL;
+  if (value)
     addVariable(name, value);
+  else
+    printf("Could not store entry: %s, errno=%d\n", name ? name : Line, ENOMEM);
   delete[] name;
+  delete[] value;
 }
 
 void Sysconfig::Print()

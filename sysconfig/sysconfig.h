@@ -50,23 +50,14 @@ public:
   // device.  The table takes the file's bytes and a slot for each entry,
   // nothing for blank lines and comments.  Always returns true.
   bool LoadFile(const char *FileName);
-  // Writes the table to the remembered file.  It can be saved exactly where
-  // the file can be opened for writing (a link is followed, and a missing
-  // target of a link is created through it); the reason otherwise goes to
-  // stdout and the result is false.  Something else than a regular file (a
-  // device, a FIFO with a reader) is written as it is.  A regular file is
-  // replaced atomically by a new one written beside it, and rewritten in
-  // place only where that cannot be done: a directory in which this user
-  // may make no file, a file with other names, or one whose owner, group,
-  // permission bits, extended attributes or ACL a new file could not take.
-  // A failed write (a full disk, no inode, quota or file handle left, a
-  // rename refused) is reported in the same way and leaves the old file as
-  // it was; in place, the new length is claimed before a byte changes, so
-  // that only a save killed while it rewrites in place leaves the file
-  // short.  Also false, with nothing written, when there is no file name or
-  // an entry would not read back unchanged.  Removes what earlier saves of
-  // the same file that were killed left beside it, and nothing that a live
-  // save, in whatever process, still holds.
+  // Writes the table to the remembered file, by ReplaceFile()
+  // (sysconfig/replace.h): it can be saved exactly where the file can be
+  // opened for writing, is replaced atomically where that can be done and
+  // rewritten in place where not, and a failure leaves the old file as it
+  // was.  The reason of a failure goes to stdout and the result is false;
+  // also false, with nothing written, when there is no file name, when an
+  // entry would not read back unchanged, and when the text would be larger
+  // than MaxFileSize, which LoadFile() would refuse.
   bool SaveFile();
   // The remembered path, still owned by the table (null if none).
   const char *GetFileName();

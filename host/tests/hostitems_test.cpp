@@ -641,7 +641,7 @@ TEST_F(SetupSave, TheNewFileHasANameOfItsOwnAndLeavesOtherFilesAlone)
   EXPECT_EQ(ListDir(dir), (std::vector<std::string>{ "other", "setup.conf", "setup.conf.new" }));
 }
 
-TEST_F(SetupSave, WhatKilledSavesLeftGoesAndNothingThatALiveSaveHolds)
+TEST_F(SetupSave, WhatKilledSavesLeftGoesAndNoFileThatTheUserMayHaveNamed)
 {
   WriteFile(file, "vz.mode = 1\n");
   // Saves killed while they write: the file size limit's signal ends them.
@@ -654,29 +654,24 @@ TEST_F(SetupSave, WhatKilledSavesLeftGoesAndNothingThatALiveSaveHolds)
       killed.Save();
     }));
   }
-  ASSERT_GE(ListDir(dir).size(), 2u) << "a killed save left its file";
-  // A live save's file, held by its lock, and names that are no save's of
-  // this file.
-  const std::string live = "setup.conf.L1veAb";
-  const std::vector<std::string> others = { "other.conf.Ab12Cd", "setup.conf.Ab-2Cd", "setup.conf.Ab12Cd.x",
-                                            "setup.conf.abc" };
-  WriteFile(dir + "/" + live, "x");
-  for (const std::string &name : others)
-    WriteFile(dir + "/" + name, "y");
-  int held = open((dir + "/" + live).c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  EXPECT_EQ(ListDir(dir), (std::vector<std::string>{ "setup.conf", "setup.conf.lock" })) << "a killed save's file";
+  EXPECT_EQ(ReadFile(file), "vz.mode = 1\n");
+  // The user's copies, whatever their names look like.
+  const std::vector<std::string> users = { "other.conf.Ab12Cd",   "setup.conf.Ab-2Cd",  "setup.conf.Ab12Cd",
+                                           "setup.conf.Ab12Cd.x", "setup.conf.abc",     "setup.conf.backup",
+                                           "setup.conf.before",   "setup.conf.lock.old" };
+  for (const std::string &name : users)
+    WriteFile(dir + "/" + name, "the user's\n");
   ASSERT_TRUE(setup.Load(file.c_str()));
   setup.Store("mode", "2", "vz");
-  bool saved = setup.Save();
-  close(held);
-  ASSERT_TRUE(saved);
+  ASSERT_TRUE(setup.Save());
   EXPECT_EQ(ReadFile(file), "vz.mode = 2\n");
-  std::vector<std::string> expected = others;
+  std::vector<std::string> expected = users;
   expected.push_back("setup.conf");
-  expected.push_back(live);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(ListDir(dir), expected);
+  for (const std::string &name : users)
+    EXPECT_EQ(ReadFile(dir + "/" + name), "the user's\n") << name;
 }
 
 // A path in place of setup.conf that cannot be read as a file.

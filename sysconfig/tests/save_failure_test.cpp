@@ -2,9 +2,10 @@
 //
 // Saving when the system refuses: the file size limit, a full file system,
 // no inode left for the new file, a file that must be rewritten in place on
-// a full disk, a target that cannot be renamed over: each must return false
-// with the write message, keep the old file byte for byte under every name
-// and leave no temporary file behind.  And saves that run at once, in pid
+// a full disk: each must return false with the write message, keep the old
+// file byte for byte under every name and leave no new file behind.  A file
+// that can be written but not replaced, because of how things are mounted:
+// it is rewritten in place, as a plain open for writing would.  And saves that run at once, in pid
 // namespaces of their own, each loading, changing and saving the same file:
 // none of them fails, none reads a partial file, and no entry is lost.
 //
@@ -211,7 +212,6 @@ struct tFailureCase {
     *secondName;      // a second name (hard link) of the old file, which keeps it from being replaced; null for none
   bool noInodes;      // files made until the file system has no inode left
   const char *filler; // a file written until the file system is full, null for none
-  bool mountedOver;   // the old content is another file mounted over the file's name: the rename is refused
   bool sizeLimit;     // the saving process may write no file beyond 512 bytes
   int error;          // the errno of the message
   std::vector<std::string> names; // the directory's entries afterwards, besides "inode*" fillers
@@ -223,20 +223,10 @@ void PrintTo(const tFailureCase &c, std::ostream *Out)
 }
 
 // Makes the old file Path and what stands beside it in Dir as the case c
-// says; false where that cannot be done (o tells when it is skipped).
-bool Prepare(const tFailureCase &c, const std::string &Dir, const std::string &Path, tOutcome &o)
+// says; false where that cannot be done.
+bool Prepare(const tFailureCase &c, const std::string &Dir, const std::string &Path)
 {
-  if (c.mountedOver) {
-    std::string shown = Dir + "/shown";
-    WriteFile(Path, "hidden by the mount\n");
-    WriteFile(shown, OldContent);
-    if (!PrivateMounts(o))
-      return false;
-    if (mount(shown.c_str(), Path.c_str(), nullptr, MS_BIND, nullptr) != 0)
-      return Skip(o, "mount(MS_BIND)");
-  }
-  else
-    WriteFile(Path, OldContent);
+  WriteFile(Path, OldContent);
   if (c.secondName && link(Path.c_str(), (Dir + "/" + c.secondName).c_str()) != 0)
     return false;
   if (c.noInodes)
@@ -247,37 +237,19 @@ bool Prepare(const tFailureCase &c, const std::string &Dir, const std::string &P
 }
 
 const tFailureCase FailureCases[] = {
-  { "WritePastTheFileSizeLimit", nullptr, nullptr, false, nullptr, false, true, EFBIG, { "sysconfig" } },
-  { "FullFileSystem", "size=64k,mode=0755", nullptr, false, "filler", false, false, ENOSPC, { "filler", "sysconfig" } },
-  { "NoInodeForTheNewFile",
-    "size=64k,nr_inodes=2,mode=0755",
-    nullptr,
-    false,
-    nullptr,
-    false,
-    false,
-    ENOSPC,
-    { "sysconfig" } },
+  { "WritePastTheFileSizeLimit", nullptr, nullptr, false, nullptr, true, EFBIG, { "sysconfig" } },
+  { "FullFileSystem", "size=64k,mode=0755", nullptr, false, "filler", false, ENOSPC, { "filler", "sysconfig" } },
+  { "NoInodeForTheNewFile", "size=64k,nr_inodes=2,mode=0755", nullptr, false, nullptr, false, ENOSPC, { "sysconfig" } },
   // The last inode's file takes what room is left.
-  { "NoInodeAndNoRoom",
-    "size=64k,nr_inodes=16,mode=0755",
-    nullptr,
-    true,
-    "inode0",
-    false,
-    false,
-    ENOSPC,
-    { "sysconfig" } },
+  { "NoInodeAndNoRoom", "size=64k,nr_inodes=16,mode=0755", nullptr, true, "inode0", false, ENOSPC, { "sysconfig" } },
   { "FullFileSystemAndASecondName",
     "size=64k,mode=0755",
     "sysconfig.orig",
     false,
     "filler",
     false,
-    false,
     ENOSPC,
     { "filler", "sysconfig", "sysconfig.orig" } },
-  { "TargetThatCannotBeRenamedOver", nullptr, nullptr, false, nullptr, true, false, EBUSY, { "shown", "sysconfig" } },
 };
 
 class SysconfigSaveFailure : public testing::TestWithParam<tFailureCase> {};
@@ -292,7 +264,7 @@ TEST_P(SysconfigSaveFailure, IsReportedAndLeavesTheFileAsItWasUnderEveryName)
   tOutcome o = RunInChild([&](tOutcome &Seen) {
     if (c.tmpfs && !PrivateTmpfs(fs, c.tmpfs, Seen))
       return;
-    if (!Prepare(c, fs, path, Seen)) {
+    if (!Prepare(c, fs, path)) {
       if (!Seen.skipped)
         Seen.out = "the case could not be made";
       return;
@@ -303,7 +275,7 @@ TEST_P(SysconfigSaveFailure, IsReportedAndLeavesTheFileAsItWasUnderEveryName)
     });
     // Every name of the old file still shows the old content.
     for (const std::string &n : Seen.names) {
-      if (n != "filler" && n.rfind("inode", 0) != 0 && n != "shown" && ReadFile(fs + "/" + n) != OldContent)
+      if (n != "filler" && n.rfind("inode", 0) != 0 && ReadFile(fs + "/" + n) != OldContent)
         Seen.out += n + " changed\n";
     }
   });
@@ -322,6 +294,92 @@ TEST_P(SysconfigSaveFailure, IsReportedAndLeavesTheFileAsItWasUnderEveryName)
 
 INSTANTIATE_TEST_SUITE_P(Causes, SysconfigSaveFailure, testing::ValuesIn(FailureCases),
                          [](const testing::TestParamInfo<tFailureCase> &Info) { return std::string(Info.param.name); });
+
+// A file that can be opened for writing where no new file can take its
+// place, because of how things are mounted: Make sets it up at Path in Dir,
+// in a mount namespace of the child's own.
+struct tMountedCase {
+  const char *name;
+  std::function<bool(const std::string &Dir, const std::string &Path, tOutcome &o)> make;
+  std::vector<std::string> names; // the directory's entries afterwards
+};
+
+void PrintTo(const tMountedCase &c, std::ostream *Out)
+{
+  *Out << c.name;
+}
+
+// Mounts From over To.
+bool Bind(const std::string &From, const std::string &To, tOutcome &o)
+{
+  return mount(From.c_str(), To.c_str(), nullptr, MS_BIND, nullptr) == 0 || Skip(o, "mount(MS_BIND)");
+}
+
+const tMountedCase MountedCases[] = {
+  // The rename is refused (EBUSY).
+  { "AnotherFileMountedOverTheName",
+    [](const std::string &Dir, const std::string &Path, tOutcome &o) {
+      WriteFile(Path, "hidden by the mount\n");
+      WriteFile(Dir + "/shown", OldContent);
+      return PrivateMounts(o) && Bind(Dir + "/shown", Path, o);
+    },
+    { "shown", "sysconfig" } },
+  { "TheFileMountedOverItself",
+    [](const std::string &, const std::string &Path, tOutcome &o) {
+      WriteFile(Path, OldContent);
+      return PrivateMounts(o) && Bind(Path, Path, o);
+    },
+    { "sysconfig" } },
+  // No new file can be made (EROFS): a box's read-only /etc with a writable
+  // file mounted from another partition.
+  { "ReadOnlyDirectoryWithTheFileMountedWritable",
+    [](const std::string &Dir, const std::string &Path, tOutcome &o) {
+      if (!PrivateTmpfs(Dir, "size=1m,mode=0755", o))
+        return false;
+      WriteFile(Path, OldContent);
+      if (!Bind(Path, Path, o))
+        return false;
+      if (mount(nullptr, Dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        return Skip(o, "mount(MS_REMOUNT | MS_RDONLY)");
+      return access(Dir.c_str(), W_OK) != 0 && errno == EROFS;
+    },
+    { "sysconfig" } },
+};
+
+class SysconfigSaveMounted : public testing::TestWithParam<tMountedCase> {};
+
+TEST_P(SysconfigSaveMounted, RewritesTheFileInPlaceAsAPlainOpenWould)
+{
+  const tMountedCase &c = GetParam();
+  cTempDir dir;
+  // What the same change gives where nothing is mounted.
+  std::string plain = dir.File("plain");
+  WriteFile(plain, OldContent);
+  tOutcome expected;
+  ChangeAndSave(dir.Path(), plain, expected);
+  ASSERT_TRUE(expected.result) << expected.out;
+
+  std::string fs = dir.File("fs");
+  ASSERT_EQ(mkdir(fs.c_str(), 0755), 0);
+  std::string path = fs + "/sysconfig";
+  tOutcome o = RunInChild([&](tOutcome &Seen) {
+    if (!c.make(fs, path, Seen)) {
+      if (!Seen.skipped)
+        Seen.out = "the case could not be made";
+      return;
+    }
+    ChangeAndSave(fs, path, Seen);
+  });
+  if (o.skipped)
+    GTEST_SKIP() << o.why;
+  EXPECT_TRUE(o.result);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.after, expected.after);
+  EXPECT_EQ(o.names, c.names) << "nothing left beside the file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Mounts, SysconfigSaveMounted, testing::ValuesIn(MountedCases),
+                         [](const testing::TestParamInfo<tMountedCase> &Info) { return std::string(Info.param.name); });
 
 // A loop of sessions that each load the file, change their own entry and
 // save, Rounds times.  False, with the reason in Why, at the first save that

@@ -386,76 +386,98 @@ long DeadPid()
   return long(pid);
 }
 
-TEST(SaveLeftovers, TemporaryFilesOfTheSameFileThatNoSaveHoldsAreRemovedAndNothingElse)
+TEST(SaveLeftovers, OnlyAKilledSavesLockFileGoesAndNoNameThatAUserMayHaveChosen)
 {
-  // Whose pid a name holds tells nothing: it may be a pid of another pid
-  // namespace.  A save holds its file's lock while the file is its own.
+  // Names that look like a save's, of this version or an earlier one, are
+  // the user's: only FILE.lock, which a save makes and removes, is a save's.
   cTempDir dir;
   std::string path = dir.File("sysconfig");
   WriteFile(path, Old);
-  long dead = DeadPid();
-  std::string big(100000, 'x');
-  auto temp = [&](const std::string &Base, long Pid, int n) {
-    return Base + ".tmp" + std::to_string(Pid) + "." + std::to_string(n);
-  };
-  std::string deadOne = temp("sysconfig", dead, 0), deadTwo = temp("sysconfig", dead, 7);
-  std::string alive = temp("sysconfig", long(getppid()), 1); // its maker still runs, or a namesake does
-  std::string ours = temp("sysconfig", long(getpid()), 99);  // this process's pid
-  std::string locked = temp("sysconfig", dead, 3);           // a writer still holds it
-  std::string otherFile = temp("other", dead, 0);
-  for (const std::string &name :
-       { deadOne, deadTwo, alive, ours, locked, otherFile, std::string("sysconfig.tmp"),
-         std::string("sysconfig.tmp12x.3"), std::string("sysconfig.tmp") + std::to_string(dead) + ".4.old" })
-    WriteFile(dir.File(name), big);
-  // A save whose maker runs where its pid means nothing here (another pid
-  // namespace) still holds its lock.
-  int held = open(dir.File(locked).c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  const std::vector<std::string> users = { "sysconfig.backup",   "sysconfig.before",
+                                           "sysconfig.Ab12Cd",   "sysconfig.tmp" + std::to_string(DeadPid()) + ".0",
+                                           "sysconfig.lock.old", "other.lock" };
+  for (const std::string &name : users)
+    WriteFile(dir.File(name), "the user's\n");
+  WriteFile(dir.File("sysconfig.lock"), "what a killed save wrote");
 
   Sysconfig config;
   config.LoadFile(path.c_str());
   config.SetVariable("A", "2");
   ASSERT_TRUE(config.SaveFile());
-  close(held);
   EXPECT_EQ(ReadFile(path), std::string(Header) + "A=\"2\"\n");
-  std::vector<std::string> expected = { locked,
-                                        otherFile,
-                                        "sysconfig",
-                                        "sysconfig.tmp",
-                                        "sysconfig.tmp" + std::to_string(dead) + ".4.old",
-                                        "sysconfig.tmp12x.3" };
+  std::vector<std::string> expected = users;
+  expected.push_back("sysconfig");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(ListDir(dir.Path()), expected);
+  for (const std::string &name : users)
+    EXPECT_EQ(ReadFile(dir.File(name)), "the user's\n") << name;
 }
 
-TEST(SaveLeftovers, TheFileOfASaveThatIsStillMakingItIsKept)
+// Saves the table of Path with A set to Value in a child process, which
+// first closes the descriptor Held of its parent: its exit status is 0 where
+// the save succeeded.
+pid_t StartSave(const std::string &Path, const std::string &Value, int Held)
 {
-  // A save holds the directory's lock, shared, from before it makes its
-  // file until it has locked it: a file made a moment ago, not locked yet,
-  // is no leftover.
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(Held);
+    Sysconfig config;
+    config.LoadFile(Path.c_str());
+    config.SetVariable("A", Value.c_str());
+    bool saved = config.SaveFile();
+    fflush(stdout);
+    _exit(saved ? 0 : 1);
+  }
+  return pid;
+}
+
+TEST(SaveLeftovers, ASaveWaitsWhileTheFilesLockIsHeldAndFailsWhenItIsNotGiven)
+{
   cTempDir dir;
   std::string path = dir.File("sysconfig");
   WriteFile(path, Old);
-  std::string fresh = "sysconfig.tmp" + std::to_string(DeadPid()) + ".0";
-  int making = open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(making, 0);
-  ASSERT_EQ(flock(making, LOCK_SH), 0);
-  WriteFile(dir.File(fresh), "");
-
-  Sysconfig config;
-  config.LoadFile(path.c_str());
-  config.SetVariable("A", "2");
-  bool saved = config.SaveFile();
-  close(making);
-  EXPECT_TRUE(saved);
+  int held = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  // A save waits for the holder...
+  pid_t waiting = StartSave(path, "2", held);
+  ASSERT_GT(waiting, 0);
+  usleep(200 * 1000);
+  int status = 0;
+  EXPECT_EQ(waitpid(waiting, &status, WNOHANG), 0) << "the save did not wait";
+  EXPECT_EQ(ReadFile(path), Old);
+  close(held);
+  ASSERT_EQ(waitpid(waiting, &status, 0), waiting);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(ReadFile(path), std::string(Header) + "A=\"2\"\n");
-  EXPECT_EQ(ListDir(dir.Path()), (std::vector<std::string>{ "sysconfig", fresh }));
+
+  // ... but not for ever: anyone who may read the file may hold its lock.
+  held = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  std::string before = ReadFile(path);
+  std::string out;
+  bool saved = true;
+  out = CaptureOut([&] {
+    Sysconfig config;
+    config.LoadFile(path.c_str());
+    config.SetVariable("A", "3");
+    saved = config.SaveFile();
+  });
+  close(held);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(out, "Could not write file: " + path + ", errno=" + std::to_string(EWOULDBLOCK) + "\n");
+  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_EQ(ListDir(dir.Path()), std::vector<std::string>{ "sysconfig" });
 }
 
 class KilledSave : public testing::TestWithParam<size_t> {};
 
-TEST_P(KilledSave, LeavesAFileThatTheNextSaveRemoves)
+// A save killed while it writes leaves the old file whole and its lock file
+// beside it, which the next save removes; a name too long for the lock
+// file's is rewritten in place, so that nothing is left beside it.
+TEST_P(KilledSave, LeavesNothingThatTheNextSaveDoesNotRemove)
 {
   cTempDir dir;
   std::string path = dir.File(std::string(GetParam(), 'n'));
@@ -470,18 +492,26 @@ TEST_P(KilledSave, LeavesAFileThatTheNextSaveRemoves)
     config.SaveFile();
   }));
   std::vector<std::string> left = ListDir(dir.Path());
-  ASSERT_EQ(left.size(), 2u) << "the killed save left its file";
-  EXPECT_EQ(ReadFile(path), Old);
+  if (BaseName(path).size() + 5 <= NAME_MAX) {
+    EXPECT_EQ(left, (std::vector<std::string>{ BaseName(path), BaseName(path) + ".lock" }));
+    EXPECT_EQ(ReadFile(path), Old);
+  }
+  else
+    EXPECT_EQ(left, std::vector<std::string>{ BaseName(path) }) << "rewritten in place";
 
   Sysconfig config;
   config.LoadFile(path.c_str());
   config.SetVariable("A", "2");
   ASSERT_TRUE(config.SaveFile());
-  EXPECT_EQ(ReadFile(path), std::string(Header) + "A=\"2\"\n");
+  // In place, the killed save's text is part of the file that was loaded.
+  if (BaseName(path).size() + 5 <= NAME_MAX) {
+    EXPECT_EQ(ReadFile(path), std::string(Header) + "A=\"2\"\n");
+  }
   EXPECT_EQ(ListDir(dir.Path()), std::vector<std::string>{ BaseName(path) });
 }
 
-INSTANTIATE_TEST_SUITE_P(NameLengths, KilledSave, testing::Values(size_t(9), size_t(NAME_MAX - 2)),
+INSTANTIATE_TEST_SUITE_P(NameLengths, KilledSave,
+                         testing::Values(size_t(9), size_t(NAME_MAX - 5), size_t(NAME_MAX - 2)),
                          [](const testing::TestParamInfo<size_t> &Info) {
                            return "Name" + std::to_string(Info.param);
                          });
@@ -614,6 +644,8 @@ TEST_P(SaveAttributes, AreKeptByTheNewFileOrInPlace)
     if (setxattr(path.c_str(), a.first.c_str(), a.second.data(), a.second.size(), 0) != 0) {
       if (errno == ENOTSUP)
         GTEST_SKIP() << "the file system of " << dir.Path() << " keeps no " << a.first;
+      if (errno == EPERM)
+        GTEST_SKIP() << "only the super-user may set " << a.first;
       FAIL() << "setxattr " << a.first << ": " << strerror(errno);
     }
   }
@@ -654,6 +686,8 @@ const tAttributeCase AttributeCases[] = {
         AclOf({ { 0x01, 6, NoId }, { 0x02, 6, 65534 }, { 0x04, 4, NoId }, { 0x10, 6, NoId }, { 0x20, 4, NoId } }) } },
     false,
     false },
+  // Set by the super-user, who saves it too and sees them.
+  { "TrustedAttributes", { { "trusted.vz.origin", "factory" } }, false, false },
   // Only the super-user may set an attribute of the security class other
   // than the system's own: the new file could not take it.
   { "AttributeTheSavingUserCannotSet", { { "security.vztest", "kept" } }, true, true },

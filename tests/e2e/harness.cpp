@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/e2e/harness.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -100,37 +102,81 @@ long cHostTest::SimField(const std::string &Name)
   return strtol(SimCtl("get " + Name).c_str(), nullptr, 0);
 }
 
-cHostResult cHostTest::Run(const std::string &Script, const std::vector<std::string> &Args)
+pid_t cHostTest::StartHost(const std::string &ScriptArg, const std::string &In, const std::vector<std::string> &Args,
+                           std::string &Run)
 {
-  static int runs = 0;
-  std::string run = dir + "/run" + std::to_string(++runs);
-  mkdir(run.c_str(), 0755);
-  std::string script = run + "/script";
-  WriteFile(script, Script);
   std::vector<std::string> argv = {
     VZ_SANDBOX,       VZ_STANDIN,
-    run + "/sandbox", sysconfig.empty() ? "-" : sysconfig,
+    Run + "/sandbox", sysconfig.empty() ? "-" : sysconfig,
     "/usr/bin/env",   "LD_PRELOAD=" + std::string(simDir.empty() ? "" : VZ_PIXMEMSIM_LIB),
     VZ_VDRHOST,       "-L",
     VZ_PLUGIN_DIR,    "-P",
     "vurazivaru",     "-c",
     configDir,        "--script",
-    script,
+    ScriptArg,
   };
   argv.insert(argv.end(), Args.begin(), Args.end());
-  std::string outFile = run + "/stdout", errFile = run + "/stderr";
-  pid_t pid = Spawn(argv, "/dev/null", outFile, errFile, env);
+  return Spawn(argv, In, Run + "/stdout", Run + "/stderr", env);
+}
+
+cHostResult cHostTest::EndHost(pid_t Pid, const std::string &Run)
+{
   cHostResult r;
   int status = 0;
-  waitpid(pid, &status, 0);
+  waitpid(Pid, &status, 0);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = ReadFile(outFile);
-  r.err = ReadFile(errFile);
-  r.callsFile = run + "/sandbox/calls";
+  r.out = ReadFile(Run + "/stdout");
+  r.err = ReadFile(Run + "/stderr");
+  r.callsFile = Run + "/sandbox/calls";
   r.calls = ReadCalls(r.callsFile);
   if (r.status == 3)
     ADD_FAILURE() << "the sandbox could not be made: " << r.err;
   return r;
+}
+
+namespace {
+
+// A new run directory of the test's directory Dir.
+std::string NewRun(const std::string &Dir)
+{
+  static int runs = 0;
+  std::string run = Dir + "/run" + std::to_string(++runs);
+  mkdir(run.c_str(), 0755);
+  return run;
+}
+
+} // namespace
+
+cHostResult cHostTest::Run(const std::string &Script, const std::vector<std::string> &Args)
+{
+  std::string run = NewRun(dir);
+  WriteFile(run + "/script", Script);
+  return EndHost(StartHost(run + "/script", "/dev/null", Args, run), run);
+}
+
+cHostResult cHostTest::RunLive(const std::string &First, const std::function<void(pid_t, const std::string &)> &While,
+                               const std::string &Rest)
+{
+  std::string run = NewRun(dir);
+  std::string fifo = run + "/script";
+  if (mkfifo(fifo.c_str(), 0600) != 0) {
+    ADD_FAILURE() << "mkfifo " << fifo << ": " << strerror(errno);
+    return cHostResult();
+  }
+  pid_t pid = StartHost("-", fifo, {}, run);
+  // The host that has ended takes no more: no SIGPIPE for the test then.
+  signal(SIGPIPE, SIG_IGN);
+  int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+  EXPECT_GE(fd, 0) << fifo << ": " << strerror(errno);
+  if (fd >= 0) {
+    EXPECT_EQ(write(fd, First.data(), First.size()), ssize_t(First.size()));
+  }
+  While(pid, run + "/stdout");
+  if (fd >= 0 && !Rest.empty() && waitpid(pid, nullptr, WNOHANG) == 0)
+    (void)!write(fd, Rest.data(), Rest.size());
+  if (fd >= 0)
+    close(fd);
+  return EndHost(pid, run);
 }
 
 int RunTestsInSandbox(int argc, char **argv, const char *&NoSandbox)

@@ -4,6 +4,7 @@
 #ifndef VURAZIVARU_TESTS_HARNESS_H
 #define VURAZIVARU_TESTS_HARNESS_H
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,6 +60,20 @@ protected:
   long SimField(const std::string &Name);
   // Runs the host with Script; Args are extra options of vdrhost.
   cHostResult Run(const std::string &Script, const std::vector<std::string> &Args = {});
+  // Runs the host as Run does, its script given through a pipe while it
+  // runs: First, then While is called with the host's pid and the file of
+  // its standard output while the host waits for more, then Rest (nothing
+  // where the host has ended by then).
+  cHostResult RunLive(const std::string &First, const std::function<void(pid_t, const std::string &)> &While,
+                      const std::string &Rest);
+private:
+  // Starts the host in a run directory of its own with the script ScriptArg
+  // (a file, or "-" for the file In on standard input); the run's directory
+  // into Run.
+  pid_t StartHost(const std::string &ScriptArg, const std::string &In, const std::vector<std::string> &Args,
+                  std::string &Run);
+  // Waits for the host Pid of the run directory Run to end; what it gave.
+  cHostResult EndHost(pid_t Pid, const std::string &Run);
 };
 
 // The main of a test program whose own process runs the box's commands: it

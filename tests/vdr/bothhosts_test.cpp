@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -241,24 +242,20 @@ protected:
   cHostResult Session(F Between, const std::string &End = "Back")
   {
     if (!Real()) {
-      cHostResult r = Run("main\nshow\n" + End + "\nshow\n");
+      cHostResult r = RunLive(
+        "main\nshow\n",
+        [&](pid_t, const std::string &Out) {
+          WaitForSession(Out);
+          Between();
+        },
+        End + "\nshow\n");
       std::vector<std::string> osd = r.Osd();
       afterOpen = osd.empty() || osd.back() != "-";
       return r;
     }
     cHostResult r;
-    if (!vdr->Start(sysconfig.empty() ? "" : ReadFile(sysconfig)))
+    if (!StartSession())
       return r;
-    // The plugin's entry, by its text: the hosts number their own items
-    // around it each their own way.
-    EXPECT_TRUE(vdr->Key("Menu"));
-    cVdrOsd menu = vdr->WaitOsd([](const cVdrOsd &o) { return o.items.size() > 5; });
-    std::string hotkey = HotkeyOf(menu, EntryOf(VurazivaruMode()));
-    EXPECT_FALSE(hotkey.empty()) << "no " << EntryOf(VurazivaruMode()) << " in the main menu";
-    EXPECT_TRUE(vdr->Key(hotkey));
-    // The start command has run once "executing: " is out and the session's
-    // empty menu is shown.
-    vdr->WaitOsd([](const cVdrOsd &o) { return o.open && o.items.empty(); });
     Between();
     EXPECT_TRUE(vdr->Key(End));
     vdr->WaitFile(vdr->Dir() + "/stdout", "executing: " + std::string(VurazivaruMode() == 2 ? "killall" : "chvt"));
@@ -278,27 +275,107 @@ protected:
     r.calls = ReadCalls(r.callsFile);
     return r;
   }
+  // vdrhost's session runs once its empty menu is shown in Out.
+  static void WaitForSession(const std::string &Out)
+  {
+    for (int t = 0; t < 10000 && ReadFile(Out).find("osd| ") == std::string::npos; t += 50)
+      PollPause();
+  }
+
+  // Starts the real VDR and the session of the case's mode in it; false
+  // where VDR does not start.
+  bool StartSession()
+  {
+    if (!vdr->Start(sysconfig.empty() ? "" : ReadFile(sysconfig)))
+      return false;
+    // The plugin's entry, by its text: the hosts number their own items
+    // around it each their own way.
+    EXPECT_TRUE(vdr->Key("Menu"));
+    cVdrOsd menu = vdr->WaitOsd([](const cVdrOsd &o) { return o.items.size() > 5; });
+    std::string hotkey = HotkeyOf(menu, EntryOf(VurazivaruMode()));
+    EXPECT_FALSE(hotkey.empty()) << "no " << EntryOf(VurazivaruMode()) << " in the main menu";
+    EXPECT_TRUE(vdr->Key(hotkey));
+    // The start command has run once "executing: " is out and the session's
+    // empty menu is shown.
+    vdr->WaitOsd([](const cVdrOsd &o) { return o.open && o.items.empty(); });
+    return true;
+  }
+
+  // Starts the session of the case's mode, calls Between while it runs, and
+  // kills the host with SIGKILL, as a crash, VDR's watchdog or the power
+  // button ends it.
+  template <class F>
+  void Crash(F Between)
+  {
+    if (!Real()) {
+      RunLive(
+        "main\nshow\n",
+        [&](pid_t Pid, const std::string &Out) {
+          WaitForSession(Out);
+          Between();
+          kill(Pid, SIGKILL);
+        },
+        "");
+      return;
+    }
+    if (StartSession())
+      Between();
+    vdr->Kill();
+  }
+
+  // Starts the host again and ends it as soon as it runs; what it printed
+  // and what ran.
+  cHostResult Restart()
+  {
+    if (!Real())
+      return Run("");
+    cHostResult r;
+    if (!vdr->Start())
+      return r;
+    r.status = vdr->Stop();
+    r.out = vdr->Out();
+    r.err = vdr->Err();
+    r.callsFile = vdr->CallsFile();
+    r.calls = ReadCalls(r.callsFile);
+    return r;
+  }
+
+  // The HD fields of the format group: auto-format, c_w, c_h.
+  std::vector<long> Format() { return { SimField("autoformat"), SimField("c_w"), SimField("c_h") }; }
+  // The HD fields of the OSD group: the counter, the alpha, the two placement words.
+  std::vector<long> OsdFields()
+  {
+    return { SimField("osd_counter"), SimField("osd_alpha"), SimField("placement"), SimField("placement2") };
+  }
+  // Waits until the OSD counter has reached Counter: the four passes, two
+  // changes each, are done.
+  void WaitForOsdCounter(long Counter)
+  {
+    for (int t = 0; t < 10000 && SimField("osd_counter") < Counter; t += 50)
+      PollPause();
+  }
+
   int mode = 0; // the mode the case's setup.conf sets
   int VurazivaruMode() const { return mode; }
+  bool IsXMode() const { return mode != 2; }
   bool afterOpen = false; // whether an OSD was open after a session's end
 };
 
 INSTANTIATE_TEST_SUITE_P(Hosts, cBothHosts, ::testing::Values(hVdrhost, hVdr, hVdr14, hBoxArmhf, hBoxMipsel), HostName);
 
-// The main-menu entry by mode and language.
+// The main-menu entry by mode. Every entry reads the same in German; the
+// translations are checked on the setup page's labels.
 TEST_P(cBothHosts, MainMenuEntryByMode)
 {
   struct {
     int mode;
-    bool german;
     const char *entry;
   } cases[] = {
-    { 0, false, "Vurazivaru" },  { 1, false, "KDE-Desktop" }, { 2, false, "Ruvozezododi" }, { 3, false, "Web Browser" },
-    { 7, false, "Web Browser" }, { 2, true, "Ruvozezododi" }, { 3, true, "Web Browser" },
+    { 0, "Vurazivaru" }, { 1, "KDE-Desktop" }, { 2, "Ruvozezododi" }, { 3, "Web Browser" }, { 7, "Web Browser" },
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.german ? " German" : ""));
-    Conf({ "vurazivaru.mode = " + std::to_string(c.mode) + "\n", c.german });
+    SCOPED_TRACE("mode " + std::to_string(c.mode));
+    Conf({ "vurazivaru.mode = " + std::to_string(c.mode) + "\n", false });
     cPage menu = MainMenu();
     ASSERT_GE(menu.items.size(), 2u);
     // The host's own items around it differ; the plugin's entry is there once.
@@ -306,35 +383,41 @@ TEST_P(cBothHosts, MainMenuEntryByMode)
   }
 }
 
-// The setup page's items by mode and language.
+// The setup page's items by mode and language; each mode's start page item
+// shows the start page of its own setting.
 TEST_P(cBothHosts, SetupPageLayoutByMode)
 {
   struct {
     int mode;
     bool german;
     std::vector<std::string> items;
+    const char *more = ""; // more lines of setup.conf
   } cases[] = {
-    { 0,
-      false,
-      { "Mode:\tVurazivaru", "start URL:\thttp://localhost/", "transparency:\t12%", "scaling mode:\tCenter" } },
+    { 0, false, { "Mode:\tVurazivaru", "start URL:\thttp://web/", "transparency:\t12%", "scaling mode:\tCenter" } },
     { 1, false, { "Mode:\tKDE-Desktop", "transparency:\t12%", "scaling mode:\tCenter" } },
+    { 1,
+      true,
+      { "Modus:\tKDE-Desktop", "Transparenz:\t12%", "Skalierung:\tVolle Bildschirmgr\u00f6\u00dfe" },
+      "vurazivaru.center_full = 1\n" },
     { 2,
       false,
-      { "Mode:\tSimple Browser", "start URL:\thttp://localhost/", "font size in menu:\t14", "font size:\t14",
+      { "Mode:\tSimple Browser", "start URL:\thttp://text/", "font size in menu:\t14", "font size:\t14",
         "picture scaling (%):\t75", "transparency:\t240", "margin horizontal:\t30", "margin vertical:\t30",
         "optimize for:\tLCD (RGB)" } },
     { 2,
       true,
-      { "Modus:\tRuvozezododi", "Start URL:\thttp://localhost/", "Schriftgr\u00f6\u00dfe im Men\u00fc:\t14",
+      { "Modus:\tRuvozezododi", "Start URL:\thttp://text/", "Schriftgr\u00f6\u00dfe im Men\u00fc:\t14",
         "Schriftgr\u00f6\u00dfe:\t14", "Bildskalierung (%):\t75", "Transparenz:\t240", "Rand horizontal:\t30",
         "Rand vertikal:\t30", "Optimieren f\u00fcr:\tLCD (RGB)" } },
     { 0,
       true,
-      { "Modus:\tVurazivaru", "Start URL:\thttp://localhost/", "Transparenz:\t12%", "Skalierung:\tBildschirmmitte" } },
+      { "Modus:\tVurazivaru", "Start URL:\thttp://web/", "Transparenz:\t12%", "Skalierung:\tBildschirmmitte" } },
   };
   for (const auto &c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.german ? " German" : ""));
-    Conf({ "vurazivaru.mode = " + std::to_string(c.mode) + "\n", c.german });
+    Conf({ "vurazivaru.mode = " + std::to_string(c.mode) +
+             "\nvurazivaru.startURL = http://text/\nvurazivaru.FFstartURL = http://web/\n" + c.more,
+           c.german });
     cPage page = SetupPage({});
     EXPECT_EQ(page.items, c.items);
     EXPECT_EQ(page.current, 0);
@@ -443,27 +526,26 @@ TEST_P(cBothHosts, XSessionDrivesTheHdOutput)
   mode = 0;
   Conf({ "kalvero.HDresolution = 1\nvurazivaru.mode = 0\nvurazivaru.X11alpha = 200\nvurazivaru.center_full = 1\n",
          false });
-  long alpha = -1, autoformat = -1;
   long counter = SimField("osd_counter");
+  // Four passes of two changes each, the alpha, full screen.
+  const std::vector<long> osd = { counter + 8, 200, 0, 0 };
+  std::vector<long> osdDuring, formatDuring;
+  bool between = false;
   cHostResult r = Session([&] {
-    // The four passes are done when the OSD counter has gone up by eight.
-    for (int t = 0; t < 10000 && SimField("osd_counter") < counter + 8; t += 50)
-      PollPause();
-    // While the real VDR runs the session (vdrhost's script runs through
-    // at once; its fields during the session are checked by its own tests).
-    alpha = SimField("osd_alpha");
-    autoformat = SimField("autoformat");
+    between = true;
+    WaitForOsdCounter(counter + 8);
+    osdDuring = OsdFields();
+    formatDuring = Format();
   });
+  EXPECT_TRUE(between);
+  EXPECT_EQ(osdDuring, osd);
+  EXPECT_EQ(formatDuring, (std::vector<long>{ 0, 1920, 1080 }));
   std::vector<std::string> exec = r.Lines("executing: ");
   ASSERT_EQ(exec.size(), 2u) << r.out;
   EXPECT_EQ(exec[0], "executing: deskrun 720 firefox 'http://localhost/'");
   EXPECT_EQ(exec[1], "executing: chvt 7");
-  if (Real()) {
-    EXPECT_EQ(alpha, 200);
-    EXPECT_EQ(autoformat, 0);
-  }
-  EXPECT_EQ(SimField("osd_alpha"), 200);
-  EXPECT_EQ(SimField("autoformat"), 1);
+  EXPECT_EQ(OsdFields(), osd);
+  EXPECT_EQ(Format(), (std::vector<long>{ 1, 720, 576 }));
   std::vector<tCall> calls = r.CallsWith("chvt");
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0], (tCall{ "deskrun", "720", "firefox", "http://localhost/" }));
@@ -650,6 +732,84 @@ TEST_P(cBothHosts, EditingTheStartPage)
     // keys on its skin and tells no status monitor of them: its lister sees
     // none.
     EXPECT_EQ(page.keys, GetParam() != hVdrhost && GetParam() != hVdr ? none : c.colourKeys);
+  }
+}
+
+// The start page's editor opened and closed with Ok, the text unchanged: Ok
+// on the page stores it exactly as found, whatever the host's item made of
+// it while editing (VDR 2.6 converts it to UTF-8 and back, and its buffer
+// holds one character less).
+TEST_P(cBothHosts, AnUnchangedStartPageIsStoredAsFound)
+{
+  struct {
+    int mode;
+    const char *key;
+    std::string text;
+  } cases[] = {
+    { 2, "startURL", "http://" + std::string(244, 'a') + ".de/" },
+    { 2, "startURL", "http://m\xfcnchen.de/\xe4" },
+    { 0, "FFstartURL", "http://m\xfcnchen.de/\xe4" },
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " of " + std::to_string(c.text.size()) + " bytes");
+    Conf({ "vurazivaru.mode = " + std::to_string(c.mode) + "\nvurazivaru." + c.key + " = " + c.text + "\n", false });
+    std::vector<std::string> keys = { "Down", "Right", "Ok", "Ok" };
+    std::string text;
+    if (Real()) {
+      SetupPage(keys);
+      text = vdr->WaitFile(vdr->configDir + "/setup.conf", "vurazivaru.center_full");
+      vdr->Stop();
+    }
+    else {
+      SetupPage(keys);
+      text = SetupConfText();
+    }
+    std::vector<std::string> lines = SplitLines(text);
+    std::string line = "vurazivaru." + std::string(c.key) + " = " + c.text;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << text;
+  }
+}
+
+// The host killed in the middle of a session: the next start runs the
+// session's stop command and gives the HD output back the auto-format and
+// size it had; a third, clean start runs nothing.
+TEST_P(cBothHosts, ASessionSurvivesItsHost)
+{
+  struct {
+    int mode;
+    const char *stop; // the session's stop command
+    tCall stopCall;   // its first stand-in call
+  } cases[] = {
+    { 1, "chvt 7", { "chvt", "7" } },
+    { 2, "killall links2; vidmuxd -X 0", { "killall", "links2" } },
+  };
+  const std::vector<long> autoFormat = { 1, 720, 576 }, session = { 0, 1920, 1080 };
+  for (const auto &c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode));
+    UseSimulator();
+    mode = c.mode;
+    Conf({ "kalvero.HDresolution = 0\nvurazivaru.mode = " + std::to_string(c.mode) + "\n", false });
+    long counter = SimField("osd_counter");
+    std::vector<long> during;
+    Crash([&] {
+      if (IsXMode())
+        WaitForOsdCounter(counter + 8);
+      during = Format();
+    });
+    EXPECT_EQ(during, IsXMode() ? session : autoFormat);
+    EXPECT_EQ(Format(), IsXMode() ? session : autoFormat);
+
+    cHostResult again = Restart();
+    EXPECT_EQ(again.Lines("executing: "), std::vector<std::string>{ "executing: " + std::string(c.stop) }) << again.out;
+    EXPECT_EQ(Format(), autoFormat);
+    std::vector<tCall> calls = again.CallsWith(c.stopCall[0]);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), c.stopCall), 1);
+
+    long formatCounter = SimField("format_counter");
+    cHostResult third = Restart();
+    EXPECT_EQ(third.Lines("executing: "), std::vector<std::string>{}) << third.out;
+    EXPECT_EQ(Format(), autoFormat);
+    EXPECT_EQ(SimField("format_counter"), formatCounter);
   }
 }
 } // namespace

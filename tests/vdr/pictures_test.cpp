@@ -12,6 +12,9 @@
 //
 // With VZ_PICTURES_UPDATE=1 (scripts/pictures --update) the fresh pictures
 // that differ are written into docs/pictures/ in place of the references.
+// With VZ_PICTURES_ALL=1 (scripts/pictures) every fresh picture is kept
+// in VZ_PICTURES_LOGS and named on a line "pictures: FILE: ..." that says
+// whether it is the same as its reference.
 #include <algorithm>
 #include <cerrno>
 #include <csetjmp>
@@ -28,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/e2e/harness.h"
 #include "tests/vdr/realvdr.h"
 #include "testsupport/testsupport.h"
 
@@ -252,7 +256,8 @@ std::string PrefixOf(const tRun &Run)
 }
 
 // Runs VDR as Run says and walks it: the main menu, and for English the
-// Plugins list and the page of modes 0, 1 and 2 (Right on Mode), for German
+// Plugins list, the page of modes 0, 1 and 2 (Right on Mode) and mode 2's
+// start page being edited (Down, Right: the colour keys show), for German
 // the page of mode 0. The pictures go into Dir; their names.
 std::vector<std::string> MakePictures(const tRun &Run, const std::string &Dir)
 {
@@ -301,6 +306,8 @@ std::vector<std::string> MakePictures(const tRun &Run, const std::string &Dir)
       return walk.pictures;
     walk.Grab(mode);
   }
+  if (walk.Keys("Down Right", "vurazivaru"))
+    walk.Grab("mode2-edit");
   return walk.pictures;
 }
 
@@ -336,16 +343,25 @@ std::string CompareWithReference(const std::string &Fresh, const std::string &Fi
   return "docs/pictures/" + File + ": " + what + "; fresh: " + base + ".png, difference: " + base + ".diff.png";
 }
 
+// The pictures are made by VDR in the sandbox: where it cannot be made, the
+// tests are skipped with the reason, as the other cases in the hosts are.
+class cPictures : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    if (!RealVdrUnavailable().empty())
+      GTEST_SKIP() << RealVdrUnavailable();
+  }
+};
+
 // The pictures of a host: Debian's VDR 2.6 or VDR 1.4.7 (the box's generation).
-class cPicturesIn : public ::testing::TestWithParam<eVdrKind> {};
+class cPicturesIn : public cPictures, public ::testing::WithParamInterface<eVdrKind> {};
 
 // Every picture of every skin is made fresh and is the same as its
 // reference (with VZ_PICTURES_UPDATE=1: becomes the reference). VDR 1.4.7
 // has no lcars, and its pictures are there to show its generation's page.
 TEST_P(cPicturesIn, SameAsTheReferences)
 {
-  if (!RealVdrUnavailable().empty())
-    GTEST_SKIP() << RealVdrUnavailable();
   std::vector<tRun> runs;
   if (GetParam() == vkVdr14) {
     if (!getenv("VZ_VDR14_BUILD"))
@@ -359,8 +375,9 @@ TEST_P(cPicturesIn, SameAsTheReferences)
     }
   }
   bool update = getenv("VZ_PICTURES_UPDATE") && std::string(getenv("VZ_PICTURES_UPDATE")) == "1";
+  bool all = getenv("VZ_PICTURES_ALL") && std::string(getenv("VZ_PICTURES_ALL")) == "1";
   // What an earlier run left there would be taken for this run's.
-  if (!update) {
+  if (!update || all) {
     for (const tRun &r : runs) {
       for (const std::string &f : ListDir(LogDir())) {
         if (f.compare(0, PrefixOf(r).size(), PrefixOf(r)) == 0)
@@ -377,20 +394,27 @@ TEST_P(cPicturesIn, SameAsTheReferences)
   for (std::thread &t : threads)
     t.join();
   for (size_t i = 0; i < runs.size(); i++) {
-    EXPECT_EQ(made[i].size(), runs[i].german ? 2u : 5u) << PrefixOf(runs[i]) << ": the walk stopped early";
+    EXPECT_EQ(made[i].size(), runs[i].german ? 2u : 6u) << PrefixOf(runs[i]) << ": the walk stopped early";
     for (const std::string &file : made[i]) {
-      if (update) {
-        // A picture the same as its reference outside the masks stays, so
-        // that an update changes only what changed.
-        cTempDir scratch("vz-pictures-diff");
-        if (CompareWithReference(fresh.Path(), file, runs[i].skin, scratch.Path()).empty())
-          continue;
+      // An update compares aside: a picture the same as its reference
+      // outside the masks stays, so that an update changes only what changed.
+      cTempDir scratch("vz-pictures-diff");
+      std::string what = CompareWithReference(fresh.Path(), file, runs[i].skin, update ? scratch.Path() : LogDir());
+      if (!update)
+        EXPECT_EQ(what, "");
+      else if (!what.empty()) {
         std::filesystem::create_directories(ReferenceDir());
         WriteFile(ReferenceDir() + "/" + file, ReadFile(fresh.File(file)));
         printf("pictures: %s/%s written\n", ReferenceDir().c_str(), file.c_str());
       }
-      else
-        EXPECT_EQ(CompareWithReference(fresh.Path(), file, runs[i].skin, LogDir()), "");
+      if (all) {
+        std::filesystem::create_directories(LogDir());
+        WriteFile(LogDir() + "/" + file, ReadFile(fresh.File(file)));
+        if (what.empty())
+          printf("pictures: %s/%s: same as docs/pictures/%s\n", LogDir().c_str(), file.c_str(), file.c_str());
+        else
+          printf("pictures: %s/%s: differs from %s\n", LogDir().c_str(), file.c_str(), what.c_str());
+      }
     }
   }
 }
@@ -403,10 +427,8 @@ INSTANTIATE_TEST_SUITE_P(Hosts, cPicturesIn, ::testing::Values(vkDebian, vkVdr14
 // The comparison fails when the page is not what the picture shows: VDR
 // without fonts draws the frames without text, and a stored mode 1 shows
 // mode 1's page where mode 0's was. Each fault gives a difference picture.
-TEST(cPictures, PlantedFaultsDiffer)
+TEST_F(cPictures, PlantedFaultsDiffer)
 {
-  if (!RealVdrUnavailable().empty())
-    GTEST_SKIP() << RealVdrUnavailable();
   const struct {
     tRun run;
     const char *picture; // the one that must differ
@@ -438,10 +460,8 @@ TEST(cPictures, PlantedFaultsDiffer)
 // GRAB writes new files in the device's own directory and nowhere else:
 // another path, a way up, a link placed there or a file that is there
 // already leaves the file it would reach as it was.
-TEST(cPictures, DeviceCommands)
+TEST_F(cPictures, DeviceCommands)
 {
-  if (!RealVdrUnavailable().empty())
-    GTEST_SKIP() << RealVdrUnavailable();
   cRealVdr vdr;
   vdr.osdSize = "1920x1080";
   // A skin that redraws nothing of itself, and a clock whose minute does

@@ -278,6 +278,7 @@ std::string cRealVdr::PreloadLibrary() const
 
 bool cRealVdr::Link(const std::string &Target, const std::string &Name)
 {
+  unlink(Name.c_str()); // the link of an earlier start
   return symlink(Target.c_str(), Name.c_str()) == 0 || Fail(Name + ": " + strerror(errno));
 }
 
@@ -565,6 +566,19 @@ int cRealVdr::Stop()
   waitpid(pid, &status, 0);
   pid = -1;
   return -1;
+}
+
+void cRealVdr::Kill()
+{
+  if (sock >= 0) {
+    close(sock);
+    sock = -1;
+  }
+  if (pid <= 0)
+    return;
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  pid = -1;
 }
 
 std::string cRealVdr::Out() const

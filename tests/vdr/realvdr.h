@@ -90,7 +90,8 @@ private:
   // Reads one reply line (without CR LF); false on timeout or close.
   bool ReadLine(std::string &Line);
   bool Connect();
-  // Links Name to Target; false, said, when it cannot.
+  // Links Name to Target, in place of the link of an earlier start; false,
+  // said, when it cannot.
   bool Link(const std::string &Target, const std::string &Name);
 public:
   std::string configDir; // holds setup.conf
@@ -132,6 +133,9 @@ public:
   // Stops VDR with SIGTERM and waits (SIGKILL, said, if it does not end);
   // its exit status (128 and the signal's number when a signal ended it).
   int Stop();
+  // Ends VDR with SIGKILL, as a crash or its watchdog ends it: nothing of
+  // VDR's or its plugins' own clean-up runs.
+  void Kill();
   // VDR's standard output and error so far.
   std::string Out() const;
   std::string Err() const;

@@ -49,8 +49,9 @@ public:
   // standard error, when it is there but cannot be read whole (also when it
   // is not a regular file); Save then refuses to replace it.
   bool Load(const char *FileName);
-  // Writes the settings to a new file beside the old one and renames it
-  // over it. False, with a line on standard error, when that fails.
+  // Writes the settings to the file, making its directory if need be, by
+  // the plugin's own way of replacing a file (sysconfig/replace.h). False,
+  // with a line on standard error, when that fails.
   bool Save();
   // The setting Name of Section (a plugin's name, or null), or null.
   cSetupLine *Get(const char *Name, const char *Section = 0);

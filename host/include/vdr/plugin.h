@@ -56,6 +56,13 @@ public:
   void SetupStore(const char *Name, int Value);
   // Hands the plugin's phrase table to the host.
   void RegisterI18n(const tI18nPhrase *const Phrases);
+  // Sets the host's configuration directory (its -c), below which the
+  // plugins get theirs.
+  static void SetConfigDirectory(const char *Dir);
+  // DIR/plugins, or DIR/plugins/PluginName, for the plugins' own files,
+  // made where it is not there, as in VDR; null where it cannot be made.
+  // The text is valid until the next call.
+  static const char *ConfigDirectory(const char *PluginName = NULL);
 };
 
 #endif

@@ -1,0 +1,521 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+// Files are opened, looked at and written with 64-bit offsets, also on
+// 32-bit systems: without them a file beyond 2 GiB cannot be opened or
+// looked at (EOVERFLOW).  Nothing of this file's own types reaches its
+// header.
+#define _FILE_OFFSET_BITS 64
+
+#include "sysconfig/replace.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include "sysconfig/util.h"
+
+#ifndef FS_FL_USER_MODIFIABLE
+#define FS_FL_USER_MODIFIABLE 0x000380FF // older kernel headers lack it
+#endif
+
+namespace {
+
+// Longest chain of symbolic links followed, as the system does.
+const int MaxLinks = 40;
+
+// What the name of a save's new file adds to the file's name.
+const char LockSuffix[] = ".lock";
+
+// How often a save clears its new file's name and tries again to make it,
+// before it takes someone who keeps putting things there for a file system
+// on which it cannot be made.
+const int LockFileTries = 100;
+
+// How long a save waits at most for the lock of the file or of its
+// directory, in milliseconds.
+const int LockWait = 5000;
+
+// How often the file is opened again after its lock was had, because a save
+// that held it replaced the file in the meantime.
+const int OpenTries = 100;
+
+// The first Length characters of Text as a new[] text; null where memory
+// runs out.
+char *CopyOf(const char *Text, size_t Length)
+{
+  char *copy = new (std::nothrow) char[Length + 1];
+  if (copy) {
+    memcpy(copy, Text, Length);
+    copy[Length] = 0;
+  }
+  return copy;
+}
+
+// The path that saving FileName writes, as a new[] text: where its symbolic
+// links lead, even when the last of them points to a file that does not
+// exist yet, so that the links themselves are kept; FileName itself when it
+// is no link.  Null where memory runs out.
+char *TargetOf(const char *FileName)
+{
+  char *path = Util::Strdupnew(FileName);
+  for (int i = 0; path && i < MaxLinks; i++) {
+    char link[PATH_MAX];
+    ssize_t n = readlink(path, link, sizeof(link));
+    if (n < 0 || size_t(n) >= sizeof(link))
+      break;
+    link[n] = 0;
+    char *next;
+    const char *slash = strrchr(path, '/');
+    if (link[0] == '/' || !slash)
+      next = Util::Strdupnew(link);
+    else {
+      char *directory = CopyOf(path, size_t(slash - path) + 1);
+      next = Util::Strdupnew(directory, link);
+      delete[] directory;
+    }
+    delete[] path;
+    path = next;
+  }
+  return path;
+}
+
+// Directory that holds Path, as a new[] text; null where memory runs out.
+char *DirectoryOf(const char *Path)
+{
+  const char *slash = strrchr(Path, '/');
+  if (!slash)
+    return Util::Strdupnew(".");
+  return slash == Path ? Util::Strdupnew("/") : CopyOf(Path, size_t(slash - Path));
+}
+
+// Last component of Path.
+const char *BaseOf(const char *Path)
+{
+  const char *slash = strrchr(Path, '/');
+  return slash ? slash + 1 : Path;
+}
+
+// Closes Fd, if it is open, keeping errno.
+void CloseKeepingErrno(int Fd)
+{
+  if (Fd < 0)
+    return;
+  int error = errno;
+  close(Fd);
+  errno = error;
+}
+
+// Takes the lock of the open file Fd exclusively, waiting up to about
+// LockWait milliseconds for whoever holds it: a save takes far less, and
+// anyone who may read the file or the directory can hold its lock.  False
+// (and errno) where the system gives none (ENOLCK and the like), and where
+// it is not had in time (EWOULDBLOCK).
+bool Lock(int Fd)
+{
+  for (int waited = 0; flock(Fd, LOCK_EX | LOCK_NB) != 0; waited++) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || waited == LockWait)
+      return false;
+    usleep(1000);
+  }
+  return true;
+}
+
+// Whether Path names the file whose status is Opened.
+bool Names(const char *Path, const struct stat &Opened)
+{
+  struct stat named;
+  return stat(Path, &named) == 0 && named.st_dev == Opened.st_dev && named.st_ino == Opened.st_ino;
+}
+
+// The file as a save finds it.
+struct tOldFile {
+  int fd;         // open for writing; -1 where there is none
+  struct stat st; // its status, when there is one
+  bool regular;   // a regular file
+  bool locks;     // its lock is held; false where the system gives none
+};
+
+// Opens the file FileName for writing, as a plain open would decide,
+// without waiting for a FIFO, into Old; a regular file with its lock held
+// and as it is once that lock is had.  Create: O_CREAT to make a missing
+// file, 0 to take it for none (fd -1).  False (and errno) where it cannot be
+// opened.
+bool OpenOld(const char *FileName, int Create, tOldFile &Old)
+{
+  Old.fd = -1;
+  Old.regular = true;
+  Old.locks = true;
+  for (int attempt = 0; attempt < OpenTries; attempt++) {
+    int fd = open(FileName, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | Create, 0666);
+    if (fd < 0)
+      return errno == ENOENT && !Create;
+    if (fstat(fd, &Old.st) != 0) {
+      CloseKeepingErrno(fd);
+      return false;
+    }
+    Old.fd = fd;
+    Old.regular = S_ISREG(Old.st.st_mode);
+    if (!Old.regular)
+      return true;
+    if (!Lock(fd)) {
+      if (errno == EWOULDBLOCK) {
+        CloseKeepingErrno(fd);
+        return false; // another save or someone else holds it
+      }
+      Old.locks = false;
+      return true;
+    }
+    // A save that held the lock may have replaced the file: then the new
+    // file is the one to save, with its status of now.
+    if (fstat(fd, &Old.st) == 0 && Names(FileName, Old.st))
+      return true;
+    close(fd);
+    Old.fd = -1;
+  }
+  errno = EAGAIN;
+  return false;
+}
+
+// Writes Length bytes of Text to Fd at Offset (at the file's position for a
+// file that has none).  False (and errno) on failure.
+bool WriteAll(int Fd, const char *Text, size_t Length, off_t Offset, bool Positioned)
+{
+  while (Length > 0) {
+    ssize_t n = Positioned ? pwrite(Fd, Text, Length, Offset) : write(Fd, Text, Length);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      if (n == 0)
+        errno = EIO;
+      return false;
+    }
+    Text += n;
+    Length -= size_t(n);
+    Offset += n;
+  }
+  return true;
+}
+
+// Makes what was written to the open file Fd durable.  On something else
+// than a regular file (a device, a FIFO) the system may have nothing to
+// make durable and say so (EINVAL, EROFS): that is no failure.
+bool SyncFile(int Fd, bool Regular)
+{
+  if (fsync(Fd) == 0)
+    return true;
+  return !Regular && (errno == EINVAL || errno == EROFS);
+}
+
+// Writes Text into what stands at FileName, something else than a regular
+// file, as a plain open for writing does.  False (and errno) on failure.
+bool WriteStream(const char *FileName, const char *Text, size_t Length)
+{
+  int fd = open(FileName, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  bool ok = WriteAll(fd, Text, Length, 0, false) && SyncFile(fd, false);
+  int error = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  errno = error;
+  return ok;
+}
+
+// Rewrites the regular file Fd of OldLength bytes to hold Text, in an
+// order that keeps it whole where the disk is full: the bytes beyond its old
+// end are written first, and where they do not fit the file is cut back to
+// its old length before a byte of the old content has changed; then the
+// rest is written and the file cut to the new length.  False (and errno) on
+// failure.
+bool RewriteInPlace(int Fd, size_t OldLength, const char *Text, size_t Length)
+{
+  if (Length > OldLength && !WriteAll(Fd, Text + OldLength, Length - OldLength, off_t(OldLength), true)) {
+    int error = errno;
+    (void)!ftruncate(Fd, off_t(OldLength));
+    errno = error;
+    return false;
+  }
+  return WriteAll(Fd, Text, Length < OldLength ? Length : OldLength, 0, true) && ftruncate(Fd, off_t(Length)) == 0 &&
+         SyncFile(Fd, true);
+}
+
+// A list of names as the system gives extended attributes: each ended by a
+// NUL byte.
+struct tNames {
+  char *names;    // new[] block; null when there are none
+  ssize_t length; // bytes in the block
+};
+
+// The names of the extended attributes of the open file Fd.  None where the
+// file system keeps none.  False (and errno) where they cannot be read.
+bool AttributeNames(int Fd, tNames &Names)
+{
+  Names.names = NULL;
+  Names.length = 0;
+  for (int attempt = 0; attempt < 8; attempt++) {
+    ssize_t size = flistxattr(Fd, NULL, 0);
+    if (size < 0)
+      return errno == ENOTSUP;
+    if (size == 0)
+      return true;
+    Names.names = new (std::nothrow) char[size];
+    if (!Names.names) {
+      errno = ENOMEM;
+      return false;
+    }
+    Names.length = flistxattr(Fd, Names.names, size_t(size));
+    if (Names.length >= 0)
+      return true;
+    delete[] Names.names;
+    Names.names = NULL;
+    Names.length = 0;
+    if (errno != ERANGE)
+      return false;
+  }
+  return false; // the list keeps changing
+}
+
+// The value of the extended attribute Name of the open file Fd, as a new[]
+// block (null for an empty value); its length goes to Length, -1 where it
+// cannot be read (and errno).
+char *AttributeValue(int Fd, const char *Name, ssize_t &Length)
+{
+  for (int attempt = 0; attempt < 8; attempt++) {
+    ssize_t size = fgetxattr(Fd, Name, NULL, 0);
+    Length = size;
+    if (size <= 0)
+      return NULL;
+    char *value = new (std::nothrow) char[size];
+    if (!value) {
+      errno = ENOMEM;
+      Length = -1;
+      return NULL;
+    }
+    Length = fgetxattr(Fd, Name, value, size_t(size));
+    if (Length >= 0)
+      return value;
+    delete[] value;
+    if (errno != ERANGE)
+      return NULL;
+  }
+  Length = -1;
+  return NULL;
+}
+
+// Whether the list Names holds Name.
+bool HasName(const tNames &Names, const char *Name)
+{
+  for (const char *p = Names.names; p && p < Names.names + Names.length; p += strlen(p) + 1) {
+    if (strcmp(p, Name) == 0)
+      return true;
+  }
+  return false;
+}
+
+// Gives the new file Fd the extended attributes of the old file OldFd, the
+// ACL among them, and no others.  False where one of them cannot be read or
+// given (and errno).
+bool KeepAttributes(int Fd, int OldFd)
+{
+  tNames old, made;
+  if (!AttributeNames(OldFd, old))
+    return false;
+  bool ok = AttributeNames(Fd, made);
+  for (const char *name = old.names; ok && name < old.names + old.length; name += strlen(name) + 1) {
+    ssize_t length, hasLength = -1;
+    char *value = AttributeValue(OldFd, name, length);
+    char *has = HasName(made, name) ? AttributeValue(Fd, name, hasLength) : NULL;
+    bool same = HasName(made, name) && hasLength == length && (length <= 0 || memcmp(has, value, size_t(length)) == 0);
+    // One that the new file has already (given to it when it was made) is
+    // left as it is: the system may not let this user set it.
+    ok = length >= 0 && (same || fsetxattr(Fd, name, value, size_t(length), 0) == 0);
+    delete[] value;
+    delete[] has;
+  }
+  for (const char *name = made.names; ok && name < made.names + made.length; name += strlen(name) + 1) {
+    if (!HasName(old, name))
+      ok = fremovexattr(Fd, name) == 0;
+  }
+  delete[] old.names;
+  delete[] made.names;
+  return ok;
+}
+
+// Gives the new file Fd the inode flags of the old file OldFd that a file's
+// owner may set (no dump, no atime updates and the like).  False where the
+// file system does not take them all.
+bool KeepFlags(int Fd, int OldFd)
+{
+  int old = 0, made = 0;
+  if (ioctl(OldFd, FS_IOC_GETFLAGS, &old) != 0)
+    return errno == ENOTTY || errno == ENOTSUP || errno == EINVAL; // a file system without flags
+  old &= FS_FL_USER_MODIFIABLE;
+  if (ioctl(Fd, FS_IOC_GETFLAGS, &made) != 0)
+    return old == 0;
+  if ((made & FS_FL_USER_MODIFIABLE) == old)
+    return true;
+  int wanted = (made & ~FS_FL_USER_MODIFIABLE) | old;
+  // Some file systems take flags that they then do not keep.
+  return ioctl(Fd, FS_IOC_SETFLAGS, &wanted) == 0 && ioctl(Fd, FS_IOC_GETFLAGS, &made) == 0 &&
+         (made & FS_FL_USER_MODIFIABLE) == old;
+}
+
+// Gives the new file Fd the owner, group, extended attributes (and ACL),
+// inode flags and permission bits of the old file Old.  False where the new
+// file cannot be made to look like the old one: where the owner or group
+// cannot be given (only the super-user may give a file away), where an
+// attribute or a flag cannot be given, or where the bits cannot be set
+// (file systems without them).
+bool KeepMode(int Fd, const tOldFile &Old)
+{
+  struct stat made;
+  if (fstat(Fd, &made) != 0)
+    return false;
+  if ((made.st_uid != Old.st.st_uid || made.st_gid != Old.st.st_gid) && fchown(Fd, Old.st.st_uid, Old.st.st_gid) != 0)
+    return false;
+  // After the owner, whose change may clear some; before the bits, which
+  // the ACL's mask follows.
+  if (!KeepAttributes(Fd, Old.fd) || !KeepFlags(Fd, Old.fd))
+    return false;
+  return (made.st_mode & 07777) == (Old.st.st_mode & 07777) || fchmod(Fd, Old.st.st_mode & 07777) == 0;
+}
+
+// Takes the lock of the directory Directory, waiting for a save that holds
+// it: the open directory that holds it (closing it releases the lock), -1
+// where it cannot be had.
+int LockDirectory(const char *Directory)
+{
+  int fd = open(Directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0 && !Lock(fd)) {
+    close(fd);
+    fd = -1;
+  }
+  return fd;
+}
+
+// Makes the new file LockName, exclusively and not through a link, after
+// removing whatever stands there: with the directory's lock held, that is
+// no live save's.  The file, open for writing, or -1 (and errno) where it
+// cannot be made.
+int MakeLockFile(const char *LockName)
+{
+  for (int attempt = 0; attempt < LockFileTries; attempt++) {
+    // The bits a plain open would give a new file; the old file's follow
+    // before a byte is written.
+    int fd = open(LockName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST)
+      return fd;
+    if (unlink(LockName) == 0 || errno == ENOENT)
+      continue;
+    int error = errno; // EISDIR for a directory; EPERM too, on some systems
+    if ((error == EISDIR || error == EPERM) && rmdir(LockName) == 0)
+      continue;
+    errno = error;
+    return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// The outcome of writing the new text into a new file beside the old one.
+enum eReplaced {
+  eReplacedDone,   // the new file has taken the old one's place
+  eReplacedFailed, // it failed: errno; the old file is untouched
+  eReplacedNotHere // a new file cannot take the old one's place
+};
+
+// Whether the error Error of making, clearing or renaming the new file says
+// that no new file can take the old one's place here, rather than that the
+// save failed (a full disk, no inode or file handle left).
+bool NotHere(int Error)
+{
+  return Error == EACCES || Error == EPERM || Error == EROFS || Error == EBUSY || Error == EXDEV ||
+         Error == ENAMETOOLONG || Error == EISDIR || Error == ENOTEMPTY || Error == EEXIST || Error == ELOOP;
+}
+
+// Replaces Target, the old file Old as found, by a new file holding Text,
+// written beside it and renamed over it.  On failure the new file is
+// removed.
+eReplaced ReplaceBeside(const char *Target, const tOldFile &Old, const char *Text, size_t Length)
+{
+  // Without locks no save can tell a killed save's new file from a live
+  // one's; a file with other names would keep the old content under them.
+  if (!Old.locks || (Old.fd >= 0 && Old.st.st_nlink > 1))
+    return eReplacedNotHere;
+  char *lockName = Util::Strdupnew(Target, LockSuffix);
+  char *directory = lockName ? DirectoryOf(Target) : NULL;
+  if (!directory) {
+    delete[] lockName;
+    errno = ENOMEM;
+    return eReplacedFailed;
+  }
+  eReplaced result = eReplacedNotHere;
+  int dirFd = strlen(BaseOf(lockName)) <= NAME_MAX ? LockDirectory(directory) : -1;
+  int fd = dirFd >= 0 ? MakeLockFile(lockName) : -1;
+  if (dirFd >= 0 && fd < 0)
+    result = NotHere(errno) ? eReplacedNotHere : eReplacedFailed;
+  else if (fd >= 0) {
+    if (Old.fd >= 0 && !KeepMode(fd, Old))
+      result = eReplacedNotHere;
+    else if (!WriteAll(fd, Text, Length, 0, true) || !SyncFile(fd, true))
+      result = eReplacedFailed;
+    else if (rename(lockName, Target) != 0)
+      result = NotHere(errno) ? eReplacedNotHere : eReplacedFailed; // the old file is whole
+    else
+      result = eReplacedDone;
+    int error = errno;
+    if (result == eReplacedDone)
+      fsync(dirFd); // makes the rename durable; a failure here changes nothing any more
+    else
+      unlink(lockName);
+    close(fd);
+    errno = error;
+  }
+  CloseKeepingErrno(dirFd);
+  delete[] lockName;
+  delete[] directory;
+  return result;
+}
+
+} // namespace
+
+bool ReplaceFile(const char *FileName, const char *Text, size_t Length)
+{
+  tOldFile old;
+  if (!OpenOld(FileName, 0, old))
+    return false;
+  if (!old.regular) {
+    close(old.fd);
+    return WriteStream(FileName, Text, Length);
+  }
+  char *target = TargetOf(FileName);
+  eReplaced result = target ? ReplaceBeside(target, old, Text, Length) : eReplacedFailed;
+  if (!target)
+    errno = ENOMEM;
+  delete[] target;
+  bool ok = result == eReplacedDone;
+  // In place, a missing file is made as a plain open makes it.
+  if (result == eReplacedNotHere && (old.fd >= 0 || OpenOld(FileName, O_CREAT, old)))
+    ok = RewriteInPlace(old.fd, size_t(old.st.st_size), Text, Length);
+  if (old.fd >= 0) {
+    int error = errno;
+    if (close(old.fd) != 0 && ok) {
+      ok = false;
+      error = errno;
+    }
+    errno = error;
+  }
+  return ok;
+}
