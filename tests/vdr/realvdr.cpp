@@ -576,9 +576,21 @@ void cRealVdr::Kill()
   }
   if (pid <= 0)
     return;
+  // tether's first process, whose end takes VDR's namespaces (its mounts
+  // among them) a moment after tether's.
+  std::string children = ReadFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  pid_t first = pid_t(atol(children.c_str()));
   kill(pid, SIGKILL);
   waitpid(pid, &status, 0);
   pid = -1;
+  // Waited for, so that a start after this one finds them gone.
+  for (int t = 0; first > 0 && t < 5000; t += 10) {
+    std::string stat = ReadFile("/proc/" + std::to_string(first) + "/stat");
+    size_t paren = stat.rfind(')');
+    if (paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] == 'Z')
+      break;
+    usleep(10000);
+  }
 }
 
 std::string cRealVdr::Out() const
