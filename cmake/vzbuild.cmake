@@ -93,6 +93,10 @@ if(VZ_PLUGIN_CXX_STANDARD)
 endif()
 # Without a standard the plugin is built in the compiler's own, as the host
 # itself was built (the VDR-style Makefile does so for an installed VDR).
+# Each function and datum in a section of its own, in every build of the
+# plugin, so that the library's link keeps only what the plugin calls
+# (plugin/CMakeLists.txt): a box has little flash.
+target_compile_options(vz_plugin_language INTERFACE "$<$<COMPILE_LANGUAGE:CXX>:-ffunction-sections;-fdata-sections>")
 
 function(vz_target NAME KIND)
   cmake_parse_arguments(PARSE_ARGV 2 T "PLUGIN" "" "SOURCES;USES;PRIVATE_USES")
