@@ -83,7 +83,7 @@ TEST_F(cTether, PassesTheSignalOnAndGivesTheStatusBack)
   }
   ASSERT_TRUE(ended) << "the command did not end on SIGTERM";
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 7);
+  EXPECT_EQ(WEXITSTATUS(status), 7) << ReadFile(dir + "/stderr");
   // The caller is still there: the directory is its own to remove.
   EXPECT_EQ(access(dir.c_str(), F_OK), 0);
 }
