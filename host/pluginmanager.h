@@ -3,8 +3,8 @@
 #ifndef VDRHOST_PLUGINMANAGER_H
 #define VDRHOST_PLUGINMANAGER_H
 
+#include <deque>
 #include <string>
-#include <vector>
 
 class cPlugin;
 
@@ -17,7 +17,9 @@ private:
     cPlugin *plugin;
   };
   std::string directory;
-  std::vector<tLoaded> plugins;
+  // A deque: a plugin's name is handed to it as a pointer into its entry,
+  // which must stay where it is while more plugins are loaded.
+  std::deque<tLoaded> plugins;
 public:
   explicit cPluginManager(const std::string &Directory);
   ~cPluginManager();

@@ -49,18 +49,6 @@ const int LockWait = 5000;
 // that held it replaced the file in the meantime.
 const int OpenTries = 100;
 
-// The first Length characters of Text as a new[] text; null where memory
-// runs out.
-char *CopyOf(const char *Text, size_t Length)
-{
-  char *copy = new (std::nothrow) char[Length + 1];
-  if (copy) {
-    memcpy(copy, Text, Length);
-    copy[Length] = 0;
-  }
-  return copy;
-}
-
 // The path that saving FileName writes, as a new[] text: where its symbolic
 // links lead, even when the last of them points to a file that does not
 // exist yet, so that the links themselves are kept; FileName itself when it
@@ -79,7 +67,7 @@ char *TargetOf(const char *FileName)
     if (link[0] == '/' || !slash)
       next = Util::Strdupnew(link);
     else {
-      char *directory = CopyOf(path, size_t(slash - path) + 1);
+      char *directory = Util::Strdupnew(path, int(size_t(slash - path) + 1));
       next = Util::Strdupnew(directory, link);
       delete[] directory;
     }
@@ -95,7 +83,7 @@ char *DirectoryOf(const char *Path)
   const char *slash = strrchr(Path, '/');
   if (!slash)
     return Util::Strdupnew(".");
-  return slash == Path ? Util::Strdupnew("/") : CopyOf(Path, size_t(slash - Path));
+  return slash == Path ? Util::Strdupnew("/") : Util::Strdupnew(Path, int(size_t(slash - Path)));
 }
 
 // Last component of Path.
@@ -120,21 +108,36 @@ void CloseKeepingErrno(int Fd)
 // anyone who may read the file or the directory can hold its lock.  False
 // (and errno) where the system gives none (ENOLCK and the like), and where
 // it is not had in time (EWOULDBLOCK).
-bool Lock(int Fd)
+bool Lock(int Fd, bool &Waited)
 {
+  Waited = false;
   for (int waited = 0; flock(Fd, LOCK_EX | LOCK_NB) != 0; waited++) {
     if ((errno != EWOULDBLOCK && errno != EINTR) || waited == LockWait)
       return false;
+    Waited = true;
     usleep(1000);
   }
   return true;
 }
 
-// Whether Path names the file whose status is Opened.
-bool Names(const char *Path, const struct stat &Opened)
+// Takes the lock of Fd as Lock(Fd, Waited) does.
+bool Lock(int Fd)
+{
+  bool waited;
+  return Lock(Fd, waited);
+}
+
+// Whether Path names the file whose status is Opened: itself (and Linked
+// false), or through links (and Linked true).
+bool Names(const char *Path, const struct stat &Opened, bool &Linked)
 {
   struct stat named;
-  return stat(Path, &named) == 0 && named.st_dev == Opened.st_dev && named.st_ino == Opened.st_ino;
+  if (lstat(Path, &named) != 0)
+    return false;
+  Linked = S_ISLNK(named.st_mode);
+  if (Linked && stat(Path, &named) != 0)
+    return false;
+  return named.st_dev == Opened.st_dev && named.st_ino == Opened.st_ino;
 }
 
 // The file as a save finds it.
@@ -142,6 +145,7 @@ struct tOldFile {
   int fd;         // open for writing; -1 where there is none
   struct stat st; // its status, when there is one
   bool regular;   // a regular file
+  bool linked;    // named through a link, or not found: where it lies is still to be found
   bool locks;     // its lock is held; false where the system gives none
 };
 
@@ -154,6 +158,7 @@ bool OpenOld(const char *FileName, int Create, tOldFile &Old)
 {
   Old.fd = -1;
   Old.regular = true;
+  Old.linked = true;
   Old.locks = true;
   for (int attempt = 0; attempt < OpenTries; attempt++) {
     int fd = open(FileName, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | Create, 0666);
@@ -167,17 +172,19 @@ bool OpenOld(const char *FileName, int Create, tOldFile &Old)
     Old.regular = S_ISREG(Old.st.st_mode);
     if (!Old.regular)
       return true;
-    if (!Lock(fd)) {
+    bool waited;
+    if (!Lock(fd, waited)) {
       if (errno == EWOULDBLOCK) {
         CloseKeepingErrno(fd);
+        Old.fd = -1;
         return false; // another save or someone else holds it
       }
       Old.locks = false;
       return true;
     }
-    // A save that held the lock may have replaced the file: then the new
-    // file is the one to save, with its status of now.
-    if (fstat(fd, &Old.st) == 0 && Names(FileName, Old.st))
+    // A save that held the lock may have rewritten the file, or replaced it:
+    // then the new file is the one to save.
+    if ((!waited || fstat(fd, &Old.st) == 0) && Names(FileName, Old.st, Old.linked))
       return true;
     close(fd);
     Old.fd = -1;
@@ -358,18 +365,28 @@ bool KeepAttributes(int Fd, int OldFd)
 // file system does not take them all.
 bool KeepFlags(int Fd, int OldFd)
 {
+#ifndef FS_IOC_GETFLAGS
+  // Kernel headers too old to name them: the system keeps none to give.
+  (void)Fd;
+  (void)OldFd;
+  return true;
+#else
   int old = 0, made = 0;
   if (ioctl(OldFd, FS_IOC_GETFLAGS, &old) != 0)
     return errno == ENOTTY || errno == ENOTSUP || errno == EINVAL; // a file system without flags
   old &= FS_FL_USER_MODIFIABLE;
+  // Without flags to give, the new file keeps what it was made with.
+  if (old == 0)
+    return true;
   if (ioctl(Fd, FS_IOC_GETFLAGS, &made) != 0)
-    return old == 0;
+    return false;
   if ((made & FS_FL_USER_MODIFIABLE) == old)
     return true;
   int wanted = (made & ~FS_FL_USER_MODIFIABLE) | old;
   // Some file systems take flags that they then do not keep.
   return ioctl(Fd, FS_IOC_SETFLAGS, &wanted) == 0 && ioctl(Fd, FS_IOC_GETFLAGS, &made) == 0 &&
          (made & FS_FL_USER_MODIFIABLE) == old;
+#endif
 }
 
 // Gives the new file Fd the owner, group, extended attributes (and ACL),
@@ -500,7 +517,7 @@ bool ReplaceFile(const char *FileName, const char *Text, size_t Length)
     close(old.fd);
     return WriteStream(FileName, Text, Length);
   }
-  char *target = TargetOf(FileName);
+  char *target = old.linked ? TargetOf(FileName) : Util::Strdupnew(FileName);
   eReplaced result = target ? ReplaceBeside(target, old, Text, Length) : eReplacedFailed;
   if (!target)
     errno = ENOMEM;

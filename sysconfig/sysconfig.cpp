@@ -25,18 +25,6 @@ const int32_t MinTableSize = 8;
 // Largest number of entries (and of slots): the largest 32-bit int.
 const int32_t MaxTableSize = 0x7fffffff;
 
-// The first Length characters of Text as a new[] text; null where memory
-// runs out.
-char *CopyOf(const char *Text, size_t Length)
-{
-  char *copy = new (std::nothrow) char[Length + 1];
-  if (copy) {
-    memcpy(copy, Text, Length);
-    copy[Length] = 0;
-  }
-  return copy;
-}
-
 // The file's text for the table: the header and a line for every entry, as
 // a new[] text; its length goes to Length.  Null where memory runs out.
 char *FormatTable(const Variable *Table, int32_t Count, size_t &Length)
@@ -390,8 +378,8 @@ void Sysconfig::addLine(const char *Line)
   tEntryLine entry;
   if (!Line || !SplitLine(Line, strlen(Line), entry))
     return;
-  char *name = CopyOf(Line, entry.nameLength);
-  char *value = name ? CopyOf(Line + entry.valueStart, entry.valueLength) : NULL;
+  char *name = Util::Strdupnew(Line, int(entry.nameLength));
+  char *value = name ? Util::Strdupnew(Line + entry.valueStart, int(entry.valueLength)) : NULL;
   if (value)
     addVariable(name, value);
   else

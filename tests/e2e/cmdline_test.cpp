@@ -3,6 +3,8 @@
 // standard error with exit status 2, and nothing is made on the way.
 #include "tests/e2e/harness.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -123,6 +125,37 @@ TEST_F(CommandLine, MenuOverAnObjectThatIsNoMenuClosesItAndOpensTheMainMenu)
                    "osd| > Plain object\n"
                    "osd|   Setup\n"
                    "osd| -\n");
+}
+
+// The first file in Dir whose name begins with Prefix, or "".
+std::string FindFile(const std::string &Dir, const std::string &Prefix)
+{
+  for (const std::string &name : ListDir(Dir)) {
+    if (name.compare(0, Prefix.size(), Prefix) == 0)
+      return Dir + "/" + name;
+  }
+  return "";
+}
+
+TEST_F(CommandLine, EveryPluginKeepsItsNameAndAPagesKeysGoUnderItsOwn)
+{
+  // Both libraries in one directory: the plugin first, then another.
+  std::string lib = dir + "/plugins";
+  ASSERT_EQ(mkdir(lib.c_str(), 0755), 0);
+  for (const std::string &file : { FindFile(VZ_PLUGIN_DIR, "libvdr-vurazivaru.so."),
+                                   FindFile(VZ_FIXTURE_PLUGIN_DIR, "libvdr-plainobject.so.") }) {
+    ASSERT_NE(file, "");
+    ASSERT_EQ(symlink(file.c_str(), (lib + file.substr(file.rfind('/'))).c_str()), 0);
+  }
+  tPlainRun r = RunHost(dir, { "-L", lib, "-P", "vurazivaru", "-P", "plainobject", "-c", dir, "--script", "-" },
+                        "setup\nRight\nOk\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  std::vector<std::string> lines = SplitLines(ReadFile(dir + "/setup.conf"));
+  EXPECT_FALSE(lines.empty());
+  for (const std::string &line : lines)
+    EXPECT_EQ(line.compare(0, 11, "vurazivaru."), 0) << line;
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "vurazivaru.mode = 1"), lines.end());
 }
 
 TEST_F(CommandLine, MainAndSetupWithoutAPluginSaySoAndMakeNothing)
