@@ -23,55 +23,36 @@ VERSION = $(shell grep 'static const char \*VERSION *=' plugin/$(PLUGIN).cpp | a
 # The host: an installed VDR or a source tree with a pkg-config file (VDR
 # 1.7 and later) gives its variables through pkg-config; an older source
 # tree gives its APIVERSION in config.h and its compiler options in
-# Make.config, as VDR's plugins of that age read them.
+# Make.config, as VDR's plugins of that age read them. scripts/vdr-host
+# reads them, for this Makefile and the CMake build alike; a host that is
+# not there stops make with its one line.
 #
 # VDRDIR=/usr/include/vdr (the installed headers, as Debian's vdr-newplugin
 # suggests) is the installed VDR: pkg-config gives its variables.
-ifneq ($(VDRDIR),)
-ifeq ($(realpath $(VDRDIR)),$(realpath /usr/include/vdr))
-ifeq ($(shell pkg-config --exists vdr && echo yes),yes)
-override VDRDIR :=
-else
-$(error VDRDIR=$(VDRDIR) holds only headers: install vdr-dev and leave VDRDIR out, or give VDRDIR=a VDR source tree)
+HOSTERROR := $(shell scripts/vdr-host $(VDRDIR) apiversion 2>&1 >/dev/null)
+ifneq ($(HOSTERROR),)
+$(error $(wordlist 2,999,$(HOSTERROR)))
 endif
+HOST = $(shell scripts/vdr-host $(VDRDIR) $(1))
+APIVERSION := $(call HOST,apiversion)
+LIBDIR := $(call HOST,libdir)
+LOCDIR := $(call HOST,locdir)
+PLGCFG := $(call HOST,plgcfg)
+# The host's compiler and its options, unless given (make CXX=...
+# CXXFLAGS=...) or set by its plugins' configuration file, as in VDR's
+# plugin template.
+HOSTCXX := $(call HOST,cxx)
+ifneq ($(HOSTCXX),)
+CXX := $(HOSTCXX)
 endif
-endif
-SRCTREE = $(if $(VDRDIR),$(if $(wildcard $(VDRDIR)/vdr.pc),,yes))
-
-ifeq ($(SRCTREE),yes)
-ifeq ($(wildcard $(VDRDIR)/config.h),)
-$(error VDRDIR=$(VDRDIR) is no VDR source tree (it has neither vdr.pc nor config.h): give VDRDIR=a VDR source tree, or none for the VDR that pkg-config vdr finds)
-endif
-ifeq ($(wildcard $(VDRDIR)/include/vdr/config.h),)
-$(error VDRDIR=$(VDRDIR) has no include/vdr/: run "make include-dir" in it, or give VDRDIR=a tree that has it)
-endif
-CXXFLAGS ?= -g -O2 -Wall -Woverloaded-virtual
--include $(VDRDIR)/Make.config
-APIVERSION = $(shell sed -ne '/define APIVERSION/s/^.*"\(.*\)".*$$/\1/p' $(VDRDIR)/config.h)
-# Such a VDR loads plugins from PLUGINS/lib of its tree unless told otherwise (-L).
-LIBDIR = $(VDRDIR)/PLUGINS/lib
-LOCDIR =
-HOSTFLAGS = $(CXXFLAGS) $(DEFINES) $(INCLUDES) -D_GNU_SOURCE
-HOSTDIR = $(VDRDIR)
-else
-ifeq ($(shell command -v pkg-config),)
-$(error pkg-config not found: install pkg-config (and vdr-dev), or give VDRDIR=a VDR source tree)
-endif
-PKGCFG = $(if $(VDRDIR),$(shell pkg-config --variable=$(1) $(VDRDIR)/vdr.pc),$(shell PKG_CONFIG_PATH="$$PKG_CONFIG_PATH:../../.." pkg-config --variable=$(1) vdr))
-LIBDIR = $(call PKGCFG,libdir)
-LOCDIR = $(call PKGCFG,locdir)
-PLGCFG = $(call PKGCFG,plgcfg)
-APIVERSION = $(call PKGCFG,apiversion)
-# The host's compiler options, unless given (make CXXFLAGS=...) or set by
-# its plugins' configuration file, as in VDR's plugin template.
-CXXFLAGS = $(call PKGCFG,cxxflags)
+CXXFLAGS := $(call HOST,cxxflags)
+ifneq ($(PLGCFG),)
 -include $(PLGCFG)
-HOSTFLAGS = $(CXXFLAGS)
+endif
+HOSTFLAGS := $(CXXFLAGS) $(call HOST,defines)
 # The directory that holds include/vdr/: the source tree, or the installed
 # headers' prefix.
-INCLUDEDIR = $(call PKGCFG,includedir)
-HOSTDIR = $(if $(VDRDIR),$(VDRDIR),$(if $(INCLUDEDIR),$(INCLUDEDIR:%/include=%),/usr))
-endif
+HOSTDIR := $(call HOST,hostdir)
 
 # Hosts from 1.5.7 on translate with gettext: they get the message
 # catalogues, and the tests' output device is built for them.

@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Toolchain template for building the plugin for a box: the box's own cross
-# toolchain, the box's system (its sysroot) and the headers of the box's
-# host. Only the plugin library is built; the tests need the stand-in host
-# and run on the build machine.
+# The toolchain file of every cross build, for any processor: the box's own
+# cross toolchain, the box's system (its sysroot) and the headers of the
+# box's host. Only the plugin library is built; the tests need the stand-in
+# host and run on the build machine. With an emulator (BOX_EMULATOR) the
+# whole tree is built instead, and its tests run under the emulator (the
+# presets cross-armhf, cross-mips, box-sim-armhf, box-sim-mipsel).
 #
 #   cmake -S . -B build-box -DCMAKE_TOOLCHAIN_FILE=cmake/box.cmake \
 #         -DBOX_TRIPLET=mipsel-linux-gnu \
@@ -23,6 +25,11 @@
 #                 symbol versions the plugin needs come from here.
 # BOX_COMPILER    gcc (default), or clang: clang --target=BOX_TRIPLET with
 #                 the GNU toolchain's linker and libraries
+# BOX_EMULATOR    the program that runs the target's programs here, e.g.
+#                 qemu-arm: it is given -L with the target's system (the
+#                 sysroot, or BOX_TOOLCHAIN/BOX_TRIPLET as in Debian's cross
+#                 toolchains). With it the whole tree is built against the
+#                 stand-in host; without it only the plugin, against VDRDIR
 # VDRDIR          source tree of the box's host; its include/vdr/ holds the
 #                 headers the plugin includes (required; a tree that lacks
 #                 one is refused). VDRDIR=host is the project's stand-in host.
@@ -35,13 +42,16 @@
 # sized deallocation, so that the C++ runtime of the box's age suffices.
 
 # Handed on to the compiler checks, which read this file again.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES BOX_TRIPLET BOX_TOOLCHAIN BOX_SYSROOT BOX_COMPILER)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES BOX_TRIPLET BOX_TOOLCHAIN BOX_SYSROOT BOX_COMPILER BOX_EMULATOR)
 
 if(NOT BOX_TRIPLET)
   message(FATAL_ERROR "box.cmake: set BOX_TRIPLET to the prefix of the box's toolchain, e.g. -DBOX_TRIPLET=arm-linux-gnueabihf")
 endif()
-# The project then asks for VDRDIR.
-set(VZ_BOX_BUILD ON)
+# Without an emulator nothing but the plugin can be of use: the project
+# then asks for VDRDIR.
+if(NOT BOX_EMULATOR)
+  set(VZ_BOX_BUILD ON)
+endif()
 
 set(CMAKE_SYSTEM_NAME Linux)
 string(REGEX REPLACE "-.*" "" CMAKE_SYSTEM_PROCESSOR "${BOX_TRIPLET}")
@@ -67,9 +77,24 @@ else()
   message(FATAL_ERROR "box.cmake: BOX_COMPILER is gcc or clang, not ${BOX_COMPILER}")
 endif()
 
+# The target's system: the sysroot, or where a GNU cross toolchain keeps
+# the target's libraries beside its programs.
 if(BOX_SYSROOT)
   set(CMAKE_SYSROOT ${BOX_SYSROOT})
-  set(CMAKE_FIND_ROOT_PATH ${BOX_SYSROOT})
+  set(VZ_BOX_ROOT ${BOX_SYSROOT})
+elseif(BOX_TOOLCHAIN)
+  set(VZ_BOX_ROOT ${BOX_TOOLCHAIN}/${BOX_TRIPLET})
+endif()
+if(VZ_BOX_ROOT)
+  set(CMAKE_FIND_ROOT_PATH ${VZ_BOX_ROOT})
+endif()
+if(BOX_EMULATOR)
+  # Runs the target's programs (tests, and the test discovery at build
+  # time) with the target's own dynamic loader and libraries.
+  if(NOT VZ_BOX_ROOT)
+    message(FATAL_ERROR "box.cmake: BOX_EMULATOR needs BOX_SYSROOT or BOX_TOOLCHAIN, whose BOX_TRIPLET/ holds the target's libraries")
+  endif()
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${BOX_EMULATOR} -L ${VZ_BOX_ROOT})
 endif()
 # Libraries and headers of the box only; programs of the build machine.
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -93,6 +93,10 @@ if(VZ_PLUGIN_CXX_STANDARD)
 endif()
 # Without a standard the plugin is built in the compiler's own, as the host
 # itself was built (the VDR-style Makefile does so for an installed VDR).
+# Each function and datum in a section of its own, in every build of the
+# plugin, so that the library's link keeps only what the plugin calls
+# (plugin/CMakeLists.txt): a box has little flash.
+target_compile_options(vz_plugin_language INTERFACE "$<$<COMPILE_LANGUAGE:CXX>:-ffunction-sections;-fdata-sections>")
 
 function(vz_target NAME KIND)
   cmake_parse_arguments(PARSE_ARGV 2 T "PLUGIN" "" "SOURCES;USES;PRIVATE_USES")
@@ -125,6 +129,19 @@ function(vz_target NAME KIND)
   endif()
   set_property(GLOBAL APPEND PROPERTY VZ_LAYER_TARGETS ${NAME})
   set_target_properties(${NAME} PROPERTIES VZ_FOLDER ${folder} VZ_KIND ${kind} VZ_USES "${T_USES};${T_PRIVATE_USES}")
+endfunction()
+
+# Records that the configure found WHAT (a package or a part that needs
+# it) missing; vz_write_missing puts the list into the cache, where
+# scripts/configure --if-needed looks for it.
+function(vz_missing WHAT)
+  set_property(GLOBAL APPEND PROPERTY VZ_MISSING "${WHAT}")
+endfunction()
+
+# The cache entry VZ_MISSING: what this configure found missing, "" for nothing.
+function(vz_write_missing)
+  get_property(missing GLOBAL PROPERTY VZ_MISSING)
+  set(VZ_MISSING "${missing}" CACHE INTERNAL "what the last configure found missing")
 endfunction()
 
 # Writes FILE: one line "TARGET FOLDER KIND USED-TARGET..." for each target

@@ -16,11 +16,11 @@
 
 namespace {
 
-// Index of Name in SettingKeys without regard to case, -1 if none.
+// Index of Name in SettingRows without regard to case, -1 if none.
 int KeyOf(const std::string &Name)
 {
   for (int k = 0; k < eSettingCount; k++) {
-    const char *Key = SettingKeys[k].key;
+    const char *Key = SettingRows[k].key;
     if (Name.size() != strlen(Key))
       continue;
     bool Same = true;
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
   VZ_CHECK(Setup.startURL[eMaxUrlLength] == '\0' && Setup.FFstartURL[eMaxUrlLength] == '\0',
            "start page not terminated");
   if (Key >= 0) {
-    const tSettingKey &k = SettingKeys[Key];
+    const tSetting &k = SettingRows[Key];
     if (k.text)
       VZ_CHECK(Value.substr(0, eMaxUrlLength) == Setup.*k.text, "start page");
     else

@@ -143,7 +143,12 @@ std::vector<std::string> cTerminalView::MenuLines(const cOsdMenu *Menu, int Widt
     lines.push_back(Fit(" (OSD object)", Width));
     return lines;
   }
-  lines.push_back("\x1b[1m" + Fit(" " + Latin1ToUtf8(m->Title()), Width) + "\x1b[0m");
+  // Appended piece by piece: GCC 12 at -O3 takes a text put before a
+  // temporary string for an overlapping copy (-Wrestrict).
+  std::string title = "\x1b[1m";
+  title += Fit(std::string(" ").append(Latin1ToUtf8(m->Title())), Width);
+  title += "\x1b[0m";
+  lines.push_back(title);
   lines.push_back(std::string(size_t(Width), '-'));
   if (!m->First() && (!m->Title() || !*m->Title())) {
     // A plugin's empty menu without a title stands for something running
@@ -268,8 +273,10 @@ void cTerminalView::Draw(const cOsdMenu *Menu)
   screen += "\x1b[7m" + Fit(Help(Menu, cols), cols) + "\x1b[0m\r\n";
   for (int r = 0; r < menuRows; r++) {
     screen += r < int(left.size()) ? left[r] : std::string(size_t(menuWidth), ' ');
-    if (hd)
-      screen += "|" + (r < int(right.size()) ? right[r] : std::string(size_t(hdWidth), ' '));
+    if (hd) {
+      screen += '|';
+      screen += r < int(right.size()) ? right[r] : std::string(size_t(hdWidth), ' ');
+    }
     screen += "\x1b[K\r\n";
   }
   // The status line is the output pane's heading; the status comes first.

@@ -12,10 +12,6 @@
 static const char *VERSION = "0.0.2";
 static const char *DESCRIPTION = "A plugin starting the links2-vurazivaru on the framebuffer";
 
-cPluginVurazivaru::cPluginVurazivaru()
-{
-}
-
 cPluginVurazivaru::~cPluginVurazivaru()
 {
   // The library is unloaded after this: nothing may stay behind that only
@@ -32,25 +28,10 @@ const char *cPluginVurazivaru::Version()
 {
   return VERSION;
 }
+
 const char *cPluginVurazivaru::Description()
 {
   return DESCRIPTION;
-}
-const char *cPluginVurazivaru::CommandLineHelp()
-{
-  return NULL;
-}
-
-bool cPluginVurazivaru::ProcessArgs(int argc, char *argv[])
-{
-  (void)argc;
-  (void)argv;
-  return true;
-}
-
-bool cPluginVurazivaru::Initialize()
-{
-  return true;
 }
 
 bool cPluginVurazivaru::Start()
@@ -67,20 +48,6 @@ bool cPluginVurazivaru::Start()
   SetNoteDirectory(ConfigDirectory(Name()));
   RecoverSession();
   return true;
-}
-
-void cPluginVurazivaru::Stop()
-{
-}
-void cPluginVurazivaru::Housekeeping()
-{
-}
-void cPluginVurazivaru::MainThreadHook()
-{
-}
-cString cPluginVurazivaru::Active()
-{
-  return cString(NULL, false);
 }
 
 const char *cPluginVurazivaru::MainMenuEntry()
@@ -108,26 +75,6 @@ cMenuSetupPage *cPluginVurazivaru::SetupMenu()
 bool cPluginVurazivaru::SetupParse(const char *Name, const char *Value)
 {
   return VurazivaruSetup.Parse(Name, Value);
-}
-
-bool cPluginVurazivaru::Service(const char *Id, void *Data)
-{
-  (void)Id;
-  (void)Data;
-  return false;
-}
-
-const char **cPluginVurazivaru::SVDRPHelpPages()
-{
-  return NULL;
-}
-
-cString cPluginVurazivaru::SVDRPCommand(const char *Command, const char *Option, int &ReplyCode)
-{
-  (void)Command;
-  (void)Option;
-  (void)ReplyCode;
-  return cString(NULL, false);
 }
 
 VDRPLUGINCREATOR(cPluginVurazivaru)

@@ -8,34 +8,29 @@
 #include <climits>
 #include <vdr/plugin.h>
 
-// The plugin: a main-menu entry starting a full-screen session, and a setup page.
+// The plugin: a main-menu entry starting a full-screen session, and a setup
+// page. It overrides only what it answers otherwise than the host's cPlugin:
+// no command-line options, services or SVDRP commands, nothing to do
+// between start and stop.
 class cPluginVurazivaru : public cPlugin {
 public:
-  cPluginVurazivaru();
+  // Releases what the sessions left for the library's lifetime.
   virtual ~cPluginVurazivaru();
   virtual const char *Version();
+  // The description the host lists, not translated.
   virtual const char *Description();
-  virtual const char *CommandLineHelp();
-  virtual bool ProcessArgs(int argc, char *argv[]);
-  virtual bool Initialize();
   // Registers the phrase table.
   virtual bool Start();
-  virtual void Stop();
-  virtual void Housekeeping();
-  virtual void MainThreadHook();
-  virtual cString Active();
   // The entry's text, by the current mode.
   virtual const char *MainMenuEntry();
   // A new session of the current mode.
   virtual cOsdObject *MainMenuAction();
+  // The plugin's entry in the host's list of plugin setup pages.
   virtual const char *MenuSetupPluginEntry();
   // A new setup page.
   virtual cMenuSetupPage *SetupMenu();
   // Takes one stored setting into the settings record.
   virtual bool SetupParse(const char *Name, const char *Value);
-  virtual bool Service(const char *Id, void *Data = NULL);
-  virtual const char **SVDRPHelpPages();
-  virtual cString SVDRPCommand(const char *Command, const char *Option, int &ReplyCode);
 };
 
 #endif

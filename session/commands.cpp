@@ -18,21 +18,6 @@ bool ResolutionWord(const char *Setting, const char *&Word)
 
 namespace {
 
-// The text-mode browser's options that come from number settings, in the
-// order of its command line.
-const struct {
-  const char *option;            // the option, with a blank on each side
-  int cVurazivaruSetup::*number; // the setting that is its value
-} BrowserOptions[] = {
-  { " -html-user-font-size ", &cVurazivaruSetup::fontSize },
-  { " -html-image-scale ", &cVurazivaruSetup::scalepics },
-  { " -menu-font-size ", &cVurazivaruSetup::menuFontSize },
-  { " -transparency ", &cVurazivaruSetup::transparency },
-  { " -margin_x ", &cVurazivaruSetup::margin_x },
-  { " -margin_y ", &cVurazivaruSetup::margin_y },
-  { " -display-optimize ", &cVurazivaruSetup::optimize },
-};
-
 // The start command of an X-session Mode: deskrun with the resolution word,
 // the mode's program and its start page from Setup, if it takes one.
 cCommandText XSessionCommand(const tModeInfo &Mode, const cVurazivaruSetup &Setup, const char *Resolution)
@@ -58,9 +43,13 @@ cCommandText TextBrowserCommand(const tModeInfo &Mode, const cVurazivaruSetup &S
     " --dfb:bg-color=00000000 -driver directfb --dfb:system=fbdev "
     "--dfb:disable-module=keyboard --dfb:disable-module=x11 --dfb:disable-module=i810 "
     "--dfb:disable-module=i830 --dfb:disable-module=ps2mouse --dfb:disable-module=keyboard -g -enable-javascript 1 ";
-  for (size_t i = 0; i < sizeof(BrowserOptions) / sizeof(BrowserOptions[0]); i++) {
-    command += BrowserOptions[i].option;
-    command.AppendNumber(Setup.*BrowserOptions[i].number);
+  // The options of the number settings that have one, in the table's order.
+  for (int i = 0; i < eSettingCount; i++) {
+    const tSetting &k = SettingRows[i];
+    if (k.option) {
+      command += k.option;
+      command.AppendNumber(Setup.*k.number);
+    }
   }
   command += " ";
   command += ShellWord(Mode.startPage ? Setup.*Mode.startPage : NULL);

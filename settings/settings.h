@@ -37,33 +37,67 @@ public:
 
   // Sets every field to its default.
   cVurazivaruSetup();
-  // Takes one stored setting; false when Name is none of the keys of SettingKeys.
+  // Takes one stored setting; false when Name is none of the keys of SettingRows.
   bool Parse(const char *Name, const char *Value);
-  // Whether the setting of SettingKeys[Index] is the same in Other.
+  // Whether the setting of SettingRows[Index] is the same in Other.
   bool Same(const cVurazivaruSetup &Other, int Index) const;
-  // Takes the setting of SettingKeys[Index] from Other.
+  // Takes the setting of SettingRows[Index] from Other.
   void Take(const cVurazivaruSetup &Other, int Index);
 };
 
-// One stored setting: its key, the field that holds it, and its default.
-// Exactly one of text and number is set.
-struct tSettingKey {
-  const char *key;                                   // key in the host's setup store
+// The kinds of item that edit a setting on the setup page.
+enum eItemKind {
+  eItemNumber,    // a number within [min, max], stepped or typed
+  eItemList,      // one text of a list; the chosen index is the value
+  eItemText,      // a start page, typed with the allowed characters
+  eItemPercentage // a number within [min, max] in steps, shown as a percentage
+};
+
+// Most entries a list item has; the compiler checks every list against it.
+enum { eMaxListEntries = eModeCount };
+
+// The modes that show an item: bit N for mode N.
+typedef unsigned int tModeSet;
+
+// The bit of Mode in a tModeSet; every value that is no mode has the one
+// bit above the modes.
+tModeSet ModeBit(int Mode);
+
+// One setting, everything the plugin knows of it: its key and field, its
+// default, its option on the text-mode browser's command line, and its item
+// on the setup page. Exactly one of text and number is set. Texts are
+// English and are translated where they are shown.
+struct tSetting {
+  const char *key;                                   // key in the host's setup store, spelled like the field
   char (cVurazivaruSetup::*text)[eMaxUrlLength + 1]; // a start page field, or null
   int cVurazivaruSetup::*number;                     // a number field, or null
   int numberDefault;                                 // default of a number field
+  const char *option;         // the text-mode browser's option with a blank on each side, or null
+  int pageOrder;              // its place on the setup page: the items follow in rising order
+  const char *label;          // its item's label
+  eItemKind kind;             // the kind of item
+  int min;                    // number, percentage: the lowest value
+  int max;                    // number, percentage: the highest value
+  int step;                   // percentage: the step of Left and Right
+  const char *const *entries; // list: its texts, or null for the modes' names (the mode table's)
+  int entryCount;             // list: how many texts entries holds
+  const char *chars;          // text: the characters it may be typed with
+  tModeSet modes;             // the modes that show its item
 };
 
 // How many settings the plugin stores.
 enum { eSettingCount = 12 };
 
-// Every stored setting, in the order the setup page stores them. Parsing,
-// storing and the defaults all walk this table; a new setting is a new
-// field of cVurazivaruSetup, a new row here and one in PageItems
-// (settings/pageitems.h).
-extern const tSettingKey SettingKeys[];
+// Every setting, one row each, in the order the setup page stores them
+// (the text-mode browser's options follow it too). Parsing, storing, the
+// defaults, the browser's options and the setup page all read this table;
+// a new setting is a new field of cVurazivaruSetup and a new row here.
+extern const tSetting SettingRows[];
 
-// The row of SettingKeys whose key is Key in any letter case, as the host
+// The rows of SettingRows in the order of the setup page, into Rows.
+void PageOrder(int Rows[eSettingCount]);
+
+// The row of SettingRows whose key is Key in any letter case, as the host
 // matches keys; -1 when there is none.
 int SettingIndex(const char *Key);
 

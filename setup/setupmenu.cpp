@@ -2,13 +2,12 @@
 #include "setup/setupmenu.h"
 
 #include "session/modes.h"
-#include "settings/pageitems.h"
 #include "settings/phrases.h"
 #include "settings/settings.h"
 #include "setup/percitem.h"
 #include "setup/textitem.h"
 
-// The translated texts of the list items, per row of PageItems, filled anew
+// The translated texts of the list items, per row of SettingRows, filled anew
 // at every layout. The items point into these arrays, so they live as long
 // as the process.
 static const char *ListTexts[eSettingCount][eMaxListEntries];
@@ -18,7 +17,7 @@ namespace {
 // The list item of Item on Value, its texts translated into Texts. A list
 // without texts of its own is the mode list: the modes' names, of which it
 // offers the offered modes only.
-cOsdItem *NewListItem(const tPageItem &Item, const char *Label, int *Value, const char **Texts)
+cOsdItem *NewListItem(const tSetting &Item, const char *Label, int *Value, const char **Texts)
 {
   int count = Item.entries ? Item.entryCount : int(eModeCount);
   for (int i = 0; i < count; i++)
@@ -26,20 +25,19 @@ cOsdItem *NewListItem(const tPageItem &Item, const char *Label, int *Value, cons
   return new cMenuEditStraItem(Label, Value, Item.entries ? count : OfferedModes(), Texts);
 }
 
-// A new item for Item, editing the setting of Key in Setup; a list item's
+// A new item for the setting Item, editing it in Setup; a list item's
 // texts are translated into Texts, a text item sets Typed.
-cOsdItem *NewItem(const tPageItem &Item, const tSettingKey &Key, cVurazivaruSetup &Setup, const char **Texts,
-                  bool &Typed)
+cOsdItem *NewItem(const tSetting &Item, cVurazivaruSetup &Setup, const char **Texts, bool &Typed)
 {
   const char *label = trVZ(Item.label);
   switch (Item.kind) {
-    case eItemText: return new cMenuEditTextItem(label, Setup.*Key.text, eMaxUrlLength, Item.chars, Typed);
-    case eItemNumber: return new cMenuEditIntItem(label, &(Setup.*Key.number), Item.min, Item.max, NULL, NULL);
+    case eItemText: return new cMenuEditTextItem(label, Setup.*Item.text, eMaxUrlLength, Item.chars, Typed);
+    case eItemNumber: return new cMenuEditIntItem(label, &(Setup.*Item.number), Item.min, Item.max, NULL, NULL);
     case eItemPercentage:
-      return new cMenuEditIntPercItem(label, &(Setup.*Key.number), Item.min, Item.max, NULL, NULL, Item.step);
+      return new cMenuEditIntPercItem(label, &(Setup.*Item.number), Item.min, Item.max, NULL, NULL, Item.step);
     case eItemList: break;
   }
-  return NewListItem(Item, label, &(Setup.*Key.number), Texts);
+  return NewListItem(Item, label, &(Setup.*Item.number), Texts);
 }
 
 } // namespace
@@ -68,13 +66,15 @@ void cMenuVurazivaruSetup::Setup()
 
   // The mode's item comes first: the mode it leaves in place decides which
   // items follow.
-  for (int i = 0; i < eSettingCount; i++) {
-    const tPageItem &item = PageItems[i];
-    if (!(item.modes & ModeBit(setup.mode)))
+  int rows[eSettingCount];
+  PageOrder(rows);
+  for (int p = 0; p < eSettingCount; p++) {
+    int i = rows[p];
+    if (!(SettingRows[i].modes & ModeBit(setup.mode)))
       continue;
-    const tSettingKey &k = SettingKeys[SettingIndex(item.key)];
-    cOsdItem *osdItem = NewItem(item, k, setup, ListTexts[i], typed[SettingIndex(item.key)]);
-    if (k.number == &cVurazivaruSetup::mode)
+    const tSetting &item = SettingRows[i];
+    cOsdItem *osdItem = NewItem(item, setup, ListTexts[i], typed[i]);
+    if (item.number == &cVurazivaruSetup::mode)
       modeItem = osdItem;
     Add(osdItem, false, NULL);
   }
@@ -93,7 +93,7 @@ void cMenuVurazivaruSetup::Setup()
 void cMenuVurazivaruSetup::NoteEdits()
 {
   for (int i = 0; i < eSettingCount; i++) {
-    if (!edited[i] && !setup.Same(shown, i) && (!SettingKeys[i].text || typed[i]))
+    if (!edited[i] && !setup.Same(shown, i) && (!SettingRows[i].text || typed[i]))
       edited[i] = true;
   }
 }
@@ -119,7 +119,7 @@ void cMenuVurazivaruSetup::Store()
       setup.Take(opened, i);
   }
   for (int i = 0; i < eSettingCount; i++) {
-    const tSettingKey &k = SettingKeys[i];
+    const tSetting &k = SettingRows[i];
     if (k.text)
       SetupStore(k.key, setup.*k.text);
     else

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The plugin's setup page, laid out by mode from the table of its items
-// (settings/pageitems.h).
+// (SettingRows of settings/settings.h).
 #ifndef VURAZIVARU_SETUP_SETUPMENU_H
 #define VURAZIVARU_SETUP_SETUPMENU_H
 
@@ -11,7 +11,7 @@
 #include <vdr/menuitems.h>
 
 // Edits a settings record in place: the mode, and below it only what that
-// mode uses; Ok stores every setting of SettingKeys. A setting the user did
+// mode uses; Ok stores every setting of SettingRows. A setting the user did
 // not change on the page is stored as the page found it, even where the
 // host's item brought it into its range or rewrote its text. Leaving without Ok (Back) puts the
 // settings back as they were when the page opened.
@@ -20,8 +20,8 @@ private:
   cVurazivaruSetup &setup;    // the edited record, not owned
   cVurazivaruSetup opened;    // the settings as the page found them
   cVurazivaruSetup shown;     // each setting as its item first showed it
-  bool edited[eSettingCount]; // per row of SettingKeys: changed by the user
-  bool typed[eSettingCount];  // per row of SettingKeys: a text whose characters the user may have changed
+  bool edited[eSettingCount]; // per row of SettingRows: changed by the user
+  bool typed[eSettingCount];  // per row of SettingRows: a text whose characters the user may have changed
   bool stored;                // true once Store has run
   cOsdItem *modeItem;         // the item of the mode setting in the current layout
   // Marks the settings that differ from what their items first showed; a

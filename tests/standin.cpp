@@ -34,8 +34,10 @@ int main(int argc, char *argv[])
   }
   const char *name = strrchr(argv[0], '/');
   std::string line = Hex(name ? name + 1 : argv[0]);
-  for (int i = 1; i < argc; i++)
-    line += " " + Hex(argv[i]);
+  for (int i = 1; i < argc; i++) {
+    line += ' ';
+    line += Hex(argv[i]);
+  }
   line += "\n";
   int fd = open(log, O_WRONLY | O_APPEND | O_CREAT, 0644);
   if (fd < 0) {

@@ -641,6 +641,20 @@ TEST_F(SetupSave, TheNewFileHasANameOfItsOwnAndLeavesOtherFilesAlone)
   EXPECT_EQ(ListDir(dir), (std::vector<std::string>{ "other", "setup.conf", "setup.conf.new" }));
 }
 
+TEST_F(SetupSave, ALinkPlantedAtTheLockNameIsRemovedAndWhereItLedIsUntouched)
+{
+  WriteFile(file, "vz.mode = 1\n");
+  std::string victim = dir + "/victim";
+  WriteFile(victim, "the victim's\n");
+  ASSERT_EQ(symlink(victim.c_str(), (file + ".lock").c_str()), 0);
+  ASSERT_TRUE(setup.Load(file.c_str()));
+  setup.Store("mode", "2", "vz");
+  ASSERT_TRUE(setup.Save());
+  EXPECT_EQ(ReadFile(file), "vz.mode = 2\n");
+  EXPECT_EQ(ReadFile(victim), "the victim's\n");
+  EXPECT_EQ(ListDir(dir), (std::vector<std::string>{ "setup.conf", "victim" }));
+}
+
 TEST_F(SetupSave, WhatKilledSavesLeftGoesAndNoFileThatTheUserMayHaveNamed)
 {
   WriteFile(file, "vz.mode = 1\n");

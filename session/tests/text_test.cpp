@@ -90,7 +90,9 @@ TEST(CommandText, CopiesAreIndependent)
   cCommandText third;
   third = second;
   third += " three";
-  third = third;
+  // Assigned to itself through another name, as a caller would.
+  const cCommandText &same = third;
+  third = same;
   EXPECT_STREQ(first, "one");
   EXPECT_STREQ(second, "one two");
   EXPECT_STREQ(third, "one two three");

@@ -3,10 +3,10 @@
 #include <climits>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "settings/pageitems.h"
 #include "settings/settings.h"
 
 namespace {
@@ -107,36 +107,70 @@ TEST_F(Settings, StartPagesAreCutAfter255Characters)
   EXPECT_STREQ(s.startURL, "");
 }
 
-// The page's table edits every setting once, each with an item that fits
-// its field, and the Mode item comes first, in every mode, so that the mode
-// it leaves decides the rest of the layout.
-TEST(PageItems, EverySettingOnceWithAnItemOfItsKind)
+// Every byte of the record is the field of exactly one row: a field added
+// without a row, or two rows of one field, fail here.
+TEST(SettingRows, EveryFieldHasOneRow)
 {
-  std::set<int> seen;
+  cVurazivaruSetup record;
+  const char *base = reinterpret_cast<const char *>(&record);
+  std::vector<int> owner(sizeof(record), -1);
   for (int i = 0; i < eSettingCount; i++) {
-    const tPageItem &item = PageItems[i];
-    SCOPED_TRACE(item.key);
-    int k = SettingIndex(item.key);
-    ASSERT_GE(k, 0) << "no such key";
-    EXPECT_TRUE(seen.insert(k).second) << "a second item for the setting";
-    EXPECT_EQ(SettingKeys[k].text != nullptr, item.kind == eItemText);
-    EXPECT_EQ(item.chars != nullptr, item.kind == eItemText);
-    if (item.kind == eItemNumber || item.kind == eItemPercentage) {
-      EXPECT_LT(item.min, item.max);
+    const tSetting &k = SettingRows[i];
+    SCOPED_TRACE(k.key);
+    ASSERT_NE(k.text == nullptr, k.number == nullptr) << "a row has one field";
+    const char *field =
+      k.text ? reinterpret_cast<const char *>(&(record.*k.text)) : reinterpret_cast<const char *>(&(record.*k.number));
+    size_t size = k.text ? sizeof(record.*k.text) : sizeof(record.*k.number);
+    for (size_t b = size_t(field - base); b < size_t(field - base) + size; b++) {
+      EXPECT_EQ(owner[b], -1) << "byte " << b << " is also the field of " << SettingRows[owner[b]].key;
+      owner[b] = i;
     }
-    EXPECT_EQ(item.step > 0, item.kind == eItemPercentage);
-    bool isMode = SettingKeys[k].number == &cVurazivaruSetup::mode;
-    EXPECT_EQ(isMode, i == 0);
-    if (item.kind == eItemList) {
-      EXPECT_EQ(item.entries == nullptr, isMode);
+  }
+  for (size_t b = 0; b < sizeof(record); b++)
+    EXPECT_NE(owner[b], -1) << "byte " << b << " of the record is the field of no row";
+}
+
+// The page shows every setting once, each with an item that fits its
+// field, and the Mode item comes first, in every mode, so that the mode it
+// leaves decides the rest of the layout.
+TEST(SettingRows, EverySettingOnceOnThePageWithAnItemOfItsKind)
+{
+  int rows[eSettingCount];
+  PageOrder(rows);
+  std::set<int> seen;
+  for (int p = 0; p < eSettingCount; p++) {
+    int i = rows[p];
+    ASSERT_GE(i, 0);
+    ASSERT_LT(i, eSettingCount);
+    EXPECT_TRUE(seen.insert(i).second) << "a second place for " << SettingRows[i].key;
+    const tSetting &k = SettingRows[i];
+    if (p > 0) {
+      EXPECT_LT(SettingRows[rows[p - 1]].pageOrder, k.pageOrder) << "two items at one place";
+    }
+    SCOPED_TRACE(k.key);
+    EXPECT_NE(k.label, nullptr);
+    EXPECT_EQ(k.text != nullptr, k.kind == eItemText);
+    EXPECT_EQ(k.chars != nullptr, k.kind == eItemText);
+    if (k.kind == eItemNumber || k.kind == eItemPercentage) {
+      EXPECT_LT(k.min, k.max);
+    }
+    EXPECT_EQ(k.step > 0, k.kind == eItemPercentage);
+    bool isMode = k.number == &cVurazivaruSetup::mode;
+    EXPECT_EQ(isMode, p == 0);
+    if (k.kind == eItemList) {
+      EXPECT_EQ(k.entries == nullptr, isMode);
     }
     if (isMode) {
-      EXPECT_EQ(item.modes, ~0u);
+      EXPECT_EQ(k.modes, ~0u);
+    }
+    // A browser option takes a number.
+    if (k.option) {
+      EXPECT_NE(k.number, nullptr);
     }
   }
 }
 
-TEST(PageItems, EachModeValueHasABitOfItsOwnAndOtherValuesShareOne)
+TEST(SettingRows, EachModeValueHasABitOfItsOwnAndOtherValuesShareOne)
 {
   const struct {
     int mode;

@@ -1,6 +1,6 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-2.0-or-later
-# check-symbol-versions refuses a library that needs a newer C++ runtime,
+# check-library refuses a library that needs a newer C++ runtime,
 # and names the versions and the symbols that need them.
 #   fixture_test.sh CHECK-SCRIPT FIXTURE-LIBRARY
 set -u
