@@ -131,6 +131,19 @@ function(vz_target NAME KIND)
   set_target_properties(${NAME} PROPERTIES VZ_FOLDER ${folder} VZ_KIND ${kind} VZ_USES "${T_USES};${T_PRIVATE_USES}")
 endfunction()
 
+# Records that the configure found WHAT (a package or a part that needs
+# it) missing; vz_write_missing puts the list into the cache, where
+# scripts/configure --if-needed looks for it.
+function(vz_missing WHAT)
+  set_property(GLOBAL APPEND PROPERTY VZ_MISSING "${WHAT}")
+endfunction()
+
+# The cache entry VZ_MISSING: what this configure found missing, "" for nothing.
+function(vz_write_missing)
+  get_property(missing GLOBAL PROPERTY VZ_MISSING)
+  set(VZ_MISSING "${missing}" CACHE INTERNAL "what the last configure found missing")
+endfunction()
+
 # Writes FILE: one line "TARGET FOLDER KIND USED-TARGET..." for each target
 # that vz_target made (KIND plugin or host, with -objects for an OBJECT
 # library; FOLDER below the source tree),

@@ -2,6 +2,10 @@
 #include "testsupport/files.h"
 
 #include <cstdio>
+#include <sstream>
+
+#include <sched.h>
+#include <unistd.h>
 
 bool ReadWholeFile(const std::string &Path, std::string &Content)
 {
@@ -18,6 +22,13 @@ bool ReadWholeFile(const std::string &Path, std::string &Content)
   return ok;
 }
 
+std::string ReadFile(const std::string &Path)
+{
+  std::string content;
+  ReadWholeFile(Path, content);
+  return content;
+}
+
 bool WriteWholeFile(const std::string &Path, const std::string &Text)
 {
   FILE *file = fopen(Path.c_str(), "wb");
@@ -25,4 +36,22 @@ bool WriteWholeFile(const std::string &Path, const std::string &Text)
     return false;
   bool ok = fwrite(Text.data(), 1, Text.size(), file) == Text.size();
   return fclose(file) == 0 && ok;
+}
+
+std::vector<std::string> SplitLines(const std::string &Text)
+{
+  std::vector<std::string> lines;
+  std::istringstream in(Text);
+  for (std::string l; std::getline(in, l);)
+    lines.push_back(l);
+  return lines;
+}
+
+bool EnterUserNamespace(int Flags)
+{
+  std::string uid = std::to_string(long(getuid()));
+  std::string gid = std::to_string(long(getgid()));
+  return unshare(CLONE_NEWUSER | Flags) == 0 && WriteWholeFile("/proc/self/setgroups", "deny") &&
+         WriteWholeFile("/proc/self/uid_map", "0 " + uid + " 1") &&
+         WriteWholeFile("/proc/self/gid_map", "0 " + gid + " 1");
 }

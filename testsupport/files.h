@@ -1,14 +1,26 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Whole-file reads and writes for the tests and the fuzz targets, without
-// the test framework: the fuzz targets have none.
+// Whole-file reads and writes, lines of a text and a user namespace of
+// one's own, for the tests, the fuzz targets and the real VDR's starter,
+// without the test framework: the fuzz targets and the starter have none.
 #ifndef VURAZIVARU_TESTSUPPORT_FILES_H
 #define VURAZIVARU_TESTSUPPORT_FILES_H
 
 #include <string>
+#include <vector>
 
 // All bytes of the file Path into Content; false where it cannot be read.
 bool ReadWholeFile(const std::string &Path, std::string &Content);
+// All bytes of the file Path ("" when it cannot be read).
+std::string ReadFile(const std::string &Path);
 // Replaces the file Path by exactly the bytes of Text; false on failure.
 bool WriteWholeFile(const std::string &Path, const std::string &Text);
+
+// The lines of Text, without their line feeds.
+std::vector<std::string> SplitLines(const std::string &Text);
+
+// Enters a user namespace of its own, together with the namespaces of
+// Flags (CLONE_NEW...), in which the user is root: where the system allows
+// it, that needs no privilege. Whether it could.
+bool EnterUserNamespace(int Flags = 0);
 
 #endif

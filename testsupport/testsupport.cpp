@@ -10,8 +10,6 @@
 
 #include <csignal>
 
-#include <sched.h>
-
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -41,13 +39,6 @@ void RemoveTree(const std::string &Path)
     std::filesystem::remove_all(Path, ignored);
 }
 
-std::string ReadFile(const std::string &Path)
-{
-  std::string content;
-  ReadWholeFile(Path, content);
-  return content;
-}
-
 void WriteFile(const std::string &Path, const std::string &Text)
 {
   if (!WriteWholeFile(Path, Text))
@@ -62,15 +53,6 @@ std::vector<std::string> ListDir(const std::string &Path)
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::vector<std::string> SplitLines(const std::string &Text)
-{
-  std::vector<std::string> lines;
-  std::istringstream in(Text);
-  for (std::string l; std::getline(in, l);)
-    lines.push_back(l);
-  return lines;
 }
 
 bool KilledAtFileSizeLimit(const std::function<void()> &Body)
@@ -198,13 +180,4 @@ std::string CaptureOut(const std::function<void()> &Call)
            fflush(stdout);
          })
     .out;
-}
-
-bool EnterUserNamespace(int Flags)
-{
-  std::string uid = std::to_string(long(getuid()));
-  std::string gid = std::to_string(long(getgid()));
-  return unshare(CLONE_NEWUSER | Flags) == 0 && WriteWholeFile("/proc/self/setgroups", "deny") &&
-         WriteWholeFile("/proc/self/uid_map", "0 " + uid + " 1") &&
-         WriteWholeFile("/proc/self/gid_map", "0 " + gid + " 1");
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/files.h"
+
 // Makes a fresh directory $TMPDIR/Name-XXXXXX (/tmp when TMPDIR is not
 // set); its path, or "" and a test failure when that fails.
 std::string MakeTempDir(const std::string &Name);
@@ -30,15 +32,11 @@ public:
   std::string File(const std::string &Name) const { return path + "/" + Name; }
 };
 
-// All bytes of the file Path ("" when it cannot be read).
-std::string ReadFile(const std::string &Path);
 // Replaces the file Path by exactly the bytes of Text; a test failure when
 // that fails.
 void WriteFile(const std::string &Path, const std::string &Text);
 // Sorted names of the entries of the directory Path.
 std::vector<std::string> ListDir(const std::string &Path);
-// The lines of Text, without their line feeds.
-std::vector<std::string> SplitLines(const std::string &Text);
 
 // Runs Body in a child process that writing a file beyond the limit of
 // LimitFileSize ends (SIGXFSZ, without a core file): a save killed while it
@@ -46,11 +44,6 @@ std::vector<std::string> SplitLines(const std::string &Text);
 bool KilledAtFileSizeLimit(const std::function<void()> &Body);
 // Limits the size of every file the process writes to Bytes.
 void LimitFileSize(size_t Bytes);
-
-// Enters a user namespace of its own, together with the namespaces of
-// Flags (CLONE_NEW...), in which the user is root: where the system allows
-// it, that needs no privilege. Whether it could.
-bool EnterUserNamespace(int Flags = 0);
 
 // What a call wrote on the process's standard output and error.
 struct tCaptured {

@@ -14,38 +14,6 @@
 
 #include <gmock/gmock.h>
 
-namespace {
-
-int HexDigit(char c)
-{
-  return c <= '9' ? c - '0' : c - 'a' + 10;
-}
-
-std::string Unhex(const std::string &h)
-{
-  if (h == "-")
-    return "";
-  std::string s;
-  for (size_t i = 0; i + 1 < h.size(); i += 2)
-    s += char(HexDigit(h[i]) * 16 + HexDigit(h[i + 1]));
-  return s;
-}
-
-} // namespace
-
-std::vector<tCall> ReadCalls(const std::string &File)
-{
-  std::vector<tCall> calls;
-  for (const auto &line : SplitLines(ReadFile(File))) {
-    tCall call;
-    std::istringstream in(line);
-    for (std::string w; in >> w;)
-      call.push_back(Unhex(w));
-    calls.push_back(call);
-  }
-  return calls;
-}
-
 std::vector<std::string> cHostResult::Lines(const std::string &Prefix) const
 {
   std::vector<std::string> lines;
@@ -54,22 +22,6 @@ std::vector<std::string> cHostResult::Lines(const std::string &Prefix) const
       lines.push_back(l);
   }
   return lines;
-}
-
-std::vector<tCall> ReadCallsWaiting(const std::string &File, const std::string &Program)
-{
-  std::vector<tCall> calls;
-  for (int i = 0; i < 300; i++) {
-    calls = ReadCalls(File);
-    if (Program.empty())
-      break;
-    for (const auto &c : calls) {
-      if (!c.empty() && c[0] == Program)
-        return calls;
-    }
-    usleep(10000);
-  }
-  return calls;
 }
 
 std::vector<tCall> cHostResult::CallsWith(const std::string &Program)
@@ -84,25 +36,6 @@ std::vector<std::string> cHostResult::Osd() const
   for (const auto &l : Lines("osd| "))
     lines.push_back(l.substr(5));
   return lines;
-}
-
-const std::string &SandboxUnavailable()
-{
-  static const std::string why = [] {
-    std::string out;
-    if (FILE *p = popen((std::string("'") + VZ_SANDBOX + "' --check 2>&1").c_str(), "r")) {
-      char buffer[512];
-      size_t n;
-      while ((n = fread(buffer, 1, sizeof(buffer), p)) > 0)
-        out.append(buffer, n);
-      if (pclose(p) == 0)
-        return std::string();
-    }
-    while (!out.empty() && out.back() == '\n')
-      out.pop_back();
-    return out.empty() ? std::string("sandbox: cannot be run") : out;
-  }();
-  return why;
 }
 
 void cHostTest::SetUp()
@@ -279,26 +212,4 @@ int RunTestsInSandbox(int argc, char **argv, const char *&NoSandbox)
   }
   ::testing::InitGoogleMock(&argc, argv);
   return RUN_ALL_TESTS();
-}
-
-pid_t Spawn(std::vector<std::string> Argv, const std::string &In, const std::string &Out, const std::string &Err,
-            const std::map<std::string, std::string> &Env)
-{
-  fflush(nullptr);
-  pid_t pid = fork();
-  if (pid != 0)
-    return pid;
-  int in = open(In.c_str(), O_RDONLY);
-  int out = open(Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  int err = open(Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
-    _exit(126);
-  for (const auto &e : Env)
-    setenv(e.first.c_str(), e.second.c_str(), 1);
-  std::vector<char *> a;
-  for (auto &s : Argv)
-    a.push_back(s.data());
-  a.push_back(nullptr);
-  execv(a[0], a.data());
-  _exit(127);
 }

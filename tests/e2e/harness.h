@@ -13,10 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/e2e/sandboxed.h"
 #include "testsupport/testsupport.h"
-
-// One recorded call of a stand-in program: its name, then its arguments.
-typedef std::vector<std::string> tCall;
 
 // What one run of the host gave.
 struct cHostResult {
@@ -78,14 +76,6 @@ private:
   cHostResult EndHost(pid_t Pid, const std::string &Run);
 };
 
-// The stand-in calls recorded in File.
-std::vector<tCall> ReadCalls(const std::string &File);
-// The stand-in calls recorded in File, waiting (up to a few seconds) until
-// one of them is a call of Program; an empty Program waits for nothing.
-std::vector<tCall> ReadCallsWaiting(const std::string &File, const std::string &Program);
-// Why the sandbox cannot be made on this machine, in one line; "" when it can.
-const std::string &SandboxUnavailable();
-
 // The main of a test program whose own process runs the box's commands: it
 // starts itself again inside the sandbox that vdrhost runs in for the
 // end-to-end tests, with a directory of its own that is removed afterwards,
@@ -93,12 +83,5 @@ const std::string &SandboxUnavailable();
 // here and NoSandbox is set to why (they skip with it); a listing of the
 // tests runs here as well.
 int RunTestsInSandbox(int argc, char **argv, const char *&NoSandbox);
-
-// Starts Argv[0] with the arguments Argv in a child process whose standard
-// input is the file In and whose standard output and error are the files
-// Out and Err, made anew; Env is added to its environment. The child's pid,
-// or -1 when no child could be made.
-pid_t Spawn(std::vector<std::string> Argv, const std::string &In, const std::string &Out, const std::string &Err,
-            const std::map<std::string, std::string> &Env = {});
 
 #endif

@@ -6,7 +6,9 @@
 // Built with libpng (NULLDEV_PNG), for VDR 1.4 or a VDR with true-colour
 // OSDs (2.0 and later), that memory is a frame of the size given by
 // -s WIDTHxHEIGHT (720x576 unless told; VDR 1.4's OSD is at most that),
-// which SVDRP commands write as PNG and wait on (PLUG nulldev HELP).
+// which SVDRP commands write as PNG and wait on (PLUG nulldev HELP). They
+// write only into the directory given with -d DIR at VDR's start, new files
+// there and nothing else: a client of SVDRP never picks a path.
 #include <vdr/config.h>
 #include <vdr/device.h>
 #include <vdr/osd.h>
@@ -19,10 +21,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <getopt.h>
 #include <png.h>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vdr/remote.h>
 #include <vector>
 #endif
@@ -253,23 +257,56 @@ protected:
 #endif
 };
 
-// Writes Pixels (Width by Height, a row Stride colours apart) to File as
-// PNG: RGBA, or RGB when flattened onto the colour Onto (RRGGBB; -1 keeps
-// the alpha). An error as one line, "" when written.
-static std::string WritePng(const char *File, const tColor *Pixels, int Width, int Height, int Stride, long Onto)
+// The directory given with -d, open; -1 when none was given (GRAB then
+// writes nothing).
+static int GrabDir = -1;
+
+// Makes the file Name in the grab directory for writing: a new file, never
+// one that is there already or a link, and never outside the directory.
+// Null with ReplyCode and Error set when it cannot (501: Name is no plain
+// file name; 550: it cannot be made).
+static FILE *NewGrabFile(const std::string &Name, int &ReplyCode, std::string &Error)
 {
-  FILE *f = fopen(File, "wb");
+  if (Name.empty() || Name.find('/') != std::string::npos || Name == "." || Name == "..") {
+    ReplyCode = 501;
+    Error = "not a file name in the grab directory: " + Name + " (no path, no ..)";
+    return NULL;
+  }
+  ReplyCode = 550;
+  if (GrabDir < 0) {
+    Error = "no grab directory: nulldev writes nothing without -d DIR";
+    return NULL;
+  }
+  int fd = openat(GrabDir, Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  FILE *f = fd >= 0 ? fdopen(fd, "wb") : NULL;
+  if (!f) {
+    Error = Name + ": " + strerror(errno);
+    if (fd >= 0)
+      close(fd);
+  }
+  return f;
+}
+
+// Writes Pixels (Width by Height, a row Stride colours apart) to the new
+// file File of the grab directory as PNG: RGBA, or RGB when flattened onto
+// the colour Onto (RRGGBB; -1 keeps the alpha). An error as one line with
+// its ReplyCode, "" when written.
+static std::string WritePng(const std::string &File, const tColor *Pixels, int Width, int Height, int Stride, long Onto,
+                            int &ReplyCode)
+{
+  std::string error;
+  FILE *f = NewGrabFile(File, ReplyCode, error);
   if (!f)
-    return std::string(File) + ": " + strerror(errno);
+    return error;
+  ReplyCode = 550;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
   png_infop info = png ? png_create_info_struct(png) : NULL;
   int channels = Onto < 0 ? 4 : 3;
   std::vector<png_byte> row(size_t(Width) * channels);
-  std::string error;
   if (!info)
     error = "libpng: out of memory";
   else if (setjmp(png_jmpbuf(png)))
-    error = std::string(File) + ": libpng could not write it";
+    error = File + ": libpng could not write it";
   else {
     png_init_io(png, f);
     png_set_IHDR(png, info, Width, Height, 8, Onto < 0 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
@@ -298,16 +335,18 @@ static std::string WritePng(const char *File, const tColor *Pixels, int Width, i
   }
   png_destroy_write_struct(&png, &info);
   if (fclose(f) != 0 && error.empty())
-    error = std::string(File) + ": " + strerror(errno);
+    error = File + ": " + strerror(errno);
   return error;
 }
 
 // The SVDRP commands that grab the frame and wait for it.
 static const char *HelpPages[] = {
-  "GRAB file [menu] [onto RRGGBB]\n"
-  "    Writes the frame as PNG to file (a path of VDR's machine): whole, or\n"
-  "    with menu cropped to what the OSD shows. With onto the picture is\n"
-  "    flattened onto that colour (RGB); else it keeps its alpha (RGBA).",
+  "GRAB name [menu] [onto RRGGBB]\n"
+  "    Writes the frame as PNG to the new file name in the directory given\n"
+  "    with -d at VDR's start (a name, no path; never a file that is there\n"
+  "    already): whole, or with menu cropped to what the OSD shows. With\n"
+  "    onto the picture is flattened onto that colour (RGB); else it keeps\n"
+  "    its alpha (RGBA).",
   "STAT\n"
   "    Says how often the frame has changed and how many milliseconds ago\n"
   "    it last did.",
@@ -357,7 +396,7 @@ static cString Command(const char *Command, const char *Option, int &ReplyCode)
     }
     if (words.empty()) {
       ReplyCode = 501;
-      return "GRAB wants a file";
+      return "GRAB wants a file name";
     }
     std::vector<tColor> f = Frame.Pixels();
     int w = Frame.Width(), h = Frame.Height();
@@ -381,9 +420,10 @@ static cString Command(const char *Command, const char *Option, int &ReplyCode)
         return "the OSD shows nothing";
       }
     }
-    std::string error = WritePng(words[0].c_str(), &f[size_t(y1) * w + x1], x2 - x1 + 1, y2 - y1 + 1, w, onto);
+    int code = 0;
+    std::string error = WritePng(words[0], &f[size_t(y1) * w + x1], x2 - x1 + 1, y2 - y1 + 1, w, onto, code);
     if (!error.empty()) {
-      ReplyCode = 550;
+      ReplyCode = code;
       return error.c_str();
     }
     return cString::sprintf("%dx%d at %d,%d written to %s", x2 - x1 + 1, y2 - y1 + 1, x1, y1, words[0].c_str());
@@ -499,16 +539,30 @@ public:
 #ifdef NULLDEV_PICTURES
   virtual const char *CommandLineHelp(void)
   {
-    return "  -s WxH,   --size=WxH     the OSD's frame, in pixels (720x576)\n";
+    return "  -s WxH,   --size=WxH     the OSD's frame, in pixels (720x576)\n"
+           "  -d DIR,   --dir=DIR      the directory GRAB writes its files to (none: GRAB writes nothing)\n";
   }
   virtual bool ProcessArgs(int argc, char *argv[])
   {
-    static const struct option options[] = { { "size", required_argument, NULL, 's' }, { NULL, 0, NULL, 0 } };
+    static const struct option options[] = {
+      { "size", required_argument, NULL, 's' },
+      { "dir", required_argument, NULL, 'd' },
+      { NULL, 0, NULL, 0 },
+    };
     int w = 720, h = 576;
-    for (int c; (c = getopt_long(argc, argv, "s:", options, NULL)) != -1;) {
+    for (int c; (c = getopt_long(argc, argv, "s:d:", options, NULL)) != -1;) {
       char x;
-      if (c != 's' || sscanf(optarg, "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 || w > 4096 ||
-          h > 4096) {
+      if (c == 'd') {
+        if (GrabDir >= 0)
+          close(GrabDir);
+        GrabDir = open(optarg, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (GrabDir < 0) {
+          fprintf(stderr, "nulldev: -d %s: %s\n", optarg, strerror(errno));
+          return false;
+        }
+      }
+      else if (c != 's' || sscanf(optarg, "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 || w > 4096 ||
+               h > 4096) {
         fprintf(stderr, "nulldev: -s wants WIDTHxHEIGHT, each 64 to 4096\n");
         return false;
       }

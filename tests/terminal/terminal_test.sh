@@ -21,6 +21,10 @@
 #               the stand-ins; without /usr/bin/vdr one line and a failure
 #               (for the scripts/run of a tree whose build/ and build-vdr/
 #               are built, as scripts/vdr-test leaves them)
+#       vdrkill scripts/run --vdr killed with SIGKILL just after VDR has
+#               started, on the plugin's setup page and during a session:
+#               each time no process, no directory and no mount of that
+#               VDR's run is left (for the same tree as vdr)
 # Exit status 77: the case cannot run here (skipped).
 set -eu
 vdrhost=$1 plugindir=$2 case=$3 simlib=${4:-} pixmemctl=${5:-}
@@ -295,9 +299,60 @@ case $case in
     restored 'view exited: 0'
     grep -qx 'vurazivaru.mode = 1' "$tmp/config/setup.conf" || fail "the mode was not kept in --config's setup.conf"
     # VDR's private directory is gone with it.
-    dir=$(screen | sed -n 's/^vdrview: starting VDR in //p')
+    dir=$(screen | sed -n "s/^vdrview: VDR's directory for this run: \([^ ]*\) (removed when the view ends)\$/\1/p")
     [ -n "$dir" ] || fail "the view did not name VDR's directory"
     [ ! -e "$dir" ] || fail "VDR's directory $dir is left"
+    ;;
+  vdrkill)
+    [ -x /usr/bin/vdr ] || { echo "terminal_test.sh: no Debian VDR (/usr/bin/vdr)" >&2; exit 77; }
+    why=$("$(dirname "$0")/../sandbox" --check 2>&1) || { echo "terminal_test.sh: $why" >&2; exit 77; }
+    view="$vdrhost --vdr --config=$tmp/config"
+    printf 'vurazivaru.mode = 1\n' >"$tmp/config/setup.conf"
+    for moment in start setup session; do
+      tries=2400
+      start
+      tries=200
+      pane=$(tmux display -p -t vz '#{pane_pid}')
+      viewpid=$(pgrep -P "$pane") || fail "no view under the pane's shell"
+      # The run's directory, from the command line of the view's tether.
+      tether=$(pgrep -P "$viewpid" -x tether) || fail "no tether under the view"
+      dir=$(tr '\0' '\n' <"/proc/$tether/cmdline" | sed -n 3p)
+      case $dir in /tmp/vz-vdr-*) ;; *) fail "not a directory of a run: $dir" ;; esac
+      case $moment in
+        setup)
+          keys m
+          wait_for '^ VDR' '^    6 Setup'
+          keys 6
+          wait_for '^ Setup - VDR 2\.' '^    9 Plugins'
+          keys 9
+          wait_for '^ Setup - Plugins' ' vurazivaru \('
+          n=$(screen | sed -n 's/^ [ >]  *\([0-9]\) vurazivaru (.*/\1/p')
+          keys "$n"
+          wait_for "^ Setup - Plugin 'vurazivaru'" ;;
+        session)
+          keys m
+          wait_for '^    5 KDE-Desktop'
+          keys 5
+          wait_for '^called: deskrun 1080 kde' 'a session runs' ;;
+      esac
+      pgrep -f -- "$dir/config" >/dev/null || fail "$moment: no VDR of $dir runs"
+      kill -KILL "$viewpid"
+      viewpid=
+      # Nothing of the run is left: no process names its directory, no
+      # namespace holds a mount of it, the directory is gone.
+      i=0
+      while [ $i -lt 200 ]; do
+        procs=$(pgrep -f -- "$dir" | tr '\n' ' ') || true
+        mounts=$(grep -lF -- "$dir" /proc/[0-9]*/mountinfo 2>/dev/null | tr '\n' ' ') || true
+        [ -z "$procs" ] && [ -z "$mounts" ] && [ ! -e "$dir" ] && break
+        sleep 0.05
+        i=$((i + 1))
+      done
+      [ -z "$procs" ] || fail "$moment: processes of $dir left after SIGKILL of the view: $procs"
+      [ -z "$mounts" ] || fail "$moment: mounts of $dir left after SIGKILL of the view, in $mounts"
+      [ ! -e "$dir" ] || fail "$moment: $dir left after SIGKILL of the view"
+      tmux kill-server 2>/dev/null || true
+    done
     ;;
   *)
     echo "terminal_test.sh: unknown case $case" >&2

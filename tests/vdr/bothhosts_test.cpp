@@ -164,6 +164,8 @@ protected:
       GTEST_SKIP() << VDR14_SKIP_MESSAGE;
     if ((GetParam() == hBoxArmhf || GetParam() == hBoxMipsel) && !getenv("VZ_BOX_BUILD"))
       GTEST_SKIP() << BOX_SKIP_MESSAGE;
+    if (Real() && !RealVdrUnavailable().empty())
+      GTEST_SKIP() << RealVdrUnavailable();
   }
 
   // Writes setup.conf for the host.
@@ -822,6 +824,8 @@ protected:
     cHostTest::SetUp();
     if (GetParam() == vkVdr14 && !HaveVdr14())
       GTEST_SKIP() << VDR14_SKIP_MESSAGE;
+    if (!RealVdrUnavailable().empty())
+      GTEST_SKIP() << RealVdrUnavailable();
   }
 };
 

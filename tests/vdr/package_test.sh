@@ -9,6 +9,9 @@
 # and enables the plugin.
 #
 #   package_test.sh TOP VDR_BUILD
+#
+# Exit status 77: not root, so the package is built and checked but not
+# installed (skipped).
 set -eu
 top=$1 vdrbuild=$2
 if [ "${PACKAGE_TEST_INSIDE:-}" = 1 ]; then
@@ -95,7 +98,7 @@ grep -E '^[EW]:' "$tmp/lintian.log" || true
 mkdir "$tmp/ns"
 # dpkg -i needs root: in a user namespace dpkg cannot take its database's lock.
 if [ "$(id -u)" != 0 ]; then
-  echo "skipped: package_test.sh, dpkg -i and VDR loading the installed plugin: needs root (dpkg's database)"
-  exit 0
+  echo "package_test.sh: built and checked; dpkg -i and VDR loading the installed plugin need root (dpkg's database): skipped"
+  exit 77
 fi
 PACKAGE_TEST_INSIDE=1 unshare -m --propagation private "$0" "$top" "$vdrbuild" "$deb" "$tmp/ns"

@@ -24,7 +24,9 @@
 #include <filesystem>
 #include <png.h>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -235,12 +237,14 @@ public:
     EXPECT_NE(key, "") << prefix << ": no item " << Text;
     return !key.empty() && Keys(key, Title);
   }
-  // Grabs the menu into PREFIX-Name.png.
+  // Grabs the menu into PREFIX-Name.png: the device writes it into its
+  // own directory, from where it goes to the pictures' one.
   void Grab(const std::string &Name)
   {
     std::string file = prefix + "-" + Name + ".png";
-    std::string r = Plug("GRAB " + dir + "/" + file + " menu onto 000000");
+    std::string r = Plug("GRAB " + file + " menu onto 000000");
     EXPECT_EQ(r.substr(0, 4), "900 ") << file << ": " << r;
+    WriteFile(dir + "/" + file, ReadFile(vdr.GrabDir() + "/" + file));
     pictures.push_back(file);
   }
 };
@@ -345,8 +349,8 @@ class cPictures : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    if (!SandboxUnavailable().empty())
-      GTEST_SKIP() << SandboxUnavailable();
+    if (!RealVdrUnavailable().empty())
+      GTEST_SKIP() << RealVdrUnavailable();
   }
 };
 
@@ -453,6 +457,9 @@ TEST_F(cPictures, PlantedFaultsDiffer)
 
 // The output device's commands refuse what they cannot do, each with its
 // reply code and one line, and grab the whole frame or the menu alone.
+// GRAB writes new files in the device's own directory and nowhere else:
+// another path, a way up, a link placed there or a file that is there
+// already leaves the file it would reach as it was.
 TEST_F(cPictures, DeviceCommands)
 {
   cRealVdr vdr;
@@ -461,34 +468,49 @@ TEST_F(cPictures, DeviceCommands)
   // not turn while the test runs: only the keys change the frame.
   vdr.fixedClock = true;
   WriteFile(vdr.configDir + "/setup.conf", "OSDSkin = classic\n");
+  // The file a client must not reach: root's alone where the test runs as root.
+  cTempDir outside("vz-victim");
+  std::string victim = outside.File("victim");
+  WriteFile(victim, "secret\n");
+  ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
+  std::string g = vdr.GrabDir();
+  ASSERT_EQ(symlink(victim.c_str(), (g + "/link.png").c_str()), 0);
+  WriteFile(g + "/there.png", "there\n");
   ASSERT_TRUE(vdr.Start());
   cWalk walk(vdr, vdr.Dir(), "");
-  std::string d = vdr.Dir();
   const struct {
     std::string command;
     std::string reply; // its beginning
   } cases[] = {
     { "WAIT", "900 the frame is settled" },
-    { "GRAB " + d + "/whole.png onto 000000", "900 1920x1080 at 0,0 written to " + d + "/whole.png" },
-    { "GRAB", "501 GRAB wants a file" },
-    { "GRAB " + d + "/x.png sideways", "501 unknown word: sideways" },
-    { "GRAB " + d + "/x.png onto 12345", "501 not a colour RRGGBB: 12345" },
-    { "GRAB " + d + "/no/such/dir.png", "550 " + d + "/no/such/dir.png: No such file or directory" },
+    { "GRAB whole.png onto 000000", "900 1920x1080 at 0,0 written to whole.png" },
+    { "GRAB", "501 GRAB wants a file name" },
+    { "GRAB x.png sideways", "501 unknown word: sideways" },
+    { "GRAB x.png onto 12345", "501 not a colour RRGGBB: 12345" },
+    { "GRAB " + victim, "501 not a file name in the grab directory: " + victim + " (no path, no ..)" },
+    { "GRAB " + g + "/x.png", "501 not a file name in the grab directory: " + g + "/x.png" },
+    { "GRAB ../config/setup.conf", "501 not a file name in the grab directory: ../config/setup.conf" },
+    { "GRAB ..", "501 not a file name in the grab directory: .. (no path, no ..)" },
+    { "GRAB link.png", "550 link.png: File exists" },
+    { "GRAB there.png", "550 there.png: File exists" },
     { "KEYS", "501 KEYS wants keys" },
     { "KEYS Menu Sideways", "504 unknown key: Sideways" },
     { "KEYS Menu", "900 the frame changed and settled" },
     // A key bound to nothing changes nothing: the wait ends at its bound.
     { "KEYS User9", "550 the frame did not change and settle within 5000 ms" },
-    { "GRAB " + d + "/menu.png menu onto 000000", "900 " },
+    { "GRAB menu.png menu onto 000000", "900 " },
   };
   for (const auto &c : cases)
     EXPECT_EQ(walk.Plug(c.command).substr(0, c.reply.size()), c.reply) << c.command;
+  EXPECT_TRUE(ReadFile(victim) == "secret\n") << victim << " was written";
+  EXPECT_EQ(ReadFile(g + "/there.png"), "there\n");
+  EXPECT_NE(ReadFile(vdr.configDir + "/setup.conf").substr(0, 4), "\x89PNG");
   tImage whole, menu;
   std::string error;
-  ASSERT_TRUE(ReadPng(d + "/whole.png", whole, error)) << error;
+  ASSERT_TRUE(ReadPng(g + "/whole.png", whole, error)) << error;
   EXPECT_EQ(whole.width, 1920);
   EXPECT_EQ(whole.height, 1080);
-  ASSERT_TRUE(ReadPng(d + "/menu.png", menu, error)) << error;
+  ASSERT_TRUE(ReadPng(g + "/menu.png", menu, error)) << error;
   EXPECT_LT(menu.width, 1920);
   EXPECT_LT(menu.height, 1080);
   EXPECT_LT(std::count(menu.rgb.begin(), menu.rgb.end(), 0), long(menu.rgb.size()));

@@ -10,19 +10,44 @@
 #include <cstring>
 #include <fcntl.h>
 #include <glob.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
-#include "tests/e2e/harness.h"
+#include "tests/e2e/sandboxed.h"
+#include "testsupport/files.h"
 
 namespace {
+
+std::string NetworkWhy = "not in a network of its own (EnterPrivateNetwork was not called)";
+int MachineNet = -1;
+
+void ReportToStderr(const std::string &Line)
+{
+  fprintf(stderr, "%s\n", Line.c_str());
+}
+
+tRealVdrReport Reporter = ReportToStderr;
+
+// Says what went wrong; false, for the caller to return.
+bool Fail(const std::string &Line)
+{
+  Reporter(Line);
+  return false;
+}
+
+// Writes Text to File; false, said, when it cannot.
+bool Write(const std::string &File, const std::string &Text)
+{
+  return WriteWholeFile(File, Text) || Fail("cannot write " + File + ": " + strerror(errno));
+}
 
 // The build of the plugin against the real VDR: lib/, testlib/, locale/.
 std::string VdrBuild()
@@ -94,14 +119,57 @@ int FreePort()
   return port;
 }
 
-// Links Name to Target, in place of the link of an earlier start.
-void Link(const std::string &Target, const std::string &Name)
+} // namespace
+
+std::string EnterPrivateNetwork()
 {
-  unlink(Name.c_str());
-  EXPECT_EQ(symlink(Target.c_str(), Name.c_str()), 0) << Name << ": " << strerror(errno);
+  int machine = open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
+  bool entered = geteuid() == 0 ? unshare(CLONE_NEWNET) == 0 : EnterUserNamespace(CLONE_NEWNET);
+  if (!entered) {
+    NetworkWhy = std::string("cannot make a network namespace of its own (") + strerror(errno) +
+                 "): run as root, or where the kernel allows user namespaces";
+    if (machine >= 0)
+      close(machine);
+    return NetworkWhy;
+  }
+  // A new namespace's loopback is down.
+  int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  ifreq lo = {};
+  snprintf(lo.ifr_name, sizeof(lo.ifr_name), "lo");
+  bool up = s >= 0 && ioctl(s, SIOCGIFFLAGS, &lo) == 0 && ((lo.ifr_flags |= IFF_UP), ioctl(s, SIOCSIFFLAGS, &lo) == 0);
+  std::string error = strerror(errno);
+  if (s >= 0)
+    close(s);
+  if (!up) {
+    NetworkWhy = "cannot bring up the loopback of its own network namespace: " + error;
+    if (machine >= 0)
+      close(machine);
+    return NetworkWhy;
+  }
+  MachineNet = machine;
+  NetworkWhy.clear();
+  return NetworkWhy;
 }
 
-} // namespace
+const std::string &PrivateNetworkUnavailable()
+{
+  return NetworkWhy;
+}
+
+std::string RealVdrUnavailable()
+{
+  return !SandboxUnavailable().empty() ? SandboxUnavailable() : PrivateNetworkUnavailable();
+}
+
+int MachineNetwork()
+{
+  return MachineNet;
+}
+
+void SetRealVdrReport(tRealVdrReport Report)
+{
+  Reporter = Report ? Report : ReportToStderr;
+}
 
 void PollPause()
 {
@@ -132,18 +200,19 @@ cRealVdr::cRealVdr(eVdrKind Kind) : kind(Kind)
 {
   char tmpl[] = "/tmp/vz-vdr-XXXXXX";
   if (!mkdtemp(tmpl)) {
-    ADD_FAILURE() << "mkdtemp: " << strerror(errno);
+    Fail(std::string("mkdtemp: ") + strerror(errno));
     return;
   }
   dir = tmpl;
   configDir = dir + "/config";
   for (const char *d :
-       { "/config", "/video", "/cache", "/plugins", "/locale", "/locale/de_DE", "/locale/de_DE/LC_MESSAGES" })
+       { "/config", "/video", "/cache", "/plugins", "/grab", "/locale", "/locale/de_DE", "/locale/de_DE/LC_MESSAGES" })
     mkdir((dir + d).c_str(), 0755);
-  // Only this machine may talk to it, and it looks for no peers.
-  WriteFile(configDir + "/svdrphosts.conf", "127.0.0.1\n");
-  WriteFile(configDir + "/channels.conf", "");
-  WriteFile(configDir + "/sources.conf", "");
+  // Only its own loopback may talk to it (only the starter is on it), and
+  // it looks for no peers.
+  Write(configDir + "/svdrphosts.conf", "127.0.0.1\n");
+  Write(configDir + "/channels.conf", "");
+  Write(configDir + "/sources.conf", "");
   // The system log: the sandbox links its /dev/log to this socket.
   sockaddr_un a = {};
   a.sun_family = AF_UNIX;
@@ -151,7 +220,7 @@ cRealVdr::cRealVdr(eVdrKind Kind) : kind(Kind)
   snprintf(a.sun_path, sizeof(a.sun_path), "%s", path.c_str());
   logSock = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (logSock < 0 || bind(logSock, reinterpret_cast<sockaddr *>(&a), sizeof(a)) != 0) {
-    ADD_FAILURE() << "the system log socket " << path << ": " << strerror(errno);
+    Fail("the system log socket " + path + ": " + strerror(errno));
     return;
   }
   logReader = std::thread([this] {
@@ -207,60 +276,76 @@ std::string cRealVdr::PreloadLibrary() const
   return BoxBuild() + "/" + BoxArchOf(kind).name + "/sim/lib/libpixmemsim.so";
 }
 
+bool cRealVdr::Link(const std::string &Target, const std::string &Name)
+{
+  unlink(Name.c_str()); // the link of an earlier start
+  return symlink(Target.c_str(), Name.c_str()) == 0 || Fail(Name + ": " + strerror(errno));
+}
+
 bool cRealVdr::Start(const std::string &Sysconfig)
 {
+  if (dir.empty() || logSock < 0)
+    return Fail("VDR is not started: its directory could not be made (see above)");
+  if (!PrivateNetworkUnavailable().empty())
+    return Fail("VDR is not started where others could reach it: " + PrivateNetworkUnavailable());
   bool v14 = Vdr14();
   std::string build = Box() ? BoxBuild() : v14 ? Vdr14Build() : VdrBuild();
   if (build.empty()) {
-    ADD_FAILURE() << (Box() ? "VZ_BOX_BUILD names no build of VDR 1.4.7 and the plugin for a box"
-                      : v14 ? "VZ_VDR14_BUILD names no build of VDR 1.4.7 and the plugin for it"
-                            : "VZ_VDR_BUILD names no build of the plugin for the real VDR");
-    return false;
+    return Fail(Box() ? "VZ_BOX_BUILD names no build of VDR 1.4.7 and the plugin for a box"
+                : v14 ? "VZ_VDR14_BUILD names no build of VDR 1.4.7 and the plugin for it"
+                      : "VZ_VDR_BUILD names no build of the plugin for the real VDR");
   }
   if (Box())
     build += std::string("/") + BoxArchOf(kind).name;
   std::string preload = simDir.empty() ? "" : PreloadLibrary();
-  if (!preload.empty() && access(preload.c_str(), R_OK) != 0) {
-    ADD_FAILURE() << "no driver simulator to preload: " << preload << ": " << strerror(errno);
-    return false;
-  }
+  if (!preload.empty() && access(preload.c_str(), R_OK) != 0)
+    return Fail("no driver simulator to preload: " + preload + ": " + strerror(errno));
   std::string tree = build + "/vdr-1.4.7";
   std::string api = v14 ? ApiVersionOf(tree) : VZ_VDR_APIVERSION;
-  if (api.empty()) {
-    ADD_FAILURE() << "no APIVERSION in " << tree << "/config.h";
-    return false;
-  }
+  if (api.empty())
+    return Fail("no APIVERSION in " + tree + "/config.h");
   std::string osdLister = OsdPlugin();
-  Link(build +
-         (Box() ? "/stripped"
-          : v14 ? "/plugin/lib"
-                : "/lib") +
-         "/libvdr-vurazivaru.so." + api,
-       dir + "/plugins/libvdr-vurazivaru.so." + api);
-  Link(build + "/testlib/libvdr-nulldev.so." + api, dir + "/plugins/libvdr-nulldev.so." + api);
+  bool linked = Link(build +
+                       (Box() ? "/stripped"
+                        : v14 ? "/plugin/lib"
+                              : "/lib") +
+                       "/libvdr-vurazivaru.so." + api,
+                     dir + "/plugins/libvdr-vurazivaru.so." + api);
+  linked = Link(build + "/testlib/libvdr-nulldev.so." + api, dir + "/plugins/libvdr-nulldev.so." + api) && linked;
   if (v14)
-    Link(build + "/testlib/libvdr-osdlister.so." + api, dir + "/plugins/libvdr-osdlister.so." + api);
+    linked = Link(build + "/testlib/libvdr-osdlister.so." + api, dir + "/plugins/libvdr-osdlister.so." + api) && linked;
   else {
-    Link(std::string(VZ_VDR_LIBDIR) + "/libvdr-svdrposd.so." + api, dir + "/plugins/libvdr-svdrposd.so." + api);
+    linked =
+      Link(std::string(VZ_VDR_LIBDIR) + "/libvdr-svdrposd.so." + api, dir + "/plugins/libvdr-svdrposd.so." + api) &&
+      linked;
     // VDR offers the languages that have its own catalogue in the locale directory.
-    Link(std::string(VZ_VDR_LOCDIR) + "/de_DE/LC_MESSAGES/vdr.mo", dir + "/locale/de_DE/LC_MESSAGES/vdr.mo");
-    Link(build + "/locale/de_DE/LC_MESSAGES/vdr-vurazivaru.mo", dir + "/locale/de_DE/LC_MESSAGES/vdr-vurazivaru.mo");
+    linked = Link(std::string(VZ_VDR_LOCDIR) + "/de_DE/LC_MESSAGES/vdr.mo", dir + "/locale/de_DE/LC_MESSAGES/vdr.mo") &&
+             linked;
+    linked = Link(build + "/locale/de_DE/LC_MESSAGES/vdr-vurazivaru.mo",
+                  dir + "/locale/de_DE/LC_MESSAGES/vdr-vurazivaru.mo") &&
+             linked;
     // The test's setup.conf, with peering off so that VDR sends nothing out
     // (1.4.7 has no peering).
     std::string setup = ReadFile(configDir + "/setup.conf");
-    WriteFile(configDir + "/setup.conf", "SVDRPPeering = 0\n" + setup);
+    linked = Write(configDir + "/setup.conf", "SVDRPPeering = 0\n" + setup) && linked;
   }
   std::string sysconfigFile = "-";
   if (!Sysconfig.empty()) {
     sysconfigFile = dir + "/sysconfig";
-    WriteFile(sysconfigFile, Sysconfig);
+    linked = Write(sysconfigFile, Sysconfig) && linked;
   }
+  if (!linked)
+    return false;
   port = FreePort();
   std::vector<std::string> argv = {
     VZ_SANDBOX,
     VZ_STANDIN,
     dir + "/sandbox",
     sysconfigFile,
+    // Whatever ends this process ends VDR, and the directory goes.
+    VZ_TETHER,
+    std::to_string(getpid()),
+    dir,
     "/usr/bin/env",
     "-u",
     "LC_ALL",
@@ -305,10 +390,8 @@ bool cRealVdr::Start(const std::string &Sysconfig)
     if (glob("/usr/lib/*/faketime/libfaketime.so.1", 0, nullptr, &found) == 0)
       lib = found.gl_pathv[0];
     globfree(&found);
-    if (lib.empty()) {
-      ADD_FAILURE() << "no /usr/lib/*/faketime/libfaketime.so.1: install faketime";
-      return false;
-    }
+    if (lib.empty())
+      return Fail("no /usr/lib/*/faketime/libfaketime.so.1: install faketime");
     for (const std::string &a :
          { std::string("/usr/bin/env"), std::string("TZ=UTC"), std::string("FAKETIME=@2027-01-04 20:15:00"),
            std::string("FAKETIME_DONT_FAKE_MONOTONIC=1"), "LD_PRELOAD=" + lib })
@@ -322,21 +405,21 @@ bool cRealVdr::Start(const std::string &Sysconfig)
     argv.push_back("--cachedir=" + dir + "/cache");
     argv.push_back("--localedir=" + dir + "/locale");
   }
-  for (const std::string &a : { std::string("-L"), dir + "/plugins", std::string("--no-kbd"), std::string("-E-"),
-                                std::string("-p"), std::to_string(port), std::string("-l"), std::string("2"),
-                                std::string("-P"), osdSize.empty() ? std::string("nulldev") : "nulldev -s " + osdSize,
-                                std::string("-P"), osdLister, std::string("-P"), std::string("vurazivaru") })
+  for (const std::string &a :
+       { std::string("-L"), dir + "/plugins", std::string("--no-kbd"), std::string("-E-"), std::string("-p"),
+         std::to_string(port), std::string("-l"), std::string("2"), std::string("-P"),
+         "nulldev -d " + GrabDir() + (osdSize.empty() ? "" : " -s " + osdSize), std::string("-P"), osdLister,
+         std::string("-P"), std::string("vurazivaru") })
     argv.push_back(a);
   size_t portArg = std::find(argv.begin(), argv.end(), std::to_string(port)) - argv.begin();
   for (int attempt = 1;; attempt++) {
     pid = Spawn(argv, "/dev/null", dir + "/stdout", dir + "/stderr", { { "SANDBOX_DEVLOG", dir + "/syslog" } });
-    // The sandbox execs VDR in this process: the pid is VDR's.
+    // The sandbox execs tether in this process, which passes the signals on to VDR.
     bool taken = false;
     for (int t = 0; t < 20000 && !taken; t += 50) {
       if (waitpid(pid, &status, WNOHANG) == pid) {
         pid = -1;
-        ADD_FAILURE() << "VDR ended at start, status " << status << ":\n" << Err() << Log();
-        return false;
+        return Fail("VDR ended at start, status " + std::to_string(status) + ":\n" + Err() + Log());
       }
       if (Connect())
         return true;
@@ -347,10 +430,8 @@ bool cRealVdr::Start(const std::string &Sysconfig)
       if (!taken)
         PollPause();
     }
-    if (!taken || attempt == 3) {
-      ADD_FAILURE() << "VDR did not answer SVDRP on port " << port << ":\n" << Err() << Log();
-      return false;
-    }
+    if (!taken || attempt == 3)
+      return Fail("VDR did not answer SVDRP on port " + std::to_string(port) + ":\n" + Err() + Log());
     // Everything the ended VDR logged is in the socket by now: taken in
     // and dropped, so that its lines are not taken for the next one's.
     Stop();
@@ -480,7 +561,7 @@ int cRealVdr::Stop()
     }
     PollPause();
   }
-  ADD_FAILURE() << "VDR did not end on SIGTERM; killed";
+  Fail("VDR did not end on SIGTERM; killed");
   kill(pid, SIGKILL);
   waitpid(pid, &status, 0);
   pid = -1;
@@ -495,9 +576,21 @@ void cRealVdr::Kill()
   }
   if (pid <= 0)
     return;
+  // tether's first process, whose end takes VDR's namespaces (its mounts
+  // among them) a moment after tether's.
+  std::string children = ReadFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  pid_t first = pid_t(atol(children.c_str()));
   kill(pid, SIGKILL);
   waitpid(pid, &status, 0);
   pid = -1;
+  // Waited for, so that a start after this one finds them gone.
+  for (int t = 0; first > 0 && t < 5000; t += 10) {
+    std::string stat = ReadFile("/proc/" + std::to_string(first) + "/stat");
+    size_t paren = stat.rfind(')');
+    if (paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] == 'Z')
+      break;
+    usleep(10000);
+  }
 }
 
 std::string cRealVdr::Out() const

@@ -4,9 +4,14 @@
 // scripts/vdr14-build, or that VDR built for a box's processor (armhf,
 // mipsel) by scripts/box-test and run under qemu user emulation. Each run
 // has its own config, video, plugin (and for 2.6 cache and locale)
-// directories, SVDRP on a free loopback port, and its system log caught in
-// a socket of its own. Keys go in with HITK, the OSD
-// comes back with svdrposd (2.6) or the test plugin osdlister (1.4.7).
+// directories, SVDRP on a free port of the starter's own loopback (a
+// network namespace that only the starter and what it starts are in), and
+// its system log caught in a socket of its own. VDR and all it starts run
+// tethered to the starter (tests/tether.cpp): they end when it ends, however
+// it ends, and the run's directory goes with them. Keys go in with HITK, the
+// OSD comes back with svdrposd (2.6) or the test plugin osdlister (1.4.7).
+// Nothing here needs the test framework: the view on a real VDR uses it as
+// the tests do.
 #ifndef VURAZIVARU_TESTS_VDR_REALVDR_H
 #define VURAZIVARU_TESTS_VDR_REALVDR_H
 
@@ -16,6 +21,27 @@
 #include <sys/types.h>
 #include <thread>
 #include <vector>
+
+// Enters a network namespace of its own, with a loopback of its own that is
+// up, for the whole process: from then on only this process and what it
+// starts reach the VDRs it starts. For the start of main, before any thread
+// (as an ordinary user it enters a user namespace as well, in which it is
+// root). Why it could not, in one line; "" when it did.
+std::string EnterPrivateNetwork();
+// Why this process is not in a network of its own, in one line ("" when it
+// is, after EnterPrivateNetwork): Start does not run VDR then.
+const std::string &PrivateNetworkUnavailable();
+// Why no real VDR can run here, in one line: the sandbox or the network of
+// its own cannot be made; "" when it can.
+std::string RealVdrUnavailable();
+// The machine's network namespace, kept open by EnterPrivateNetwork for a
+// look from outside (setns); -1 when there is none.
+int MachineNetwork();
+
+// Where the runs say what went wrong, one line each: standard error, unless
+// set otherwise (the tests make each line a test failure).
+typedef void (*tRealVdrReport)(const std::string &Line);
+void SetRealVdrReport(tRealVdrReport Report);
 
 // The OSD as svdrposd reports it.
 struct cVdrOsd {
@@ -64,6 +90,9 @@ private:
   // Reads one reply line (without CR LF); false on timeout or close.
   bool ReadLine(std::string &Line);
   bool Connect();
+  // Links Name to Target, in place of the link of an earlier start; false,
+  // said, when it cannot.
+  bool Link(const std::string &Target, const std::string &Name);
 public:
   std::string configDir; // holds setup.conf
   std::string simDir;    // the driver simulator's state, "" when not used
@@ -76,14 +105,19 @@ public:
   bool fixedClock = false;
   bool videoTmpfs = false;
   std::string fontConfig;
-  // Makes the run's directory with an empty setup and the log socket; Start
-  // runs VDR.
+  // Makes the run's directory with an empty setup, the output device's
+  // directory and the log socket; Start runs VDR.
   explicit cRealVdr(eVdrKind Kind = vkDebian);
   // Stops VDR if it still runs, removes the directory.
   ~cRealVdr();
   const std::string &Dir() const { return dir; }
+  // The only directory the output device writes its pictures to: its GRAB
+  // takes a file name in it.
+  std::string GrabDir() const { return dir + "/grab"; }
+  // The SVDRP port on the starter's loopback, 0 before Start.
+  int Port() const { return port; }
   // Starts VDR in the sandbox with Sysconfig as /etc/default/sysconfig
-  // ("" for none); false when it does not answer SVDRP in time.
+  // ("" for none); false, said, when it does not answer SVDRP in time.
   bool Start(const std::string &Sysconfig = "");
   // Sends Command over SVDRP, returns the reply's lines.
   std::vector<std::string> Command(const std::string &Command);
@@ -96,7 +130,8 @@ public:
   cVdrOsd WaitOsd(F Done, int TimeoutMs = 10000);
   // Polls until File holds Text, or the time is up; the file's text.
   std::string WaitFile(const std::string &File, const std::string &Text, int TimeoutMs = 10000);
-  // Stops VDR with SIGTERM and waits (SIGKILL if it does not end); its exit status.
+  // Stops VDR with SIGTERM and waits (SIGKILL, said, if it does not end);
+  // its exit status (128 and the signal's number when a signal ended it).
   int Stop();
   // Ends VDR with SIGKILL, as a crash or its watchdog ends it: nothing of
   // VDR's or its plugins' own clean-up runs.

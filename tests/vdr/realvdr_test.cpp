@@ -1,8 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The runs of the real VDR refuse what would make a case pass or fail for
 // the wrong reason.
+#include <arpa/inet.h>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <netinet/in.h>
+#include <sched.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -36,6 +44,70 @@ TEST(cRealVdrStart, RefusesAMissingPreloadLibrary)
     setenv("VZ_BOX_BUILD", saved.c_str(), 1);
   else
     unsetenv("VZ_BOX_BUILD");
+}
+
+// How a connection to a port of the loopback went, from a child process
+// that first enters the machine's network (when Outside) and becomes the
+// user Uid.
+enum eReach {
+  erConnected,
+  erRefused, // nothing listens there
+  erFailed,  // another error
+  erNoEntry, // the machine's network could not be entered
+  erNoUser,  // the user could not be taken
+};
+
+eReach Reach(int Port, bool Outside, uid_t Uid)
+{
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (Outside && setns(MachineNetwork(), CLONE_NEWNET) != 0)
+      _exit(erNoEntry);
+    if (Uid != geteuid() && (setgid(Uid) != 0 || setuid(Uid) != 0))
+      _exit(erNoUser);
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(Port);
+    if (connect(s, reinterpret_cast<sockaddr *>(&a), sizeof(a)) == 0)
+      _exit(erConnected);
+    _exit(errno == ECONNREFUSED ? erRefused : erFailed);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? eReach(WEXITSTATUS(status)) : erFailed;
+}
+
+// The VDR a test starts answers that test's program alone: on the
+// machine's own loopback its port is closed to root and to nobody (the
+// attack of a local user who sends it commands), while in the program's
+// network of its own the same port answers.
+TEST(cRealVdrNetwork, OnlyTheStarterReachesIt)
+{
+  if (!RealVdrUnavailable().empty())
+    GTEST_SKIP() << RealVdrUnavailable();
+  cRealVdr vdr;
+  ASSERT_TRUE(vdr.Start());
+  const struct {
+    const char *who;
+    bool outside;
+    uid_t uid;
+    eReach reach;
+  } cases[] = {
+    { "this program's own child", false, geteuid(), erConnected },
+    { "root on the machine's loopback", true, 0, erRefused },
+    { "nobody on the machine's loopback", true, 65534, erRefused },
+  };
+  for (const auto &c : cases) {
+    eReach r = Reach(vdr.Port(), c.outside, c.uid);
+    if (r == erNoEntry || r == erNoUser)
+      GTEST_SKIP() << c.who << ": the machine's network can be looked at from here as root only";
+    EXPECT_EQ(r, c.reach) << c.who << " (0 connected, 1 refused, 2 another error)";
+  }
+  // The VDR still answers its starter.
+  EXPECT_TRUE(vdr.Key("Menu"));
+  EXPECT_EQ(vdr.Stop(), 0);
 }
 
 } // namespace

@@ -26,8 +26,9 @@
 #include "host/latin1.h"
 #include "host/osdbuttons.h"
 #include "host/terminal.h"
-#include "tests/e2e/harness.h"
+#include "tests/e2e/sandboxed.h"
 #include "tests/vdr/realvdr.h"
+#include "testsupport/files.h"
 
 namespace {
 
@@ -140,6 +141,9 @@ bool cVdrTerminalOsd::Tick()
 
 int main(int argc, char *argv[])
 {
+  // Before anything else, while the view is one thread: VDR's SVDRP then
+  // answers the view alone.
+  std::string network = EnterPrivateNetwork();
   std::string config;
   for (int i = 1; i < argc; i++) {
     if (strncmp(argv[i], "--config=", 9) == 0)
@@ -153,6 +157,10 @@ int main(int argc, char *argv[])
     fprintf(stderr, "vdrview: VZ_VDR_BUILD names no build of the plugin for the installed VDR\n");
     return 2;
   }
+  if (!network.empty()) {
+    fprintf(stderr, "vdrview: %s\n", network.c_str());
+    return 1;
+  }
   if (!SandboxUnavailable().empty()) {
     fprintf(stderr, "vdrview: %s\n", SandboxUnavailable().c_str());
     return 1;
@@ -162,7 +170,10 @@ int main(int argc, char *argv[])
     cRealVdr vdr;
     if (!config.empty()) {
       mkdir(config.c_str(), 0755);
-      WriteFile(vdr.configDir + "/setup.conf", ReadFile(config + "/setup.conf"));
+      if (!WriteWholeFile(vdr.configDir + "/setup.conf", ReadFile(config + "/setup.conf"))) {
+        fprintf(stderr, "vdrview: cannot write %s/setup.conf\n", vdr.configDir.c_str());
+        return 1;
+      }
     }
     vdr.simDir = vdr.Dir() + "/pixmem";
     std::string init = std::string(VZ_PIXMEMCTL) + " -d '" + vdr.simDir + "' init >/dev/null";
@@ -172,7 +183,7 @@ int main(int argc, char *argv[])
     }
     // The view's pane shows the same simulated HD output that VDR's plugin drives.
     setenv("PIXMEMSIM_DIR", vdr.simDir.c_str(), 1);
-    fprintf(stderr, "vdrview: starting VDR in %s\n", vdr.Dir().c_str());
+    fprintf(stderr, "vdrview: VDR's directory for this run: %s (removed when the view ends)\n", vdr.Dir().c_str());
     if (!vdr.Start()) {
       fprintf(stderr, "vdrview: VDR did not start (see above)\n");
       return 1;
@@ -182,8 +193,8 @@ int main(int argc, char *argv[])
     int vdrStatus = vdr.Stop();
     if (vdrStatus != 0)
       fprintf(stderr, "vdrview: VDR ended with status %d:\n%s", vdrStatus, vdr.Err().c_str());
-    if (!config.empty())
-      WriteFile(config + "/setup.conf", ReadFile(vdr.configDir + "/setup.conf"));
+    if (!config.empty() && !WriteWholeFile(config + "/setup.conf", ReadFile(vdr.configDir + "/setup.conf")))
+      fprintf(stderr, "vdrview: cannot write %s/setup.conf: the settings of this run are lost\n", config.c_str());
   }
   return status;
 }

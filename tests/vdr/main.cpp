@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The main of the tests in the real hosts: the program enters a network of
+// its own before anything else, so that the VDRs its cases start answer it
+// alone, and what a run of VDR says went wrong is a failure of the case.
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/vdr/realvdr.h"
+
+namespace {
+
+void FailTheCase(const std::string &Line)
+{
+  ADD_FAILURE() << Line;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+  // Where it cannot, the cases that start a VDR skip with the reason.
+  EnterPrivateNetwork();
+  SetRealVdrReport(FailTheCase);
+  ::testing::InitGoogleMock(&argc, argv);
+  return RUN_ALL_TESTS();
+}
