@@ -176,13 +176,16 @@ int main(int argc, char *argv[])
     fprintf(stderr, "tether: cannot fork: %s\n", strerror(errno));
     return 125;
   }
+  // From here on the process ends with _exit: its new children would go to
+  // the pid namespace, which has ended with the first process, so it can
+  // start none (as the leak check of a sanitizer build would at exit).
   sigset_t set = Waited();
   for (;;) {
     siginfo_t info;
     int s = sigwaitinfo(&set, &info);
     int status;
     if (s == SIGCHLD && waitpid(first, &status, WNOHANG) == first)
-      return CodeOf(status);
+      _exit(CodeOf(status));
     if (s == SIGTERM || s == SIGINT || s == SIGHUP)
       kill(first, s);
     else if (s == SIGUSR1 && getppid() != caller) {
@@ -190,7 +193,7 @@ int main(int argc, char *argv[])
       kill(first, SIGKILL);
       waitpid(first, &status, 0);
       RemoveRun(dir);
-      return 128 + SIGKILL;
+      _exit(128 + SIGKILL);
     }
   }
 }

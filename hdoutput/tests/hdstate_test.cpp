@@ -371,6 +371,71 @@ TEST_F(HdStateTest, SwitchBackWithNothingSavedDoesNothing)
   });
 }
 
+// What a switch saved and wrote, given back by a process of its own (the
+// host started again): restored through switchBack only where the area
+// still shows what the switch wrote.
+TEST_F(HdStateTest, ASavedSwitchIsRestoredWhereTheAreaStillShowsIt)
+{
+  InChild([] {
+    tHdSwitch none = SavedSwitch();
+    EXPECT_EQ(none.autoformat, -1);
+    EXPECT_EQ(switchToHDifAutoFormat(), 0); // 1920x1080 over 720x576
+    tHdSwitch s = SavedSwitch();
+    EXPECT_EQ(s.autoformat, 1);
+    EXPECT_EQ(s.width, 720);
+    EXPECT_EQ(s.height, 576);
+    EXPECT_EQ(s.wroteWidth, 1920);
+    EXPECT_EQ(s.wroteHeight, 1080);
+  });
+  const tHdSwitch saved = { 1, 720, 576, 1920, 1080 };
+  struct {
+    const char *name;
+    const char *field; // a field changed since the switch, null for none
+    int32_t value;
+    eRestore result;
+  } cases[] = {
+    { "as the switch left it", nullptr, 0, eRestored },
+    { "auto-format on again", "autoformat", 1, eRestoreChanged },
+    { "another width", "c_w", 1280, eRestoreChanged },
+    { "another height", "c_h", 720, eRestoreChanged },
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.SetField("autoformat", 0);
+    dir.SetField("c_w", 1920);
+    dir.SetField("c_h", 1080);
+    dir.SetField("format_counter", 1);
+    if (c.field)
+      dir.SetField(c.field, c.value);
+    std::vector<unsigned char> before = dir.Window();
+    InChild([&] {
+      eRestore result = eRestoreNoArea;
+      tCaptured out = Capture([&] { result = RestoreSwitch(saved); });
+      EXPECT_EQ(result, c.result);
+      if (c.result == eRestored) {
+        EXPECT_EQ(WithoutMapped(out.out), "switching back to autoformat\n");
+        EXPECT_EQ(dir.Field("autoformat"), 1);
+        EXPECT_EQ(dir.Field("c_w"), 720);
+        EXPECT_EQ(dir.Field("c_h"), 576);
+        EXPECT_EQ(dir.Field("format_counter"), 2);
+        EXPECT_EQ(SavedSwitch().autoformat, -1);
+      }
+      else {
+        EXPECT_EQ(WithoutMapped(out.out), "");
+        EXPECT_EQ(dir.Window(), before);
+      }
+    });
+  }
+  // Nothing saved: nothing to do, not even reaching the area.
+  dir.SetField("autoformat", 0);
+  std::vector<unsigned char> before = dir.Window();
+  InChild([&] {
+    tHdSwitch nothing = { -1, -1, -1, -1, -1 };
+    EXPECT_EQ(RestoreSwitch(nothing), eRestored);
+    EXPECT_EQ(dir.Window(), before);
+  });
+}
+
 // The bytes that the operations leave in the area, as the other side reads
 // them: the same on every host, whatever its byte order or word size.
 TEST_F(HdStateTest, AreaBytesAreLittleEndianWordsAndNothingElseChanges)

@@ -63,30 +63,40 @@ TEST_F(cRecovery, TheNextStart)
     bool leftBySession;             // the HD area as the session left it, or as auto-format put it back since
     std::vector<std::string> lines; // the plugin's lines at the start
     std::vector<long> format;       // the format group after the start
+    const char *ran;                // the stand-in that the stop command calls first, "" for none
   } cases[] = {
     { "an X session of this boot",
       Note(BootId(), 1, true),
       true,
       { "executing: chvt 7", "switching back to autoformat" },
-      { 1, 720, 576 } },
+      { 1, 720, 576 },
+      "chvt" },
     { "an X session of this boot, the HD output changed since",
       Note(BootId(), 0, true),
       false,
       { "executing: chvt 7", "HD output changed since the session that did not end: left as it is" },
-      { 1, 1280, 720 } },
-    { "an X session that did not switch", Note(BootId(), 1, false), true, { "executing: chvt 7" }, { 0, 1920, 1080 } },
+      { 1, 1280, 720 },
+      "chvt" },
+    { "an X session that did not switch",
+      Note(BootId(), 1, false),
+      true,
+      { "executing: chvt 7" },
+      { 0, 1920, 1080 },
+      "chvt" },
     { "the text-mode browser",
       Note(BootId(), 2, false),
       true,
       { "executing: killall links2; vidmuxd -X 0" },
-      { 0, 1920, 1080 } },
-    { "an earlier boot", Note("00000000-0000-0000-0000-000000000000", 1, true), true, {}, { 0, 1920, 1080 } },
-    { "no note", "", true, {}, { 0, 1920, 1080 } },
+      { 0, 1920, 1080 },
+      "killall" },
+    { "an earlier boot", Note("00000000-0000-0000-0000-000000000000", 1, true), true, {}, { 0, 1920, 1080 }, "" },
+    { "no note", "", true, {}, { 0, 1920, 1080 }, "" },
     { "no note's text",
       "mode 1\n",
       true,
       { "Could not read the session note: " + NoteFile() + ", not a note" },
-      { 0, 1920, 1080 } },
+      { 0, 1920, 1080 },
+      "" },
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,10 +123,11 @@ TEST_F(cRecovery, TheNextStart)
     // Only the restore changes the format group.
     EXPECT_EQ(SimField("format_counter"), counter + (c.format[0] == 1 && c.leftBySession ? 1 : 0));
     EXPECT_FALSE(HaveNote());
-    std::vector<tCall> calls = r.CallsWith(c.lines.empty()                                   ? ""
-                                           : c.lines[0].find("killall") != std::string::npos ? "vidmuxd"
-                                                                                             : "chvt");
-    EXPECT_EQ(calls.empty(), c.lines.empty() || c.lines[0].compare(0, 11, "executing: ") != 0);
+    // The stop command's first program ran, or nothing did.
+    if (*c.ran)
+      EXPECT_FALSE(r.CallsWith(c.ran).empty());
+    else
+      EXPECT_THAT(r.calls, IsEmpty());
   }
 }
 
