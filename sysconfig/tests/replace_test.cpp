@@ -250,8 +250,13 @@ TEST(SaveSize, ATableThatLoadFileWouldRefuseIsNotWrittenAndOneAtTheLimitReadsBac
 std::string TableText(char Letter, int Count)
 {
   std::string text = Header;
-  for (int i = 0; i < Count; i++)
-    text += std::string(1, Letter) + std::to_string(i) + "=\"a value of " + std::string(1, Letter) + "\"\n";
+  for (int i = 0; i < Count; i++) {
+    text += Letter;
+    text += std::to_string(i);
+    text += "=\"a value of ";
+    text += Letter;
+    text += "\"\n";
+  }
   return text;
 }
 
