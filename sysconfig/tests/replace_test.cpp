@@ -250,8 +250,6 @@ TEST(SaveSize, ATableThatLoadFileWouldRefuseIsNotWrittenAndOneAtTheLimitReadsBac
 std::string TableText(char Letter, int Count)
 {
   std::string text = Header;
-  // Appended piece by piece: GCC 12 at -O3 takes a text put before a
-  // temporary string for an overlapping copy (-Wrestrict).
   for (int i = 0; i < Count; i++) {
     text += Letter;
     text += std::to_string(i);
