@@ -13,6 +13,7 @@ status=/var/lib/dpkg/status
 [ -f "$status" ] || { echo "configure_test.sh: no $status" >&2; exit 77; }
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vz-configure-XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
+trap 'exit 130' HUP INT TERM # the EXIT trap cleans up then too
 mkdir "$tmp/bin"
 printf '#!/bin/sh\necho called >>"%s/calls"\n' "$tmp" >"$tmp/bin/cmake"
 chmod +x "$tmp/bin/cmake"

@@ -12,6 +12,7 @@ set -u
 top=$1
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vz-install-deps-XXXXXX") || exit 1
 trap 'rm -rf "$tmp"' EXIT
+trap 'exit 130' HUP INT TERM # the EXIT trap cleans up then too
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 

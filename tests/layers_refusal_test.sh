@@ -10,6 +10,7 @@ set -u
 top=$1
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vz-layers-XXXXXX") || exit 1
 trap 'rm -rf "$tmp"' EXIT
+trap 'exit 130' HUP INT TERM # the EXIT trap cleans up then too
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 

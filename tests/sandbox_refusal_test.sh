@@ -10,6 +10,7 @@ set -u
 sandbox=$1 e2e=$2
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vz-refusal-XXXXXX") || exit 1
 trap 'rm -rf "$tmp"' EXIT
+trap 'exit 130' HUP INT TERM # the EXIT trap cleans up then too
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 

@@ -35,6 +35,7 @@ if [ "$(id -u)" != 0 ] || ! unshare -m -p -f --propagation private true 2>/dev/n
 fi
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vz-summary-XXXXXX") || exit 1
 trap 'rm -rf "$tmp"' EXIT
+trap 'exit 130' HUP INT TERM # the EXIT trap cleans up then too
 # The ordinary user reaches the tree inside it.
 chmod 755 "$tmp"
 failures=0

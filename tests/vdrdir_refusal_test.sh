@@ -13,6 +13,7 @@ set -u
 top=$1
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vz-vdrdir-XXXXXX") || exit 1
 trap 'rm -rf "$tmp"' EXIT
+trap 'exit 130' HUP INT TERM # the EXIT trap cleans up then too
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 

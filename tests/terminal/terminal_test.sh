@@ -45,6 +45,7 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
+trap 'exit 130' HUP INT TERM # the EXIT trap cleans up then too
 mkdir "$tmp/config"
 
 fail() {

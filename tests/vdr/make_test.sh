@@ -13,6 +13,7 @@ set -u
 top=$1
 tmp=$(mktemp -d /tmp/vz-make-XXXXXX) || exit 1
 trap 'rm -rf "$tmp"' EXIT
+trap 'exit 130' HUP INT TERM # the EXIT trap cleans up then too
 src=$tmp/src
 mkdir "$src"
 (cd "$top" && git ls-files -co --exclude-standard -z | xargs -0 cp --parents -t "$src") || exit 1

@@ -62,6 +62,7 @@ fi
 tmp=$(mktemp -d /tmp/vz-package-XXXXXX)
 # The overlays leave their work directories without permission; chmod first.
 trap 'chmod -R u+rwX "$tmp" 2>/dev/null; rm -rf "$tmp"' EXIT
+trap 'exit 130' HUP INT TERM # the EXIT trap cleans up then too
 mkdir "$tmp/src"
 # The source as committed or changed in the tree, without build trees.
 (cd "$top" && git ls-files -co --exclude-standard -z | xargs -0 cp --parents -t "$tmp/src")
