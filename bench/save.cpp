@@ -84,7 +84,8 @@ void BM_PlainSave(benchmark::State &State)
   std::string text = ReadFile(path);
   long n = 0;
   for (auto _ : State) {
-    // The same text as SaveFile writes, formatted anew as it does.
+    // The same change as BM_SaveFile makes, and a copy of the file's text
+    // where SaveFile formats it: the two differ in how the file is written.
     config.SetVariable("SETTING_0", std::to_string(n++).c_str());
     std::string fresh = text;
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
