@@ -45,6 +45,40 @@ bool KilledAtFileSizeLimit(const std::function<void()> &Body);
 // Limits the size of every file the process writes to Bytes.
 void LimitFileSize(size_t Bytes);
 
+// How a child that runs a body of code under KilledAtSystemCall ended.
+enum eKilledAt {
+  eKilledAtCall,   // killed (SIGKILL) as it entered the system call asked for
+  eKilledAtEnded,  // it made fewer system calls and ended by itself
+  eKilledAtFailed, // it could not be traced or ended otherwise: a test failure says how
+};
+
+// Runs Body in a traced child process and kills it with SIGKILL as it
+// enters its Call-th system call (from 1), before the call is made: a
+// process killed at any point that the system sees.
+eKilledAt KilledAtSystemCall(int Call, const std::function<void()> &Body);
+
+// A lock (flock's Operation) on the file or directory Path, held by
+// another process as a mere reader holds it: as the user "nobody" where the
+// tests run as the super-user, and until the object goes.
+class cReadersLock {
+private:
+  pid_t pid = -1;
+  int release = -1;
+  bool held = false;
+public:
+  cReadersLock(const std::string &Path, int Operation);
+  ~cReadersLock();
+  cReadersLock(const cReadersLock &) = delete;
+  cReadersLock &operator=(const cReadersLock &) = delete;
+  // Whether the lock is held; a test failure says why not.
+  bool Held() const { return held; }
+};
+
+// The entries of the directory Dir, besides Except, that the user "nobody"
+// can open for reading (the tests run as the super-user), or, for an
+// ordinary user, whose bits let another user read them.
+std::vector<std::string> ReadableByOthers(const std::string &Dir, const std::string &Except);
+
 // What a call wrote on the process's standard output and error.
 struct tCaptured {
   std::string out;
