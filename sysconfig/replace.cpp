@@ -501,9 +501,9 @@ bool SaveRegular(const char *FileName, const char *Target, tOldFile &Old, const 
   eSaveName taken =
     strlen(BaseOf(saveName)) <= NAME_MAX ? TakeSaveName(saveName, Old.st.st_uid, fd, waited) : eSaveNameNotHere;
   eReplaced result = taken == eSaveNameFailed ? eReplacedFailed : eReplacedNotHere;
-  // A save that held the name may have replaced the file in the meantime:
-  // the new one is the one to save.
-  if (waited && taken == eSaveNameTaken && !Names(FileName, Old.st)) {
+  // A save that held the name, or that ended before it was taken, may have
+  // replaced the file in the meantime: the new one is the one to save.
+  if (taken == eSaveNameTaken && !Names(FileName, Old.st)) {
     close(Old.fd);
     if (!OpenOld(FileName, Old))
       result = eReplacedFailed;
