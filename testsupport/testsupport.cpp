@@ -90,6 +90,23 @@ void LimitFileSize(size_t Bytes)
   setrlimit(RLIMIT_FSIZE, &limit);
 }
 
+ino_t InodeOf(const std::string &Path)
+{
+  struct stat st;
+  return stat(Path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+std::string ReadToEnd(int Fd)
+{
+  std::string data;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(Fd, buffer, sizeof(buffer))) > 0)
+    data.append(buffer, size_t(n));
+  close(Fd);
+  return data;
+}
+
 eKilledAt KilledAtSystemCall(int Call, const std::function<void()> &Body)
 {
   fflush(nullptr);

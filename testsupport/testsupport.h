@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "testsupport/files.h"
 
 // Makes a fresh directory $TMPDIR/Name-XXXXXX (/tmp when TMPDIR is not
@@ -44,6 +46,12 @@ std::vector<std::string> ListDir(const std::string &Path);
 bool KilledAtFileSizeLimit(const std::function<void()> &Body);
 // Limits the size of every file the process writes to Bytes.
 void LimitFileSize(size_t Bytes);
+
+// The inode number of the file Path, its links followed; 0 where there is
+// none.
+ino_t InodeOf(const std::string &Path);
+// What can be read from Fd until its end; closes Fd.
+std::string ReadToEnd(int Fd);
 
 // How a child that runs a body of code under KilledAtSystemCall ended.
 enum eKilledAt {

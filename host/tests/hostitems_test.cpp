@@ -642,11 +642,20 @@ TEST_F(SetupSave, TheNewFileHasANameOfItsOwnAndLeavesOtherFilesAlone)
   EXPECT_EQ(ListDir(dir), (std::vector<std::string>{ "other", "setup.conf", "setup.conf.new" }));
 }
 
-// The inode of the file Path; 0 where there is none.
-ino_t InodeOf(const std::string &Path)
+// Loads setup.conf from File, stores vz.mode = 2 and saves it, as a fresh
+// host would: whether it saved, and what it wrote on standard error into
+// Err.
+bool StoreModeAndSave(const std::string &File, std::string &Err)
 {
-  struct stat st;
-  return stat(Path.c_str(), &st) == 0 ? st.st_ino : 0;
+  cSetup saving;
+  if (!saving.Load(File.c_str())) {
+    Err = "cannot load " + File;
+    return false;
+  }
+  saving.Store("mode", "2", "vz");
+  bool saved = false;
+  Err = Capture([&] { saved = saving.Save(); }).err;
+  return saved;
 }
 
 TEST_F(SetupSave, ALinkPlantedBesideTheFileStaysAndWhereItLedIsUntouched)
@@ -664,12 +673,8 @@ TEST_F(SetupSave, ALinkPlantedBesideTheFileStaysAndWhereItLedIsUntouched)
     WriteFile(victim, "the victim's\n");
     ASSERT_EQ(symlink(victim.c_str(), planted.c_str()), 0);
     ino_t before = InodeOf(file);
-    cSetup saving;
-    ASSERT_TRUE(saving.Load(file.c_str()));
-    saving.Store("mode", "2", "vz");
-    bool saved = false;
-    std::string err = Capture([&] { saved = saving.Save(); }).err;
-    EXPECT_TRUE(saved) << c.at << ": " << err;
+    std::string err;
+    EXPECT_TRUE(StoreModeAndSave(file, err)) << c.at << ": " << err;
     EXPECT_EQ(err, c.whole ? "" : "vdrhost: saved " + file + " " + ReplaceHeldText(eReplaceHeldInPlace) + "\n") << c.at;
     EXPECT_EQ(InodeOf(file) != before, c.whole) << c.at << ": replaced by a new file";
     EXPECT_EQ(ReadFile(file), "vz.mode = 2\n") << c.at;
@@ -693,13 +698,8 @@ TEST_F(SetupSave, AReadersLockOnTheFileOrItsDirectoryNeitherHoldsUpNorChangesASa
     cReadersLock reader(std::string(c.of) == "file" ? file : dir, c.operation);
     ASSERT_TRUE(reader.Held());
     ino_t before = InodeOf(file);
-    cSetup locked;
-    ASSERT_TRUE(locked.Load(file.c_str()));
-    locked.Store("mode", "2", "vz");
-    bool saved = false;
-    std::string err = Capture([&] { saved = locked.Save(); }).err;
-    std::string which = std::string(c.of) + (c.operation == LOCK_SH ? ", shared" : ", exclusive");
-    EXPECT_TRUE(saved) << which << ": " << err;
+    std::string err, which = std::string(c.of) + (c.operation == LOCK_SH ? ", shared" : ", exclusive");
+    EXPECT_TRUE(StoreModeAndSave(file, err)) << which << ": " << err;
     EXPECT_EQ(err, "") << which;
     EXPECT_NE(InodeOf(file), before) << which << ": replaced by a new file, not rewritten in place";
     EXPECT_EQ(ReadFile(file), "vz.mode = 2\n") << which;

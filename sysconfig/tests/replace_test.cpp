@@ -79,13 +79,6 @@ std::string Kind(const std::string &Path)
   return S_ISLNK(st.st_mode) ? "link" : S_ISDIR(st.st_mode) ? "directory" : S_ISREG(st.st_mode) ? "file" : "other";
 }
 
-// The inode of the file Path; 0 where there is none.
-ino_t InodeOf(const std::string &Path)
-{
-  struct stat st;
-  return stat(Path.c_str(), &st) == 0 ? st.st_ino : 0;
-}
-
 // The line of a save of Path that went in place because its save's name was
 // held or in the way.
 std::string InPlaceLine(const std::string &Path)
@@ -227,12 +220,7 @@ TEST(PlantedBesideTheFile, ByAnotherUserInAStickyDirectoryStaysAndTheFileIsRewri
       _exit(saved ? 0 : 1);
     }
     close(fds[1]);
-    std::string out;
-    char buffer[512];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof(buffer))) > 0)
-      out.append(buffer, size_t(n));
-    close(fds[0]);
+    std::string out = ReadToEnd(fds[0]);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << user << ": " << status << " " << out;

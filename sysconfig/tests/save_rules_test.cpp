@@ -473,13 +473,6 @@ bool Sleeps(pid_t Pid)
   return number == SYS_clock_nanosleep;
 }
 
-// The inode of the file Path; 0 where there is none.
-ino_t InodeOf(const std::string &Path)
-{
-  struct stat st;
-  return stat(Path.c_str(), &st) == 0 ? st.st_ino : 0;
-}
-
 TEST(SaveLeftovers, ASaveWaitsForAnotherSaveOfTheFileAndRewritesInPlaceWhenItIsNotDone)
 {
   cTempDir dir;
@@ -505,12 +498,7 @@ TEST(SaveLeftovers, ASaveWaitsForAnotherSaveOfTheFileAndRewritesInPlaceWhenItIsN
   // ... which ends without a rename: a killed save's file, then.
   close(held);
   ASSERT_EQ(waitpid(waiting, &status, 0), waiting);
-  std::string said;
-  char buffer[512];
-  ssize_t n;
-  while ((n = read(out[0], buffer, sizeof(buffer))) > 0)
-    said.append(buffer, size_t(n));
-  close(out[0]);
+  std::string said = ReadToEnd(out[0]);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(said, "Wrote file: " + path + ", " + ReplaceHeldText(eReplaceHeldWaited) + "\n");
   EXPECT_EQ(ReadFile(path), std::string(Header) + "A=\"2\"\n");
@@ -661,13 +649,7 @@ TEST_P(SaveToADevice, SucceedsWhereWritingItDoes)
   EXPECT_TRUE(saved) << out;
   EXPECT_EQ(out, "");
   if (reader >= 0) {
-    std::string got;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(reader, buffer, sizeof(buffer))) > 0)
-      got.append(buffer, size_t(n));
-    close(reader);
-    EXPECT_EQ(got, std::string(Header) + "NAME=\"v\"\n") << "what the reader got";
+    EXPECT_EQ(ReadToEnd(reader), std::string(Header) + "NAME=\"v\"\n") << "what the reader got";
   }
   EXPECT_EQ(ListDir(dir.Path()), std::vector<std::string>(reader >= 0 ? 1 : 0, "sysconfig"))
     << "nothing made beside it";
