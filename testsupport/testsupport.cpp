@@ -123,8 +123,9 @@ eKilledAt KilledAtSystemCall(int Call, const std::function<void()> &Body)
     _exit(0);
   }
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status) ||
-      ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0) {
+  if (waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 3)
+    return eKilledAtNoTrace;
+  if (!WIFSTOPPED(status) || ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     ADD_FAILURE() << "cannot trace the child: status " << status;

@@ -55,9 +55,10 @@ std::string ReadToEnd(int Fd);
 
 // How a child that runs a body of code under KilledAtSystemCall ended.
 enum eKilledAt {
-  eKilledAtCall,   // killed (SIGKILL) as it entered the system call asked for
-  eKilledAtEnded,  // it made fewer system calls and ended by itself
-  eKilledAtFailed, // it could not be traced or ended otherwise: a test failure says how
+  eKilledAtCall,    // killed (SIGKILL) as it entered the system call asked for
+  eKilledAtEnded,   // it made fewer system calls and ended by itself
+  eKilledAtNoTrace, // the system lets no process trace its child (a test skips then)
+  eKilledAtFailed,  // it could not be traced or ended otherwise: a test failure says how
 };
 
 // Runs Body in a traced child process and kills it with SIGKILL as it

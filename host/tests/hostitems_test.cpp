@@ -721,6 +721,8 @@ TEST_F(SetupSave, AKillAtEverySystemCallLeavesTheFileWholeAndNothingThatOthersCa
     ASSERT_TRUE(killed.Load(file.c_str()));
     killed.Store("startURL", std::string(3000, 'u').c_str(), "vz");
     how = KilledAtSystemCall(call, [&] { killed.Save(); });
+    if (how == eKilledAtNoTrace)
+      GTEST_SKIP() << "this system lets no process trace its child";
     ASSERT_NE(how, eKilledAtFailed) << "at system call " << call;
     std::string text = ReadFile(file);
     EXPECT_TRUE(text == old || text == changed) << "killed at system call " << call << ": " << text.substr(0, 40);

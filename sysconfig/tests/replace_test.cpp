@@ -243,6 +243,8 @@ TEST(KilledSave, AtEverySystemCallLeavesTheFileWholeAndNothingThatOthersCanRead)
   eKilledAt how = eKilledAtCall;
   for (int call = 1; how == eKilledAtCall; call++) {
     how = KilledAtSystemCall(call, [&] { ChangeAndSave(path); });
+    if (how == eKilledAtNoTrace)
+      GTEST_SKIP() << "this system lets no process trace its child";
     ASSERT_NE(how, eKilledAtFailed) << "at system call " << call;
     std::string text = ReadFile(path);
     EXPECT_TRUE(text == Old || text == Saved) << "killed at system call " << call << ": " << text;
