@@ -65,7 +65,7 @@ const tModeSet AllModes = ~0u;
 const tModeSet TextBrowser = 1u << eModeTextBrowser;
 const tModeSet WebBrowser = 1u << eModeWebBrowser;
 // The X-session modes, and any value that is no mode.
-const tModeSet XModes = 1u << eModeWebBrowser | 1u << eModeDesktop | 1u << eModeEmulator | 1u << eModeCount;
+const tModeSet XModes = XSessionModes | 1u << eModeCount;
 
 // The first columns of a row: the key and the field, written once as the
 // field's name, and the default. Start page texts take DefaultStartURL.
