@@ -110,8 +110,8 @@ rc=$?
 if [ $rc = 0 ] && grep -q '^\[  PASSED  \] 1 test' "$tmp/vdr.log"; then
   echo "$me: the tree's VDR loads the library and shows the plugin's entry"
 elif grep -q '^\[  SKIPPED \] 1 test' "$tmp/vdr.log"; then
-  grep -v '^[[:space:]]*$' "$tmp/vdr.log" | grep -i skip | tail -n 2
-  echo "$me: the tree's VDR was not run: $(grep -m 1 -i 'skipped' "$tmp/vdr.log")"
+  # Where the sandbox cannot be made: its reason, as the cases give it.
+  echo "$me: the tree's VDR was not run: $(grep -m 1 -A 1 ': Skipped$' "$tmp/vdr.log" | tail -n 1)"
   [ $status = 0 ] && exit 77
 else
   cat "$tmp/vdr.log"
