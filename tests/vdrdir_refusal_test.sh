@@ -5,8 +5,9 @@
 # the build never goes on to take another VDR's headers (Debian's cross g++
 # also searches /usr/include, where Debian's VDR has its own). The cases, for
 # a native build and a box build (cmake/box.cmake with Debian's armhf cross
-# compiler): no tree at all, a tree that lacks one header, and the same tree
-# complete, which configures.
+# compiler): no tree at all, a tree without include/vdr/ (the line says to
+# make it), a tree that lacks one header, and the same tree complete, which
+# configures.
 #
 #   vdrdir_refusal_test.sh SOURCE-DIR
 set -u
@@ -17,8 +18,10 @@ trap 'exit 130' HUP INT TERM # the EXIT trap cleans up then too
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# A tree with the stand-in host's headers, all but plugin.h.
-mkdir -p "$tmp/partial/include/vdr" "$tmp/complete/include/vdr"
+# A tree with the stand-in host's headers, all but plugin.h; a tree's top
+# without include/vdr/, which make include-dir makes.
+mkdir -p "$tmp/partial/include/vdr" "$tmp/complete/include/vdr" "$tmp/noinclude"
+cp "$top/host/include/vdr/config.h" "$tmp/noinclude/"
 for h in "$top"/host/include/vdr/*.h; do
   ln -s "$h" "$tmp/complete/include/vdr/"
   [ "$(basename "$h")" = plugin.h ] || ln -s "$h" "$tmp/partial/include/vdr/"
@@ -54,6 +57,7 @@ for kind in native box; do
     fi
   done <<CASES
 missing include/vdr/config.h, include/vdr/i18n.h, include/vdr/menuitems.h, include/vdr/osdbase.h, include/vdr/plugin.h, include/vdr/thread.h
+noinclude include/vdr/config.h, include/vdr/i18n.h, include/vdr/menuitems.h, include/vdr/osdbase.h, include/vdr/plugin.h, include/vdr/thread.h: run "make include-dir" in it
 partial include/vdr/plugin.h
 complete -
 CASES
