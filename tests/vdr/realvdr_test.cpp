@@ -46,6 +46,41 @@ TEST(cRealVdrStart, RefusesAMissingPreloadLibrary)
     unsetenv("VZ_BOX_BUILD");
 }
 
+// The run's directory has its remover before it is there: a starter killed
+// with SIGKILL once the directory is made and filled, before any VDR
+// started, leaves nothing.
+TEST(cRealVdrStart, ADirectoryGoesWithAStarterKilledBeforeVdrStarts)
+{
+  int names[2];
+  ASSERT_EQ(pipe(names), 0);
+  pid_t starter = fork();
+  ASSERT_GE(starter, 0);
+  if (starter == 0) {
+    close(names[0]);
+    cRealVdr vdr;
+    std::string dir = vdr.Dir() + "\n";
+    (void)!write(names[1], dir.data(), dir.size());
+    pause();
+    _exit(0);
+  }
+  close(names[1]);
+  std::string dir;
+  char c;
+  while (read(names[0], &c, 1) == 1 && c != '\n')
+    dir += c;
+  close(names[0]);
+  kill(starter, SIGKILL);
+  waitpid(starter, nullptr, 0);
+  ASSERT_NE(dir, "") << "the starter named no directory";
+  bool gone = false;
+  for (int t = 0; t < 10000 && !gone; t += 10) {
+    gone = access(dir.c_str(), F_OK) != 0;
+    if (!gone)
+      usleep(10000);
+  }
+  EXPECT_TRUE(gone) << dir << " is left ten seconds after its starter was killed";
+}
+
 // How a connection to a port of the loopback went, from a child process
 // that first enters the machine's network (when Outside) and becomes the
 // user Uid.
