@@ -358,8 +358,13 @@ int main(int argc, char *argv[])
   if (argc == 3)
     return Keep(caller, dir);
   int alive[2];
-  if (pipe(alive) != 0 || unshare(CLONE_NEWPID) != 0) {
-    fprintf(stderr, "tether: cannot make a pid namespace: %s\n", strerror(errno));
+  if (pipe(alive) != 0) {
+    fprintf(stderr, "tether: cannot make a pipe: %s\n", strerror(errno));
+    return 125;
+  }
+  why = EnterNamespaces(CLONE_NEWPID);
+  if (!why.empty()) {
+    fprintf(stderr, "tether: %s\n", why.c_str());
     return 125;
   }
   pid_t first = fork();

@@ -171,10 +171,8 @@ std::string KeptDir(const std::string &Prefix, pid_t &Keeper)
 std::string EnterPrivateNetwork()
 {
   int machine = open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
-  bool entered = geteuid() == 0 ? unshare(CLONE_NEWNET) == 0 : EnterUserNamespace(CLONE_NEWNET);
-  if (!entered) {
-    NetworkWhy = std::string("cannot make a network namespace of its own (") + strerror(errno) +
-                 "): run as root, or where the kernel allows user namespaces";
+  NetworkWhy = EnterNamespaces(CLONE_NEWNET);
+  if (!NetworkWhy.empty()) {
     if (machine >= 0)
       close(machine);
     return NetworkWhy;
