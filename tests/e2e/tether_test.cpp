@@ -87,14 +87,12 @@ protected:
     RemoveTree(dir);
     RemoveTree(keep);
   }
-  // Starts Script with /bin/sh under tether in the sandbox, as this
-  // process's child; DIR is the script's $1, Args the next ones.
+  // Starts Script with /bin/sh in the sandbox, which runs it under tether,
+  // as this process's child; DIR, the sandbox's directory, is the script's
+  // $1, Args the next ones.
   pid_t Start(const std::string &Script, const std::vector<std::string> &Args = {})
   {
-    std::vector<std::string> argv = { VZ_SANDBOX, VZ_STANDIN, keep + "/sandbox",
-                                      "-",        VZ_TETHER,  std::to_string(getpid()),
-                                      dir,        "/bin/sh",  "-c",
-                                      Script,     "sh",       dir };
+    std::vector<std::string> argv = { VZ_SANDBOX, VZ_STANDIN, dir, "-", "/bin/sh", "-c", Script, "sh", dir };
     argv.insert(argv.end(), Args.begin(), Args.end());
     return Spawn(argv, "/dev/null", "/dev/null", keep + "/stderr");
   }

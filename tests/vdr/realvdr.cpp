@@ -386,11 +386,8 @@ bool cRealVdr::Start(const std::string &Sysconfig)
     VZ_SANDBOX,
     VZ_STANDIN,
     dir + "/sandbox",
+    // The sandbox runs VDR under tether: whatever ends this process ends VDR.
     sysconfigFile,
-    // Whatever ends this process ends VDR, and the directory goes.
-    VZ_TETHER,
-    std::to_string(getpid()),
-    dir,
     "/usr/bin/env",
     "-u",
     "LC_ALL",
