@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What the tests of every folder share: scratch directories that go away,
 // whole-file reads and writes, lines of a text, a save killed while it
-// writes, and what a call writes on the standard streams.
+// writes, a caller to kill, and what a call writes on the standard streams.
 #ifndef VURAZIVARU_TESTSUPPORT_TESTSUPPORT_H
 #define VURAZIVARU_TESTSUPPORT_TESTSUPPORT_H
 
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 #include "testsupport/files.h"
 
@@ -44,6 +46,12 @@ std::vector<std::string> ListDir(const std::string &Path);
 bool KilledAtFileSizeLimit(const std::function<void()> &Body);
 // Limits the size of every file the process writes to Bytes.
 void LimitFileSize(size_t Bytes);
+
+// Starts a caller, a child process that runs Body, tells this process the
+// line Body gives ("" where it failed) and then waits until it is killed:
+// the starter of something that must not outlive it. Its pid (-1 where no
+// child could be made), and the line into Said.
+pid_t StartCaller(const std::function<std::string()> &Body, std::string &Said);
 
 // What a call wrote on the process's standard output and error.
 struct tCaptured {

@@ -96,19 +96,21 @@ protected:
     argv.insert(argv.end(), Args.begin(), Args.end());
     return Spawn(argv, "/dev/null", "/dev/null", keep + "/stderr");
   }
-  // Runs Script as Start does in a child process that is then killed,
-  // once the script has written $1/ready; whether it got so far.
-  bool KillTheCallerOf(const std::string &Script, const std::vector<std::string> &Args = {})
+  // Runs Script as Start does from a caller, waits until the script has
+  // written $1/ready, calls Before, and kills the caller; whether the
+  // script got so far.
+  bool KillTheCallerOf(
+    const std::string &Script, const std::vector<std::string> &Args = {}, const std::function<void()> &Before = [] {})
   {
-    pid_t caller = fork();
-    if (caller == 0) {
-      Start(Script, Args);
-      pause();
-      _exit(0);
-    }
+    std::string said;
+    pid_t caller = StartCaller([&] { return std::string(Start(Script, Args) > 0 ? "started" : ""); }, said);
     bool ready = caller > 0 && WaitUntil([&] { return Exists(dir + "/ready"); });
-    kill(caller, SIGKILL);
-    waitpid(caller, nullptr, 0);
+    if (ready)
+      Before();
+    if (caller > 0) {
+      kill(caller, SIGKILL);
+      waitpid(caller, nullptr, 0);
+    }
     return ready;
   }
   // Waits until the run's directory is gone; whether it went.
@@ -149,23 +151,17 @@ TEST_F(cTetherInSandbox, PassesTheSignalOnAndGivesTheStatusBack)
 // background run: both go, and so do the directory and its mounts.
 TEST_F(cTetherInSandbox, NothingOutlivesTheCaller)
 {
-  pid_t caller = fork();
-  ASSERT_GE(caller, 0);
-  if (caller == 0) {
-    // A tmpfs below the directory, as the pictures' video directory is.
-    Start("mkdir \"$1/video\" && mount -t tmpfs vz-tether \"$1/video\" || exit 1; "
-          "sh -c 'while :; do sleep 0.1; done' \"$1-background\" & : >\"$1/ready\"; "
-          "while :; do sleep 0.1; done");
-    pause();
-    _exit(0);
-  }
-  ASSERT_TRUE(WaitUntil([&] { return Exists(dir + "/ready"); }))
+  // A tmpfs below the directory, as the pictures' video directory is.
+  ASSERT_TRUE(KillTheCallerOf("mkdir \"$1/video\" && mount -t tmpfs vz-tether \"$1/video\" || exit 1; "
+                              "sh -c 'while :; do sleep 0.1; done' \"$1-background\" & : >\"$1/ready\"; "
+                              "while :; do sleep 0.1; done",
+                              {},
+                              [&] {
+                                // Forked by now; named once it has started its shell.
+                                EXPECT_TRUE(WaitUntil([&] { return !ProcessesNaming(dir + "-background").empty(); }))
+                                  << "no process named " << dir << "-background started";
+                              }))
     << "no " << dir << "/ready from the command: " << ReadFile(keep + "/stderr");
-  // The background process has been forked; it is named once it has started its shell.
-  EXPECT_TRUE(WaitUntil([&] { return !ProcessesNaming(dir + "-background").empty(); }))
-    << "no process named " << dir << "-background started";
-  kill(caller, SIGKILL);
-  waitpid(caller, nullptr, 0);
   std::vector<std::string> left;
   EXPECT_TRUE(WaitUntil([&] { return (left = ProcessesNaming(dir)).empty(); }))
     << "processes left: " << ::testing::PrintToString(left);
@@ -194,30 +190,24 @@ TEST_F(cTetherInSandbox, AMountBelowTheDirectoryIsTakenAwayNotEmptied)
 // it, and what it shows stays.
 TEST_F(cTether, TheRemovalNeverCrossesIntoAMount)
 {
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  pid_t caller = fork();
-  ASSERT_GE(caller, 0);
-  if (caller == 0) {
-    close(ready[0]);
-    std::string mounted = dir + "/mounted";
-    // The mount is made in one namespace, tether runs in one below it.
-    if (!EnterUserNamespace(CLONE_NEWNS) || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mkdir(mounted.c_str(), 0700) != 0 || mount(keep.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-        !EnterUserNamespace(CLONE_NEWNS))
-      _exit(3);
-    if (Spawn({ VZ_TETHER, std::to_string(getpid()), dir, "/bin/sh", "-c", ": >\"$0/ready\"; exec sleep 1000", dir },
-              "/dev/null", "/dev/null", keep + "/stderr") < 0)
-      _exit(4);
-    (void)!write(ready[1], "", 1);
-    pause();
-    _exit(0);
-  }
-  close(ready[1]);
-  char c;
-  bool made = read(ready[0], &c, 1) == 1;
-  close(ready[0]);
-  if (!made) {
+  std::string said;
+  pid_t caller = StartCaller(
+    [&] {
+      std::string mounted = dir + "/mounted";
+      // The mount is made in one namespace, tether runs in one below it.
+      if (!EnterUserNamespace(CLONE_NEWNS) || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          mkdir(mounted.c_str(), 0700) != 0 || mount(keep.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+          !EnterUserNamespace(CLONE_NEWNS))
+        return std::string();
+      pid_t tether =
+        Spawn({ VZ_TETHER, std::to_string(getpid()), dir, "/bin/sh", "-c", ": >\"$0/ready\"; exec sleep 1000", dir },
+              "/dev/null", "/dev/null", keep + "/stderr");
+      return std::string(tether > 0 ? "started" : "");
+    },
+    said);
+  ASSERT_GT(caller, 0);
+  if (said.empty()) {
+    kill(caller, SIGKILL);
     waitpid(caller, nullptr, 0);
     GTEST_SKIP() << "no namespaces of one's own to mount in: the kernel refuses user namespaces here";
   }
@@ -248,21 +238,16 @@ TEST_F(cTether, TheKeeperMakesTheDirectoryAndRemovesIt)
   std::string kept = dir + "/kept";
   for (const tCase &c : cases) {
     SCOPED_TRACE(c.how);
-    int pids[2];
-    ASSERT_EQ(pipe(pids), 0);
-    pid_t caller = fork();
-    ASSERT_GE(caller, 0);
-    if (caller == 0) {
-      close(pids[0]);
-      pid_t keeper = Spawn({ VZ_TETHER, std::to_string(getpid()), kept }, "/dev/null", "/dev/null", keep + "/stderr");
-      (void)!write(pids[1], &keeper, sizeof(keeper));
-      pause();
-      _exit(0);
-    }
-    close(pids[1]);
-    pid_t keeper = -1;
-    ASSERT_EQ(read(pids[0], &keeper, sizeof(keeper)), ssize_t(sizeof(keeper)));
-    close(pids[0]);
+    std::string said;
+    pid_t caller = StartCaller(
+      [&] {
+        return std::to_string(
+          Spawn({ VZ_TETHER, std::to_string(getpid()), kept }, "/dev/null", "/dev/null", keep + "/stderr"));
+      },
+      said);
+    ASSERT_GT(caller, 0);
+    pid_t keeper = pid_t(atol(said.c_str()));
+    ASSERT_GT(keeper, 0) << "no keeper started";
     ASSERT_TRUE(WaitUntil([&] { return Exists(kept); }))
       << "the keeper made no " << kept << ": " << ReadFile(keep + "/stderr");
     struct stat st = {};

@@ -51,24 +51,10 @@ TEST(cRealVdrStart, RefusesAMissingPreloadLibrary)
 // started, leaves nothing.
 TEST(cRealVdrStart, ADirectoryGoesWithAStarterKilledBeforeVdrStarts)
 {
-  int names[2];
-  ASSERT_EQ(pipe(names), 0);
-  pid_t starter = fork();
-  ASSERT_GE(starter, 0);
-  if (starter == 0) {
-    close(names[0]);
-    cRealVdr vdr;
-    std::string dir = vdr.Dir() + "\n";
-    (void)!write(names[1], dir.data(), dir.size());
-    pause();
-    _exit(0);
-  }
-  close(names[1]);
   std::string dir;
-  char c;
-  while (read(names[0], &c, 1) == 1 && c != '\n')
-    dir += c;
-  close(names[0]);
+  // The run is kept until the starter is killed.
+  pid_t starter = StartCaller([] { return (new cRealVdr)->Dir(); }, dir);
+  ASSERT_GT(starter, 0);
   kill(starter, SIGKILL);
   waitpid(starter, nullptr, 0);
   ASSERT_NE(dir, "") << "the starter named no directory";
