@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// tether, which runs the real VDRs in the sandbox: the command gets the
+// tether, under which the sandbox runs its command: the command gets the
 // caller's SIGTERM and gives back its status, and when the caller ends
 // first, by SIGKILL, nothing it started is left, nor the run's directory;
 // the mounts below it are taken away, never emptied. It refuses what is not
