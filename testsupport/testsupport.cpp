@@ -327,3 +327,26 @@ std::string CaptureOut(const std::function<void()> &Call)
          })
     .out;
 }
+
+pid_t StartCaller(const std::function<std::string()> &Body, std::string &Said)
+{
+  Said.clear();
+  int line[2];
+  if (pipe(line) != 0)
+    return -1;
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(line[0]);
+    std::string said = Body() + "\n";
+    (void)!write(line[1], said.data(), said.size());
+    for (;;)
+      pause();
+  }
+  close(line[1]);
+  char c;
+  while (pid > 0 && read(line[0], &c, 1) == 1 && c != '\n')
+    Said += c;
+  close(line[0]);
+  return pid;
+}

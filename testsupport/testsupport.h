@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What the tests of every folder share: scratch directories that go away,
 // whole-file reads and writes, lines of a text, a save killed while it
-// writes, and what a call writes on the standard streams.
+// writes, a caller to kill, and what a call writes on the standard streams.
 #ifndef VURAZIVARU_TESTSUPPORT_TESTSUPPORT_H
 #define VURAZIVARU_TESTSUPPORT_TESTSUPPORT_H
 
@@ -87,6 +87,12 @@ public:
 // can open for reading (the tests run as the super-user), or, for an
 // ordinary user, whose bits let another user read them.
 std::vector<std::string> ReadableByOthers(const std::string &Dir, const std::string &Except);
+
+// Starts a caller, a child process that runs Body, tells this process the
+// line Body gives ("" where it failed) and then waits until it is killed:
+// the starter of something that must not outlive it. Its pid (-1 where no
+// child could be made), and the line into Said.
+pid_t StartCaller(const std::function<std::string()> &Body, std::string &Said);
 
 // What a call wrote on the process's standard output and error.
 struct tCaptured {

@@ -74,7 +74,8 @@ enum eVdrKind {
 class cRealVdr {
 private:
   eVdrKind kind;
-  std::string dir; // private directory of this run
+  std::string dir;   // private directory of this run
+  pid_t keeper = -1; // the directory's keeper, which removes it
   pid_t pid = -1;
   int port = 0;
   int sock = -1;      // the SVDRP connection

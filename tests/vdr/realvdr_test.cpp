@@ -46,6 +46,27 @@ TEST(cRealVdrStart, RefusesAMissingPreloadLibrary)
     unsetenv("VZ_BOX_BUILD");
 }
 
+// The run's directory has its remover before it is there: a starter killed
+// with SIGKILL once the directory is made and filled, before any VDR
+// started, leaves nothing.
+TEST(cRealVdrStart, ADirectoryGoesWithAStarterKilledBeforeVdrStarts)
+{
+  std::string dir;
+  // The run is kept until the starter is killed.
+  pid_t starter = StartCaller([] { return (new cRealVdr)->Dir(); }, dir);
+  ASSERT_GT(starter, 0);
+  kill(starter, SIGKILL);
+  waitpid(starter, nullptr, 0);
+  ASSERT_NE(dir, "") << "the starter named no directory";
+  bool gone = false;
+  for (int t = 0; t < 10000 && !gone; t += 10) {
+    gone = access(dir.c_str(), F_OK) != 0;
+    if (!gone)
+      usleep(10000);
+  }
+  EXPECT_TRUE(gone) << dir << " is left ten seconds after its starter was killed";
+}
+
 // How a connection to a port of the loopback went, from a child process
 // that first enters the machine's network (when Outside) and becomes the
 // user Uid.
