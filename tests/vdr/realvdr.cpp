@@ -247,9 +247,11 @@ cRealVdr::cRealVdr(eVdrKind Kind) : kind(Kind)
   if (dir.empty())
     return;
   configDir = dir + "/config";
-  for (const char *d :
-       { "/config", "/video", "/cache", "/plugins", "/grab", "/locale", "/locale/de_DE", "/locale/de_DE/LC_MESSAGES" })
-    mkdir((dir + d).c_str(), 0755);
+  for (const char *d : { "/config", "/video", "/cache", "/plugins", "/grab", "/locale", "/locale/de_DE",
+                         "/locale/de_DE/LC_MESSAGES" }) {
+    if (mkdir((dir + d).c_str(), 0755) != 0)
+      Fail("cannot make " + dir + d + ": " + strerror(errno));
+  }
   // Only its own loopback may talk to it (only the starter is on it), and
   // it looks for no peers.
   Write(configDir + "/svdrphosts.conf", "127.0.0.1\n");
@@ -580,9 +582,10 @@ std::string cRealVdr::WaitFile(const std::string &File, const std::string &Text,
   for (int t = 0; t < TimeoutMs; t += 50) {
     s = ReadFile(File);
     if (s.find(Text) != std::string::npos)
-      break;
+      return s;
     PollPause();
   }
+  Fail(File + " did not hold \"" + Text + "\" within " + std::to_string(TimeoutMs / 1000) + " s");
   return s;
 }
 
@@ -596,18 +599,25 @@ int cRealVdr::Stop()
   if (pid <= 0)
     return status;
   kill(pid, SIGTERM);
-  for (int t = 0; t < 15000; t += 50) {
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      pid = -1;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    PollPause();
-  }
-  Fail("VDR did not end on SIGTERM; killed");
+  if (Ended(15000))
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  Fail("VDR did not end within 15 s of SIGTERM; killed");
   kill(pid, SIGKILL);
   waitpid(pid, &status, 0);
   pid = -1;
   return -1;
+}
+
+bool cRealVdr::Ended(int TimeoutMs)
+{
+  for (int t = 0; t < TimeoutMs; t += 50) {
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      pid = -1;
+      return true;
+    }
+    PollPause();
+  }
+  return false;
 }
 
 void cRealVdr::Kill()
@@ -618,20 +628,21 @@ void cRealVdr::Kill()
   }
   if (pid <= 0)
     return;
-  // tether's first process, whose end takes VDR's namespaces (its mounts
-  // among them) a moment after tether's.
-  std::string children = ReadFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-  pid_t first = pid_t(atol(children.c_str()));
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  pid = -1;
-  // Waited for, so that a start after this one finds them gone.
-  for (int t = 0; first > 0 && t < 5000; t += 10) {
-    std::string stat = ReadFile("/proc/" + std::to_string(first) + "/stat");
-    size_t paren = stat.rfind(')');
-    if (paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] == 'Z')
-      break;
-    usleep(10000);
+  // The first process of VDR's pid namespace, tether's child: its end takes
+  // every process of the namespace with it, VDR and all it started, and
+  // tether, which waits for it, ends once the namespace is empty. So when
+  // tether has ended nothing of this run is left, nor its mounts over the
+  // run's directory, and a start after this one finds them gone.
+  std::string tether = std::to_string(pid);
+  pid_t first = pid_t(atol(ReadFile("/proc/" + tether + "/task/" + tether + "/children").c_str()));
+  if (first <= 0)
+    Fail("VDR's pid namespace has no first process under tether (pid " + tether + "): tether is killed");
+  kill(first > 0 ? first : pid, SIGKILL);
+  if (!Ended(15000)) {
+    Fail("VDR's pid namespace did not end within 15 s of SIGKILL: tether (pid " + tether + ") is killed");
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    pid = -1;
   }
 }
 

@@ -7,10 +7,12 @@
 #include <cstring>
 #include <netinet/in.h>
 #include <sched.h>
+#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -129,6 +131,45 @@ TEST(cRealVdrNetwork, OnlyTheStarterReachesIt)
   // The VDR still answers its starter.
   EXPECT_TRUE(vdr.Key("Menu"));
   EXPECT_EQ(vdr.Stop(), 0);
+}
+
+// The processes below Pid, the children first, then theirs.
+std::vector<std::string> Descendants(const std::string &Pid)
+{
+  std::vector<std::string> found;
+  std::string children;
+  for (const std::string &task : ListDir("/proc/" + Pid + "/task"))
+    children += ReadFile("/proc/" + Pid + "/task/" + task + "/children");
+  std::istringstream in(children);
+  for (std::string child; in >> child;) {
+    found.push_back(child);
+    for (const std::string &more : Descendants(child))
+      found.push_back(more);
+  }
+  return found;
+}
+
+// Kill ends VDR as a crash does and returns once nothing of the run is left
+// (not even a process that has ended and is not yet waited for): a start
+// after it, in the same directory, meets none of the last run's processes.
+TEST(cRealVdrKill, LeavesNoProcessOfTheRun)
+{
+  if (!RealVdrUnavailable().empty())
+    GTEST_SKIP() << RealVdrUnavailable();
+  cRealVdr vdr;
+  ASSERT_TRUE(vdr.Start());
+  // The sandbox's process (tether), the first process of VDR's pid
+  // namespace, VDR.
+  std::vector<std::string> run = Descendants(std::to_string(getpid()));
+  ASSERT_GE(run.size(), 3u) << ::testing::PrintToString(run);
+  vdr.Kill();
+  std::vector<std::string> left;
+  for (const std::string &p : run) {
+    std::string name = ReadFile("/proc/" + p + "/comm");
+    if (access(("/proc/" + p).c_str(), F_OK) == 0)
+      left.push_back(p + " " + name.substr(0, name.find('\n')));
+  }
+  EXPECT_EQ(left, std::vector<std::string>{}) << "of " << ::testing::PrintToString(run);
 }
 
 } // namespace
