@@ -2,26 +2,37 @@
 // The note of the running session: written when a session starts and
 // removed when it ends, so that the next start of the host finds a session
 // that a crash, the watchdog or the power button ended without its stop
-// command, and puts the session's programs and the HD output right.
+// command, and puts the session's programs and the HD output right. The
+// host holds a lock on the note while its session runs, so that a start
+// tells a live session from one that did not end.
 #ifndef VURAZIVARU_SESSION_NOTE_H
 #define VURAZIVARU_SESSION_NOTE_H
+
+#include "hdoutput/hdstate.h"
 
 // Keeps the note in the directory Directory from now on (the host's
 // configuration directory of the plugin); null: nowhere, and sessions say
 // once each that they keep no note.
 void SetNoteDirectory(const char *Directory);
-// Writes the note of a session that starts in Mode: the kernel's boot id,
-// the mode, and what the last switch out of auto-format saved and wrote.
-// Where it cannot be written, one line on standard output says so and the
-// session goes on without it.
-void NoteSession(int Mode);
+// Writes the note of a session that starts in Mode, before it touches
+// anything: the kernel's boot id, the mode, and what its switch out of
+// auto-format will save and write (Switch). The note is a private file,
+// written without waiting for the disk or for any lock, and held locked
+// until ForgetSession. Where it cannot be written, one line on standard
+// output says so and the session goes on without it.
+void NoteSession(int Mode, const tHdSwitch &Switch);
+// Marks in the note that the session's stop command has run.
+void NoteStopped();
 // Removes the note of the session that has ended.
 void ForgetSession();
-// At the host's start: a note of this boot tells of a session that did not
-// end. Runs its mode's stop command, gives the HD output back what the
-// switch saved where the area still shows what the session wrote (one line
-// where it does not), and removes the note. A note of an earlier boot is
-// removed, as the driver started afresh; without a note nothing happens.
+// At the host's start: a note of this boot whose session no longer runs
+// tells of a session that did not end. Runs its mode's stop command unless
+// it has run, gives the HD output back what the switch saved where the area
+// still shows what the session wrote (one line where something else changed
+// it), and removes the note; where the area cannot be reached, the note
+// stays for the next start, with one line. A note of an earlier boot is
+// removed, as the driver started afresh; a live session's note is left
+// alone, with one line; without a note nothing happens.
 void RecoverSession();
 
 #endif

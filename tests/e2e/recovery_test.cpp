@@ -4,6 +4,9 @@
 #include "tests/e2e/harness.h"
 
 #include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +15,7 @@
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 namespace {
@@ -24,13 +28,21 @@ std::string BootId()
 }
 
 // A note as a session of Mode leaves it, in the boot Boot, with the HD
-// output saved by a switch from auto-format 1 and 720x576 to 1920x1080.
-std::string Note(const std::string &Boot, int Mode, bool Switched)
+// output saved by a switch from auto-format 1 and 720x576 to 1920x1080;
+// Stopped: its stop command has run.
+std::string Note(const std::string &Boot, int Mode, bool Switched, bool Stopped = false)
 {
-  return "boot " + Boot + "\nmode " + std::to_string(Mode) + "\n" +
+  return "boot " + Boot + "\nmode " + std::to_string(Mode) + "\nstopped " + (Stopped ? "1" : "0") + "\n" +
          (Switched ? "autoformat 1\nwidth 720\nheight 576\nwrote 1920 1080\n"
                    : "autoformat -1\nwidth -1\nheight -1\nwrote -1 -1\n");
 }
+
+// What the HD area shows at the start.
+enum eArea {
+  eAreaAsTheSessionLeftIt, // auto-format off, 1920x1080: what the switch wrote
+  eAreaChanged,            // something else changed it since: 1280x720
+  eAreaGivenBack           // auto-format on, 720x576: what the switch saved
+};
 
 class cRecovery : public cHostTest {
 protected:
@@ -45,83 +57,137 @@ protected:
   }
   // The HD fields of the format group: auto-format, c_w, c_h.
   std::vector<long> Format() { return { SimField("autoformat"), SimField("c_w"), SimField("c_h") }; }
-  // Sets the HD area as a session left it that switched from 720x576.
-  void AsTheSessionLeftIt()
+  // Sets the HD area as Area says.
+  void ShowInTheArea(eArea Area)
   {
-    SimCtl("set autoformat 0");
-    SimCtl("set c_w 1920");
-    SimCtl("set c_h 1080");
+    static const long fields[][3] = { { 0, 1920, 1080 }, { 0, 1280, 720 }, { 1, 720, 576 } };
+    SimCtl("set autoformat " + std::to_string(fields[Area][0]));
+    SimCtl("set c_w " + std::to_string(fields[Area][1]));
+    SimCtl("set c_h " + std::to_string(fields[Area][2]));
+  }
+  // Waits, up to ten seconds, until the session's empty menu is shown in
+  // the host's standard output Out; a failure says so where it is not.
+  static void WaitForSession(const std::string &Out)
+  {
+    for (int t = 0; t < 10000 && ReadFile(Out).find("osd| ") == std::string::npos; t += 20)
+      usleep(20000);
+    EXPECT_THAT(ReadFile(Out), HasSubstr("osd| ")) << "the session's menu was not shown in ten seconds";
+  }
+  // The open files of every process that name the note: for each, whether
+  // it is closed at an exec.
+  std::vector<bool> NoteHolders() const
+  {
+    std::vector<bool> holders;
+    DIR *procs = opendir("/proc");
+    while (dirent *p = procs ? readdir(procs) : nullptr) {
+      std::string fds = std::string("/proc/") + p->d_name + "/fd";
+      DIR *d = p->d_name[0] >= '0' && p->d_name[0] <= '9' ? opendir(fds.c_str()) : nullptr;
+      while (dirent *f = d ? readdir(d) : nullptr) {
+        char target[4096];
+        ssize_t n = readlink((fds + "/" + f->d_name).c_str(), target, sizeof(target) - 1);
+        if (n <= 0 || std::string(target, size_t(n)) != NoteFile())
+          continue;
+        std::string info = ReadFile(std::string("/proc/") + p->d_name + "/fdinfo/" + f->d_name);
+        size_t at = info.find("flags:");
+        holders.push_back(at != std::string::npos && (strtol(info.c_str() + at + 6, nullptr, 8) & O_CLOEXEC) != 0);
+      }
+      if (d)
+        closedir(d);
+    }
+    if (procs)
+      closedir(procs);
+    return holders;
+  }
+  // The plugin's own lines of a run.
+  static std::vector<std::string> PluginLines(const cHostResult &R)
+  {
+    std::vector<std::string> lines;
+    for (const auto &l : R.Lines()) {
+      if (l.compare(0, 5, "HOST:") != 0)
+        lines.push_back(l);
+    }
+    return lines;
   }
 };
 
 // At the start: what each kind of note makes the plugin do.
 TEST_F(cRecovery, TheNextStart)
 {
+  const std::vector<long> session = { 0, 1920, 1080 }, changed = { 0, 1280, 720 }, autoFormat = { 1, 720, 576 };
   struct {
     const char *name;
     std::string note;               // "" for none
-    bool leftBySession;             // the HD area as the session left it, or as auto-format put it back since
+    eArea area;                     // what the HD area shows at the start
     std::vector<std::string> lines; // the plugin's lines at the start
     std::vector<long> format;       // the format group after the start
+    bool restores;                  // whether the start gives the HD output back
     const char *ran;                // the stand-in that the stop command calls first, "" for none
   } cases[] = {
     { "an X session of this boot",
       Note(BootId(), 1, true),
-      true,
+      eAreaAsTheSessionLeftIt,
       { "executing: chvt 7", "switching back to autoformat" },
-      { 1, 720, 576 },
+      autoFormat,
+      true,
       "chvt" },
     { "an X session of this boot, the HD output changed since",
       Note(BootId(), 0, true),
-      false,
+      eAreaChanged,
       { "executing: chvt 7", "HD output changed since the session that did not end: left as it is" },
-      { 1, 1280, 720 },
+      changed,
+      false,
       "chvt" },
     { "an X session that did not switch",
       Note(BootId(), 1, false),
-      true,
+      eAreaAsTheSessionLeftIt,
       { "executing: chvt 7" },
-      { 0, 1920, 1080 },
+      session,
+      false,
       "chvt" },
     { "the text-mode browser",
       Note(BootId(), 2, false),
-      true,
+      eAreaAsTheSessionLeftIt,
       { "executing: killall links2; vidmuxd -X 0" },
-      { 0, 1920, 1080 },
+      session,
+      false,
       "killall" },
-    { "an earlier boot", Note("00000000-0000-0000-0000-000000000000", 1, true), true, {}, { 0, 1920, 1080 }, "" },
-    { "no note", "", true, {}, { 0, 1920, 1080 }, "" },
-    { "no note's text",
-      "mode 1\n",
+    { "an X session killed after its stop command",
+      Note(BootId(), 1, true, true),
+      eAreaAsTheSessionLeftIt,
+      { "switching back to autoformat" },
+      autoFormat,
       true,
-      { "Could not read the session note: " + NoteFile() + ", not a note" },
-      { 0, 1920, 1080 },
       "" },
+    { "an X session that ended, before its note went",
+      Note(BootId(), 1, true, true),
+      eAreaGivenBack,
+      {},
+      autoFormat,
+      false,
+      "" },
+    { "an earlier boot",
+      Note("00000000-0000-0000-0000-000000000000", 1, true),
+      eAreaAsTheSessionLeftIt,
+      {},
+      session,
+      false,
+      "" },
+    { "no note", "", eAreaAsTheSessionLeftIt, {}, session, false, "" },
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     UseSimulator();
-    if (c.leftBySession)
-      AsTheSessionLeftIt();
-    else {
-      SimCtl("set c_w 1280");
-      SimCtl("set c_h 720");
-    }
+    ShowInTheArea(c.area);
     long counter = SimField("format_counter");
     unlink(NoteFile().c_str());
     if (!c.note.empty())
       LeaveNote(c.note);
     cHostResult r = Run("");
     EXPECT_EQ(r.status, 0) << r.err;
-    std::vector<std::string> lines;
-    for (const auto &l : r.Lines()) {
-      if (l.compare(0, 5, "HOST:") != 0)
-        lines.push_back(l);
-    }
-    EXPECT_THAT(lines, ElementsAreArray(c.lines)) << r.out;
+    EXPECT_THAT(PluginLines(r), ElementsAreArray(c.lines)) << r.out;
     EXPECT_EQ(Format(), c.format);
     // Only the restore changes the format group.
-    EXPECT_EQ(SimField("format_counter"), counter + (c.format[0] == 1 && c.leftBySession ? 1 : 0));
+    EXPECT_EQ(SimField("format_counter"), counter + (c.restores ? 1 : 0));
     EXPECT_FALSE(HaveNote());
     // The stop command's first program ran, or nothing did.
     if (*c.ran)
@@ -129,6 +195,93 @@ TEST_F(cRecovery, TheNextStart)
     else
       EXPECT_THAT(r.calls, IsEmpty());
   }
+}
+
+// A file that is no note, whatever it tells: one line, it goes, and nothing
+// runs or changes.
+TEST_F(cRecovery, NoNote)
+{
+  std::string boot = BootId();
+  const std::string tail = "\nstopped 0\nautoformat 1\nwidth 720\nheight 576\nwrote 1920 1080\n";
+  const std::string cases[] = {
+    "mode 1\n",
+    "boot " + boot + "\nmode 1" + tail + "more\n",
+    "boot " + boot + "\nmode 7" + tail,
+    "boot " + boot + "\nmode +1" + tail,
+    "boot " + boot + "\nmode 99999999999" + tail,
+    "boot " + boot + "\nmode 1\nstopped 0\nautoformat 1\nwidth 99999999999\nheight 576\nwrote 1920 1080\n",
+    "boot " + boot + "\nmode 1\nstopped 0\nautoformat 1\nwidth 720\nheight 576\nwrote 1920 99999\n",
+    "boot " + boot + "\nmode 1\nstopped 0\nautoformat 1\nwidth 720\nheight -2\nwrote 1920 1080\n",
+    "boot " + boot + "\nmode 1\nstopped 0\nautoformat 9999999999\nwidth 720\nheight 576\nwrote 1920 1080\n",
+    "boot " + boot + "\nmode 1\nstopped 2\nautoformat 1\nwidth 720\nheight 576\nwrote 1920 1080\n",
+    "boot " + boot + "\nmode 1\nstopped 0\nautoformat 1\nwidth 720x\nheight 576\nwrote 1920 1080\n",
+    "boot " + boot + "\nmode 1\nstopped 0\nautoformat 1\nwidth 720\nheight 576\nwrote 1920 1080",
+    "boot " + boot + "\nmode 1\nstopped 0\nautoformat 1\nwidth \nheight 576\nwrote 1920 1080\n",
+  };
+  for (const auto &text : cases) {
+    SCOPED_TRACE(text);
+    UseSimulator();
+    ShowInTheArea(eAreaAsTheSessionLeftIt);
+    LeaveNote(text);
+    cHostResult r = Run("");
+    EXPECT_THAT(PluginLines(r), ElementsAre("Could not read the session note: " + NoteFile() + ", not a note"))
+      << r.out;
+    EXPECT_EQ(Format(), (std::vector<long>{ 0, 1920, 1080 }));
+    EXPECT_FALSE(HaveNote());
+    EXPECT_THAT(r.calls, IsEmpty());
+  }
+}
+
+// Without the HD output's device the note of a switched session stays, so
+// that a later start with the driver gives the output back; the stop
+// command runs at the first start only.
+TEST_F(cRecovery, TheNoteStaysUntilTheHdOutputIsReached)
+{
+  LeaveNote(Note(BootId(), 1, true));
+  const std::string stays = "HD output not reached, the session note stays for the next start: " + NoteFile();
+  cHostResult first = Run("");
+  EXPECT_THAT(PluginLines(first), ElementsAre("executing: chvt 7", stays)) << first.out;
+  EXPECT_THAT(first.err, HasSubstr("Error: pixmem driver not loaded!"));
+  EXPECT_EQ(ReadFile(NoteFile()), Note(BootId(), 1, true, true));
+  cHostResult second = Run("");
+  EXPECT_THAT(PluginLines(second), ElementsAre(stays)) << second.out;
+  EXPECT_THAT(second.calls, IsEmpty());
+  UseSimulator();
+  ShowInTheArea(eAreaAsTheSessionLeftIt);
+  cHostResult third = Run("");
+  EXPECT_THAT(PluginLines(third), ElementsAre("switching back to autoformat")) << third.out;
+  EXPECT_EQ(Format(), (std::vector<long>{ 1, 720, 576 }));
+  EXPECT_FALSE(HaveNote());
+  EXPECT_THAT(third.calls, IsEmpty());
+}
+
+// A second host with the same directory, started while the first one's
+// session runs, leaves that session, its note and the HD output alone.
+TEST_F(cRecovery, ALiveSessionIsLeftAlone)
+{
+  UseSimulator();
+  SetupConf("vurazivaru.mode = 1\n");
+  std::string note;
+  cHostResult second;
+  std::vector<long> during;
+  cHostResult first = RunLive(
+    "main\nshow\n",
+    [&](pid_t, const std::string &Out) {
+      WaitForSession(Out);
+      note = ReadFile(NoteFile());
+      second = Run("");
+      during = Format();
+      EXPECT_EQ(ReadFile(NoteFile()), note);
+    },
+    "Back\n");
+  EXPECT_EQ(note, Note(BootId(), 1, true)) << first.out;
+  EXPECT_THAT(PluginLines(second), ElementsAre("Session note of a running session left alone: " + NoteFile()))
+    << second.out;
+  EXPECT_THAT(second.calls, IsEmpty());
+  EXPECT_EQ(during, (std::vector<long>{ 0, 1920, 1080 }));
+  EXPECT_THAT(first.Lines("executing: "), ElementsAre("executing: deskrun 1080 kde", "executing: chvt 7"));
+  EXPECT_EQ(Format(), (std::vector<long>{ 1, 720, 576 }));
+  EXPECT_FALSE(HaveNote());
 }
 
 // A session writes its note at its start and removes it at its end.
@@ -139,15 +292,22 @@ TEST_F(cRecovery, ASessionKeepsItsNoteWhileItRuns)
     UseSimulator();
     SetupConf("vurazivaru.mode = " + std::to_string(mode) + "\n");
     std::string during;
+    struct stat st = {};
+    std::vector<bool> holders;
     cHostResult r = RunLive(
       "main\nshow\n",
       [&](pid_t, const std::string &Out) {
-        for (int t = 0; t < 10000 && ReadFile(Out).find("osd| ") == std::string::npos; t += 20)
-          usleep(20000);
+        WaitForSession(Out);
         during = ReadFile(NoteFile());
+        stat(NoteFile().c_str(), &st);
+        holders = NoteHolders();
       },
       "Back\n");
     EXPECT_EQ(during, Note(BootId(), mode, mode == 1)) << r.out;
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "only the host's user can open the note";
+    // The host alone holds it, so that its lock goes with the host; a
+    // program that a session starts does not keep it.
+    EXPECT_THAT(holders, ElementsAre(true)) << "the note open once, closed at an exec";
     EXPECT_FALSE(HaveNote());
     EXPECT_EQ(r.Lines("executing: ").size(), 2u) << r.out;
   }
