@@ -220,8 +220,12 @@ void RecoverSession()
   bool keep = !read;
   if (!read)
     NoteLine("Could not read the session note", error);
-  else if (!parsed)
+  else if (!parsed && length > 0)
     printf("Could not read the session note: %s, not a note\n", NotePath);
+  else if (!parsed) {
+    // A host killed between making the note and writing it, before it
+    // touched anything: nothing to put right.
+  }
   else if (strcmp(note.boot, BootId()) == 0) {
     if (!note.stopped) {
       Execute(StopCommand(note.mode));

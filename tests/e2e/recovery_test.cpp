@@ -329,4 +329,118 @@ TEST_F(cRecovery, ANoteThatCannotBeWritten)
   EXPECT_EQ(calls.size(), 2u);
 }
 
+// Why strace cannot trace vdrhost here, "" where it can.
+const std::string &StraceUnavailable()
+{
+  static const std::string why = access("/usr/bin/strace", X_OK) != 0
+                                   ? "strace is not installed (scripts/install-deps build)"
+                                 : system("/usr/bin/strace -qq -o /dev/null /bin/true >/dev/null 2>&1") != 0
+                                   ? "strace cannot trace a program here: ptrace is refused"
+                                   : "";
+  return why;
+}
+
+// strace, as the program that runs vdrhost, writing its trace to Trace,
+// with Options.
+std::vector<std::string> Strace(const std::string &Trace, const std::vector<std::string> &Options)
+{
+  std::vector<std::string> argv = { "/usr/bin/strace", "-f", "-qq", "-e", "signal=none", "-o", Trace };
+  argv.insert(argv.end(), Options.begin(), Options.end());
+  return argv;
+}
+
+// A session's start and end wait for no disk: the host makes no sync of any
+// kind in a run with a session.
+TEST_F(cRecovery, ASessionSyncsNothing)
+{
+  if (!StraceUnavailable().empty())
+    GTEST_SKIP() << StraceUnavailable();
+  for (int mode : { 1, 2 }) {
+    SCOPED_TRACE(mode);
+    UseSimulator();
+    SetupConf("vurazivaru.mode = " + std::to_string(mode) + "\n");
+    std::string trace = dir + "/trace";
+    hostWrapper = Strace(trace, { "-e", "trace=fsync,fdatasync,sync,syncfs,sync_file_range,msync" });
+    cHostResult r = Run("main\nBack\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.Lines("executing: ").size(), 2u) << r.out;
+    EXPECT_EQ(ReadFile(trace), "") << "syncs in a run with a session";
+  }
+}
+
+// The note is written, its lock taken without waiting, before the switch
+// touches the HD output (the switch says so first).
+TEST_F(cRecovery, TheNoteComesBeforeTheSwitch)
+{
+  if (!StraceUnavailable().empty())
+    GTEST_SKIP() << StraceUnavailable();
+  UseSimulator();
+  SetupConf("vurazivaru.mode = 1\n");
+  std::string trace = dir + "/trace";
+  hostWrapper = Strace(trace, { "-s", "64", "-e", "trace=flock,pwrite64,write" });
+  cHostResult r = Run("main\nBack\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> steps;
+  for (const auto &l : SplitLines(ReadFile(trace))) {
+    if (l.find("LOCK_NB") != std::string::npos)
+      steps.push_back("lock");
+    else if (l.find("pwrite64(") != std::string::npos && l.find("\"boot ") != std::string::npos)
+      steps.push_back("note");
+    else if (l.find("switching off autoformat") != std::string::npos)
+      steps.push_back("switch");
+  }
+  EXPECT_THAT(steps, ElementsAre("lock", "note", "switch"));
+}
+
+// The host killed at a step of a session: what the next start does.
+TEST_F(cRecovery, KilledDuringASession)
+{
+  if (!StraceUnavailable().empty())
+    GTEST_SKIP() << StraceUnavailable();
+  const std::vector<long> autoFormat = { 1, 720, 576 };
+  struct {
+    const char *name;
+    int mode;
+    const char *at;                 // the syscall on the note at which the host is killed, and when
+    std::vector<std::string> lines; // the plugin's lines at the next start
+    bool restores;                  // whether the next start gives the HD output back
+  } cases[] = {
+    { "before the note's text, before the switch", 1, "pwrite64:when=1", {}, false },
+    { "as the stop command has run",
+      1,
+      "pwrite64:when=2",
+      { "executing: chvt 7", "switching back to autoformat" },
+      true },
+    { "as the text-mode browser's stop command has run",
+      2,
+      "pwrite64:when=2",
+      { "executing: killall links2; vidmuxd -X 0" },
+      false },
+    { "at the note's removal, after a clean end", 1, "unlink:when=1", {}, false },
+    { "at the text-mode browser's note's removal", 2, "unlink:when=1", {}, false },
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    UseSimulator();
+    SetupConf("vurazivaru.mode = " + std::to_string(c.mode) + "\n");
+    std::string call = std::string(c.at).substr(0, std::string(c.at).find(':'));
+    hostWrapper = Strace("/dev/null", { "-P", NoteFile(), "-e", "trace=" + call, "-e",
+                                        "inject=" + std::string(c.at).replace(call.size(), 0, ":signal=KILL") });
+    cHostResult killed = Run("main\nBack\n");
+    EXPECT_NE(killed.status, 0) << killed.out;
+    EXPECT_TRUE(HaveNote()) << killed.out;
+    long counter = SimField("format_counter");
+    hostWrapper.clear();
+    cHostResult next = Run("");
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_THAT(PluginLines(next), ElementsAreArray(c.lines)) << next.out;
+    EXPECT_EQ(Format(), autoFormat);
+    EXPECT_EQ(SimField("format_counter"), counter + (c.restores ? 1 : 0));
+    EXPECT_FALSE(HaveNote());
+    if (c.lines.empty()) {
+      EXPECT_THAT(next.calls, IsEmpty());
+    }
+  }
+}
+
 } // namespace
