@@ -24,24 +24,38 @@ const char BootIdFile[] = "/proc/sys/kernel/random/boot_id";
 const size_t MaxNoteSize = 512;
 // The largest width or height a note tells; -1 is "nothing saved".
 const long MaxSize = 16384;
-// The line of the note that tells whether the stop command has run, with
-// its blank; its one digit follows.
-const char StoppedLine[] = "\nstopped ";
+// The line of the note that tells how far its session has come, with its
+// blank; its one digit, an eNoteStage, follows.
+const char StageLine[] = "\nstage ";
+
+// How far the session of a note has come.
+enum eNoteStage {
+  eStageRunning = 0, // started: the start command, the switch and the session's programs
+  eStageStopped = 1, // its stop command has run
+  eStageEnded = 2    // ended: the HD output is given back; the note tells of no session
+};
 
 // The note's path; "" while there is no directory to keep it in.
 char NotePath[4096] = "";
 // The note of this host's running session, open and locked while it runs;
 // -1 while there is none.
 int NoteFd = -1;
-// Where the digit of the note's stopped line is in its file.
-off_t StoppedAt = 0;
+// Where the digit of the note's stage line is in its file.
+off_t StageAt = 0;
+// A switch that saved nothing.
+const tHdSwitch Nothing = { -1, -1, -1, -1, -1 };
+// What the switch of a note that had to stay saved, found by OpenNote;
+// Nothing where there is none.
+tHdSwitch Kept = Nothing;
+// What the switch of the running session's note saved.
+tHdSwitch NoteSwitch = Nothing;
 
 // What a note holds.
 struct tNote {
-  char boot[64];   // the kernel's boot id when it was written, "-" where there is none
-  int32_t mode;    // the session's mode
-  int32_t stopped; // 1 once its stop command has run, else 0
-  tHdSwitch hd;    // what the switch out of auto-format saved and wrote
+  char boot[64]; // the kernel's boot id when it was written, "-" where there is none
+  int32_t mode;  // the session's mode
+  int32_t stage; // how far the session has come: an eNoteStage
+  tHdSwitch hd;  // what the switch out of auto-format saved and wrote
 };
 
 // The kernel's id of this boot, "-" where the kernel does not tell it; read
@@ -98,7 +112,7 @@ bool ParseNote(const char *Text, tNote &Note)
     return false;
   snprintf(Note.boot, sizeof(Note.boot), "%.*s", int(n), Text);
   const char *p = Field(Text + n + 1, "mode", 0, INT_MAX, '\n', Note.mode);
-  p = Field(p, "stopped", 0, 1, '\n', Note.stopped);
+  p = Field(p, "stage", eStageRunning, eStageEnded, '\n', Note.stage);
   p = Field(p, "autoformat", INT_MIN, INT_MAX, '\n', Note.hd.autoformat);
   p = Field(p, "width", -1, MaxSize, '\n', Note.hd.width);
   p = Field(p, "height", -1, MaxSize, '\n', Note.hd.height);
@@ -125,12 +139,57 @@ void RemoveNote()
     NoteLine("Could not remove the session note", errno);
 }
 
-// Marks the note open as Fd, whose stopped digit is at Offset: its stop
-// command has run.
-void MarkStopped(int Fd, off_t Offset)
+// Marks the note open as Fd, whose stage digit is at Offset, with Stage.
+void MarkStage(int Fd, off_t Offset, eNoteStage Stage)
 {
-  if (pwrite(Fd, "1", 1, Offset) != 1)
+  char digit = char('0' + Stage);
+  if (pwrite(Fd, &digit, 1, Offset) != 1)
     NoteLine("Could not write the session note", errno);
+}
+
+// Puts right what the note open as Fd, which this process has locked,
+// tells of a session whose host has gone, as RecoverSession says. True where
+// the note must stay: then what its switch saved is in Kept.
+bool PutRight(int Fd, tHdSwitch &Kept)
+{
+  size_t length;
+  int error;
+  char *text = ReadOpenFile(Fd, MaxNoteSize, length, error);
+  bool read = text != NULL;
+  tNote note;
+  bool parsed = read && strlen(text) == length && ParseNote(text, note);
+  const char *stage = read ? strstr(text, StageLine) : NULL;
+  off_t stageAt = stage ? off_t(stage - text) + off_t(sizeof(StageLine)) - 1 : 0;
+  delete[] text;
+  Kept = Nothing;
+  // A note that cannot be read stays, as it was found.
+  bool keep = !read;
+  if (!read)
+    NoteLine("Could not read the session note", error);
+  else if (!parsed && length > 0)
+    printf("Could not read the session note: %s, not a note\n", NotePath);
+  else if (!parsed) {
+    // A host killed between making the note and writing it, before it
+    // touched anything: nothing to put right.
+  }
+  else if (note.stage != eStageEnded && strcmp(note.boot, BootId()) == 0) {
+    if (note.stage == eStageRunning) {
+      Execute(StopCommand(note.mode));
+      MarkStage(Fd, stageAt, eStageStopped);
+    }
+    switch (RestoreSwitch(note.hd)) {
+      case eRestoreNoArea:
+        keep = true;
+        Kept = note.hd;
+        NoteLine("HD output not reached, the session note stays for the next start", 0);
+        break;
+      case eRestoreChanged: printf("HD output changed since the session that did not end: left as it is\n"); break;
+      case eRestored:
+      case eRestoreAlready: break;
+    }
+  }
+  fflush(stdout);
+  return keep;
 }
 
 } // namespace
@@ -142,18 +201,13 @@ void SetNoteDirectory(const char *Directory)
     NotePath[0] = '\0';
 }
 
-void NoteSession(int Mode, const tHdSwitch &Switch)
+void OpenNote()
 {
   if (!NotePath[0]) {
     printf("Could not write the session note: no directory for it\n");
     fflush(stdout);
     return;
   }
-  char text[256];
-  int head = snprintf(text, sizeof(text), "boot %s\nmode %d%s", BootId(), Mode, StoppedLine);
-  int length = head + snprintf(text + head, sizeof(text) - size_t(head),
-                               "0\nautoformat %d\nwidth %d\nheight %d\nwrote %d %d\n", int(Switch.autoformat),
-                               int(Switch.width), int(Switch.height), int(Switch.wroteWidth), int(Switch.wroteHeight));
   // Close-on-exec: a program that the session starts must not keep the
   // lock once the host has gone. The lock never waits: a note that another
   // host's live session holds is that session's.
@@ -164,27 +218,50 @@ void NoteSession(int Mode, const tHdSwitch &Switch)
       close(fd);
     return;
   }
-  if (ftruncate(fd, 0) != 0 || pwrite(fd, text, size_t(length), 0) != length) {
+  // What a note that must stay tells goes on in this session's note.
+  if (!PutRight(fd, Kept))
+    Kept = Nothing;
+  NoteFd = fd;
+}
+
+void NoteSession(int Mode, const tHdSwitch &Switch)
+{
+  if (NoteFd < 0)
+    return;
+  NoteSwitch = Switch.autoformat >= 0 ? Switch : Kept;
+  const tHdSwitch &hd = NoteSwitch;
+  char text[256];
+  int head = snprintf(text, sizeof(text), "boot %s\nmode %d%s", BootId(), Mode, StageLine);
+  int length =
+    head + snprintf(text + head, sizeof(text) - size_t(head), "0\nautoformat %d\nwidth %d\nheight %d\nwrote %d %d\n",
+                    int(hd.autoformat), int(hd.width), int(hd.height), int(hd.wroteWidth), int(hd.wroteHeight));
+  // The text goes over what an earlier session left, and only a longer
+  // one's end is cut: on ext4 a file made, emptied or removed at every
+  // session costs a hundred times what the rest of its own work does.
+  if (pwrite(NoteFd, text, size_t(length), 0) != length || ftruncate(NoteFd, length) != 0) {
     NoteLine("Could not write the session note", errno);
     RemoveNote();
-    close(fd);
+    close(NoteFd);
+    NoteFd = -1;
     return;
   }
-  NoteFd = fd;
-  StoppedAt = head;
+  StageAt = head;
 }
 
 void NoteStopped()
 {
   if (NoteFd >= 0)
-    MarkStopped(NoteFd, StoppedAt);
+    MarkStage(NoteFd, StageAt, eStageStopped);
 }
 
 void ForgetSession()
 {
   if (NoteFd < 0)
     return;
-  RemoveNote();
+  // The session's end has given back what its own switch saved; what a
+  // note that had to stay tells is given back here, or still stays.
+  bool stays = RestoreSwitch(NoteSwitch) == eRestoreNoArea;
+  MarkStage(NoteFd, StageAt, stays ? eStageStopped : eStageEnded);
   close(NoteFd);
   NoteFd = -1;
 }
@@ -207,42 +284,8 @@ void RecoverSession()
     close(fd);
     return;
   }
-  size_t length;
-  int error;
-  char *text = ReadOpenFile(fd, MaxNoteSize, length, error);
-  bool read = text != NULL;
-  tNote note;
-  bool parsed = read && strlen(text) == length && ParseNote(text, note);
-  const char *stopped = read ? strstr(text, StoppedLine) : NULL;
-  off_t stoppedAt = stopped ? off_t(stopped - text) + off_t(sizeof(StoppedLine)) - 1 : 0;
-  delete[] text;
-  // A note that cannot be read stays, as it was found.
-  bool keep = !read;
-  if (!read)
-    NoteLine("Could not read the session note", error);
-  else if (!parsed && length > 0)
-    printf("Could not read the session note: %s, not a note\n", NotePath);
-  else if (!parsed) {
-    // A host killed between making the note and writing it, before it
-    // touched anything: nothing to put right.
-  }
-  else if (strcmp(note.boot, BootId()) == 0) {
-    if (!note.stopped) {
-      Execute(StopCommand(note.mode));
-      MarkStopped(fd, stoppedAt);
-    }
-    switch (RestoreSwitch(note.hd)) {
-      case eRestoreNoArea:
-        keep = true;
-        NoteLine("HD output not reached, the session note stays for the next start", 0);
-        break;
-      case eRestoreChanged: printf("HD output changed since the session that did not end: left as it is\n"); break;
-      case eRestored:
-      case eRestoreAlready: break;
-    }
-  }
-  fflush(stdout);
-  if (!keep)
+  tHdSwitch kept;
+  if (!PutRight(fd, kept))
     RemoveNote();
   close(fd);
 }

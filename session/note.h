@@ -14,24 +14,33 @@
 // configuration directory of the plugin); null: nowhere, and sessions say
 // once each that they keep no note.
 void SetNoteDirectory(const char *Directory);
-// Writes the note of a session that starts in Mode, before it touches
-// anything: the kernel's boot id, the mode, and what its switch out of
-// auto-format will save and write (Switch). The note is a private file,
-// written without waiting for the disk or for any lock, and held locked
-// until ForgetSession. Where it cannot be written, one line on standard
-// output says so and the session goes on without it.
+// Opens the note of a session that starts, before it touches anything: a
+// private file, locked without waiting and held so until ForgetSession. A
+// note found there is first put right as RecoverSession does; where it must
+// stay, what its switch saved goes on in the session's note. Where the note
+// cannot be had, one line on standard output says so and the session goes
+// on without it.
+void OpenNote();
+// Writes the note that OpenNote opened, of a session that starts in Mode:
+// the kernel's boot id, the mode, and what its switch out of auto-format
+// will save and write (Switch), without waiting for the disk. Where it
+// cannot be written, one line says so and the session goes on without it.
 void NoteSession(int Mode, const tHdSwitch &Switch);
 // Marks in the note that the session's stop command has run.
 void NoteStopped();
-// Removes the note of the session that has ended.
+// Marks in the note that the session has ended, and lets go of it; the
+// next start of the host removes it. Where the note tells of an earlier
+// switch whose HD output still cannot be reached, the note stays for the
+// next start.
 void ForgetSession();
 // At the host's start: a note of this boot whose session no longer runs
-// tells of a session that did not end. Runs its mode's stop command unless
+// tells of a session that did not end, unless it says that it has ended. Runs its mode's stop command unless
 // it has run, gives the HD output back what the switch saved where the area
 // still shows what the session wrote (one line where something else changed
 // it), and removes the note; where the area cannot be reached, the note
 // stays for the next start, with one line. A note of an earlier boot is
-// removed, as the driver started afresh; a live session's note is left
+// removed, as the driver started afresh, and so is the note of a session
+// that ended; a live session's note is left
 // alone, with one line; without a note nothing happens.
 void RecoverSession();
 

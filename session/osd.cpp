@@ -27,6 +27,7 @@ cVurazivaruOsd::cVurazivaruOsd(const cVurazivaruSetup &Setup) : cOsdMenu("", 0, 
     return;
   // The note tells what the switch will save before the switch is made,
   // so that a host killed at any point leaves a note to put it right.
+  OpenNote();
   tHdSwitch plan = { -1, -1, -1, -1, -1 };
   bool reached = IsFramebufferMode(startMode) && PlanSwitch(plan);
   NoteSession(startMode, plan);

@@ -3,6 +3,7 @@
 // plugin's configuration directory, and what the next start does with it.
 #include "tests/e2e/harness.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
@@ -29,10 +30,11 @@ std::string BootId()
 
 // A note as a session of Mode leaves it, in the boot Boot, with the HD
 // output saved by a switch from auto-format 1 and 720x576 to 1920x1080;
-// Stopped: its stop command has run.
-std::string Note(const std::string &Boot, int Mode, bool Switched, bool Stopped = false)
+// Stage: 0 while it runs, 1 once its stop command has run, 2 once it has
+// ended.
+std::string Note(const std::string &Boot, int Mode, bool Switched, int Stage = 0)
 {
-  return "boot " + Boot + "\nmode " + std::to_string(Mode) + "\nstopped " + (Stopped ? "1" : "0") + "\n" +
+  return "boot " + Boot + "\nmode " + std::to_string(Mode) + "\nstage " + std::to_string(Stage) + "\n" +
          (Switched ? "autoformat 1\nwidth 720\nheight 576\nwrote 1920 1080\n"
                    : "autoformat -1\nwidth -1\nheight -1\nwrote -1 -1\n");
 }
@@ -152,19 +154,20 @@ TEST_F(cRecovery, TheNextStart)
       false,
       "killall" },
     { "an X session killed after its stop command",
-      Note(BootId(), 1, true, true),
+      Note(BootId(), 1, true, 1),
       eAreaAsTheSessionLeftIt,
       { "switching back to autoformat" },
       autoFormat,
       true,
       "" },
-    { "an X session that ended, before its note went",
-      Note(BootId(), 1, true, true),
+    { "an X session killed after its stop command and the HD output's restore",
+      Note(BootId(), 1, true, 1),
       eAreaGivenBack,
       {},
       autoFormat,
       false,
       "" },
+    { "an X session that ended", Note(BootId(), 1, true, 2), eAreaChanged, {}, changed, false, "" },
     { "an earlier boot",
       Note("00000000-0000-0000-0000-000000000000", 1, true),
       eAreaAsTheSessionLeftIt,
@@ -202,21 +205,21 @@ TEST_F(cRecovery, TheNextStart)
 TEST_F(cRecovery, NoNote)
 {
   std::string boot = BootId();
-  const std::string tail = "\nstopped 0\nautoformat 1\nwidth 720\nheight 576\nwrote 1920 1080\n";
+  const std::string tail = "\nstage 0\nautoformat 1\nwidth 720\nheight 576\nwrote 1920 1080\n";
   const std::string cases[] = {
     "mode 1\n",
     "boot " + boot + "\nmode 1" + tail + "more\n",
     "boot " + boot + "\nmode 7" + tail,
     "boot " + boot + "\nmode +1" + tail,
     "boot " + boot + "\nmode 99999999999" + tail,
-    "boot " + boot + "\nmode 1\nstopped 0\nautoformat 1\nwidth 99999999999\nheight 576\nwrote 1920 1080\n",
-    "boot " + boot + "\nmode 1\nstopped 0\nautoformat 1\nwidth 720\nheight 576\nwrote 1920 99999\n",
-    "boot " + boot + "\nmode 1\nstopped 0\nautoformat 1\nwidth 720\nheight -2\nwrote 1920 1080\n",
-    "boot " + boot + "\nmode 1\nstopped 0\nautoformat 9999999999\nwidth 720\nheight 576\nwrote 1920 1080\n",
-    "boot " + boot + "\nmode 1\nstopped 2\nautoformat 1\nwidth 720\nheight 576\nwrote 1920 1080\n",
-    "boot " + boot + "\nmode 1\nstopped 0\nautoformat 1\nwidth 720x\nheight 576\nwrote 1920 1080\n",
-    "boot " + boot + "\nmode 1\nstopped 0\nautoformat 1\nwidth 720\nheight 576\nwrote 1920 1080",
-    "boot " + boot + "\nmode 1\nstopped 0\nautoformat 1\nwidth \nheight 576\nwrote 1920 1080\n",
+    "boot " + boot + "\nmode 1\nstage 0\nautoformat 1\nwidth 99999999999\nheight 576\nwrote 1920 1080\n",
+    "boot " + boot + "\nmode 1\nstage 0\nautoformat 1\nwidth 720\nheight 576\nwrote 1920 99999\n",
+    "boot " + boot + "\nmode 1\nstage 0\nautoformat 1\nwidth 720\nheight -2\nwrote 1920 1080\n",
+    "boot " + boot + "\nmode 1\nstage 0\nautoformat 9999999999\nwidth 720\nheight 576\nwrote 1920 1080\n",
+    "boot " + boot + "\nmode 1\nstage 3\nautoformat 1\nwidth 720\nheight 576\nwrote 1920 1080\n",
+    "boot " + boot + "\nmode 1\nstage 0\nautoformat 1\nwidth 720x\nheight 576\nwrote 1920 1080\n",
+    "boot " + boot + "\nmode 1\nstage 0\nautoformat 1\nwidth 720\nheight 576\nwrote 1920 1080",
+    "boot " + boot + "\nmode 1\nstage 0\nautoformat 1\nwidth \nheight 576\nwrote 1920 1080\n",
   };
   for (const auto &text : cases) {
     SCOPED_TRACE(text);
@@ -233,8 +236,8 @@ TEST_F(cRecovery, NoNote)
 }
 
 // Without the HD output's device the note of a switched session stays, so
-// that a later start with the driver gives the output back; the stop
-// command runs at the first start only.
+// that a later start with the driver gives the output back, through the
+// sessions in between too; the stop command runs at the first start only.
 TEST_F(cRecovery, TheNoteStaysUntilTheHdOutputIsReached)
 {
   LeaveNote(Note(BootId(), 1, true));
@@ -242,10 +245,25 @@ TEST_F(cRecovery, TheNoteStaysUntilTheHdOutputIsReached)
   cHostResult first = Run("");
   EXPECT_THAT(PluginLines(first), ElementsAre("executing: chvt 7", stays)) << first.out;
   EXPECT_THAT(first.err, HasSubstr("Error: pixmem driver not loaded!"));
-  EXPECT_EQ(ReadFile(NoteFile()), Note(BootId(), 1, true, true));
+  EXPECT_EQ(ReadFile(NoteFile()), Note(BootId(), 1, true, 1));
   cHostResult second = Run("");
   EXPECT_THAT(PluginLines(second), ElementsAre(stays)) << second.out;
   EXPECT_THAT(second.calls, IsEmpty());
+  // A session in between, still without the driver: its note keeps what the
+  // switch saved, and it stays after the session's end.
+  SetupConf("vurazivaru.mode = 2\n");
+  std::string during;
+  cHostResult between = RunLive(
+    "main\nshow\n",
+    [&](pid_t, const std::string &Out) {
+      WaitForSession(Out);
+      during = ReadFile(NoteFile());
+    },
+    "Back\n");
+  EXPECT_EQ(during, "boot " + BootId() + "\nmode 2\nstage 0\nautoformat 1\nwidth 720\nheight 576\nwrote 1920 1080\n")
+    << between.out;
+  EXPECT_EQ(ReadFile(NoteFile()),
+            "boot " + BootId() + "\nmode 2\nstage 1\nautoformat 1\nwidth 720\nheight 576\nwrote 1920 1080\n");
   UseSimulator();
   ShowInTheArea(eAreaAsTheSessionLeftIt);
   cHostResult third = Run("");
@@ -253,6 +271,35 @@ TEST_F(cRecovery, TheNoteStaysUntilTheHdOutputIsReached)
   EXPECT_EQ(Format(), (std::vector<long>{ 1, 720, 576 }));
   EXPECT_FALSE(HaveNote());
   EXPECT_THAT(third.calls, IsEmpty());
+}
+
+// A session that starts where an earlier note had to stay, once the driver
+// has come, puts that right first, so that its own switch reads the HD
+// output as given back.
+TEST_F(cRecovery, ASessionPutsRightAKeptNoteFirst)
+{
+  LeaveNote(Note(BootId(), 1, true, 1));
+  UseSimulator();
+  ShowInTheArea(eAreaAsTheSessionLeftIt);
+  SimCtl("fail open");
+  SetupConf("vurazivaru.mode = 1\n");
+  const std::string stays = "HD output not reached, the session note stays for the next start: " + NoteFile();
+  cHostResult r = RunLive(
+    "",
+    [&](pid_t, const std::string &Out) {
+      for (int t = 0; t < 10000 && ReadFile(Out).find(stays) == std::string::npos; t += 20)
+        usleep(20000);
+      EXPECT_THAT(ReadFile(Out), HasSubstr(stays)) << "the start did not keep the note in ten seconds";
+      SimCtl("fail none");
+    },
+    "main\nBack\n");
+  std::vector<std::string> lines = PluginLines(r);
+  auto at = [&](const std::string &Line) { return std::find(lines.begin(), lines.end(), Line) - lines.begin(); };
+  EXPECT_LT(at(stays), at("switching back to autoformat")) << r.out;
+  EXPECT_LT(at("switching back to autoformat"), at("AutoFormat: 1")) << r.out;
+  EXPECT_LT(at("AutoFormat: 1"), at("switching off autoformat")) << r.out;
+  EXPECT_EQ(Format(), (std::vector<long>{ 1, 720, 576 }));
+  EXPECT_EQ(ReadFile(NoteFile()), Note(BootId(), 1, true, 2));
 }
 
 // A second host with the same directory, started while the first one's
@@ -281,10 +328,10 @@ TEST_F(cRecovery, ALiveSessionIsLeftAlone)
   EXPECT_EQ(during, (std::vector<long>{ 0, 1920, 1080 }));
   EXPECT_THAT(first.Lines("executing: "), ElementsAre("executing: deskrun 1080 kde", "executing: chvt 7"));
   EXPECT_EQ(Format(), (std::vector<long>{ 1, 720, 576 }));
-  EXPECT_FALSE(HaveNote());
+  EXPECT_EQ(ReadFile(NoteFile()), Note(BootId(), 1, true, 2));
 }
 
-// A session writes its note at its start and removes it at its end.
+// A session writes its note at its start and marks it ended at its end.
 TEST_F(cRecovery, ASessionKeepsItsNoteWhileItRuns)
 {
   for (int mode : { 1, 2 }) {
@@ -308,7 +355,7 @@ TEST_F(cRecovery, ASessionKeepsItsNoteWhileItRuns)
     // The host alone holds it, so that its lock goes with the host; a
     // program that a session starts does not keep it.
     EXPECT_THAT(holders, ElementsAre(true)) << "the note open once, closed at an exec";
-    EXPECT_FALSE(HaveNote());
+    EXPECT_EQ(ReadFile(NoteFile()), Note(BootId(), mode, mode == 1, 2));
     EXPECT_EQ(r.Lines("executing: ").size(), 2u) << r.out;
   }
 }
@@ -416,8 +463,8 @@ TEST_F(cRecovery, KilledDuringASession)
       "pwrite64:when=2",
       { "executing: killall links2; vidmuxd -X 0" },
       false },
-    { "at the note's removal, after a clean end", 1, "unlink:when=1", {}, false },
-    { "at the text-mode browser's note's removal", 2, "unlink:when=1", {}, false },
+    { "after a clean end, before the note says so", 1, "pwrite64:when=3", {}, false },
+    { "after the text-mode browser's clean end, before the note says so", 2, "pwrite64:when=3", {}, false },
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);

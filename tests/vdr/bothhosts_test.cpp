@@ -828,7 +828,14 @@ TEST_P(cBothHosts, TheNoteOfAKilledSession)
     const char *line;                  // the plugin's line about the note at the start, "" for none
     std::vector<long> format;          // the format group after the start
   } cases[] = {
-    { "killed after a clean end, before its note went", "stopped 0", "stopped 1", true, true, {}, "", autoFormat },
+    { "killed after its stop command and the HD output's restore",
+      "stage 0",
+      "stage 1",
+      true,
+      true,
+      {},
+      "",
+      autoFormat },
     { "a width beyond an int", "width 720", "width 99999999999", false, true, {}, ", not a note", session },
     { "no driver at the start",
       "",
@@ -932,7 +939,7 @@ TEST_P(cBothHosts, ASecondHostLeavesALiveSessionAlone)
   EXPECT_EQ(first.Lines("executing: "),
             (std::vector<std::string>{ "executing: deskrun 1080 kde", "executing: chvt 7" }));
   EXPECT_EQ(Format(), (std::vector<long>{ 1, 720, 576 }));
-  EXPECT_NE(access(note.c_str(), F_OK), 0);
+  EXPECT_NE(ReadFile(note).find("\nstage 2\n"), std::string::npos) << "the note says that the session ended";
 }
 } // namespace
 
