@@ -360,6 +360,28 @@ TEST_F(cRecovery, ASessionKeepsItsNoteWhileItRuns)
   }
 }
 
+// A second session of one host run writes its note over the first one's,
+// which was longer: nothing of the first one's is left.
+TEST_F(cRecovery, TheNextSessionsNoteReplacesTheLastOnes)
+{
+  UseSimulator();
+  SetupConf("vurazivaru.mode = 1\n");
+  cHostResult r = RunLive(
+    "main\nBack\n",
+    [&](pid_t, const std::string &Out) {
+      for (int t = 0; t < 10000 && ReadFile(Out).find("switching back to autoformat") == std::string::npos; t += 20)
+        usleep(20000);
+      EXPECT_THAT(ReadFile(Out), HasSubstr("switching back to autoformat"))
+        << "the first session did not end in ten seconds";
+      EXPECT_EQ(ReadFile(NoteFile()), Note(BootId(), 1, true, 2));
+      // Auto-format off: the second session does not switch.
+      SimCtl("set autoformat 0");
+    },
+    "main\nBack\n");
+  EXPECT_EQ(r.Lines("executing: ").size(), 4u) << r.out;
+  EXPECT_EQ(ReadFile(NoteFile()), Note(BootId(), 1, false, 2));
+}
+
 // A note that cannot be written: one line, and the session runs as ever.
 TEST_F(cRecovery, ANoteThatCannotBeWritten)
 {
