@@ -268,17 +268,24 @@ void PrintTo(const tSwitchCase &C, std::ostream *Out)
   *Out << C.name;
 }
 
-class SwitchTest : public HdStateTest, public testing::WithParamInterface<tSwitchCase> {};
+class SwitchTest : public HdStateTest, public testing::WithParamInterface<tSwitchCase> {
+protected:
+  // Sets the fields that the switch reads as the case has them.
+  void SetFields(const tSwitchCase &S)
+  {
+    dir.SetField("autoformat", S.autoformat);
+    dir.SetField("w", S.w);
+    dir.SetField("h", S.h);
+    dir.SetField("c_w", S.c_w);
+    dir.SetField("c_h", S.c_h);
+  }
+};
 
 TEST_P(SwitchTest, SwitchesAndSwitchesBack)
 {
   const tSwitchCase &s = GetParam();
   InChild([this, &s] {
-    dir.SetField("autoformat", s.autoformat);
-    dir.SetField("w", s.w);
-    dir.SetField("h", s.h);
-    dir.SetField("c_w", s.c_w);
-    dir.SetField("c_h", s.c_h);
+    SetFields(s);
     dir.SetField("format_counter", 40);
     int result;
     tCaptured c = Capture(switchToHDifAutoFormat, result);
@@ -344,11 +351,7 @@ TEST_P(SwitchTest, APlanTellsWhatTheSwitchWillDo)
 {
   const tSwitchCase &s = GetParam();
   InChild([this, &s] {
-    dir.SetField("autoformat", s.autoformat);
-    dir.SetField("w", s.w);
-    dir.SetField("h", s.h);
-    dir.SetField("c_w", s.c_w);
-    dir.SetField("c_h", s.c_h);
+    SetFields(s);
     std::vector<unsigned char> before = dir.Window();
     tHdSwitch plan = { 7, 7, 7, 7, 7 };
     bool reached = false;

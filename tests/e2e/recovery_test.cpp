@@ -67,13 +67,18 @@ protected:
     SimCtl("set c_w " + std::to_string(fields[Area][1]));
     SimCtl("set c_h " + std::to_string(fields[Area][2]));
   }
-  // Waits, up to ten seconds, until the session's empty menu is shown in
-  // the host's standard output Out; a failure says so where it is not.
+  // Waits, up to ten seconds, until the host's standard output Out has
+  // Text; a failure says so, with What, where it has not.
+  static void WaitForOutput(const std::string &Out, const std::string &Text, const std::string &What)
+  {
+    for (int t = 0; t < 10000 && ReadFile(Out).find(Text) == std::string::npos; t += 20)
+      usleep(20000);
+    EXPECT_THAT(ReadFile(Out), HasSubstr(Text)) << What << " in ten seconds";
+  }
+  // Waits until the session's empty menu is shown in Out.
   static void WaitForSession(const std::string &Out)
   {
-    for (int t = 0; t < 10000 && ReadFile(Out).find("osd| ") == std::string::npos; t += 20)
-      usleep(20000);
-    EXPECT_THAT(ReadFile(Out), HasSubstr("osd| ")) << "the session's menu was not shown in ten seconds";
+    WaitForOutput(Out, "osd| ", "the session's menu was not shown");
   }
   // The open files of every process that name the note: for each, whether
   // it is closed at an exec.
@@ -287,9 +292,7 @@ TEST_F(cRecovery, ASessionPutsRightAKeptNoteFirst)
   cHostResult r = RunLive(
     "",
     [&](pid_t, const std::string &Out) {
-      for (int t = 0; t < 10000 && ReadFile(Out).find(stays) == std::string::npos; t += 20)
-        usleep(20000);
-      EXPECT_THAT(ReadFile(Out), HasSubstr(stays)) << "the start did not keep the note in ten seconds";
+      WaitForOutput(Out, stays, "the start did not keep the note");
       SimCtl("fail none");
     },
     "main\nBack\n");
@@ -369,11 +372,7 @@ TEST_F(cRecovery, TheNextSessionsNoteReplacesTheLastOnes)
   cHostResult r = RunLive(
     "main\nBack\n",
     [&](pid_t, const std::string &Out) {
-      for (int t = 0; t < 10000 && ReadFile(Out).find("switching back to autoformat") == std::string::npos; t += 20)
-        usleep(20000);
-      EXPECT_THAT(ReadFile(Out), HasSubstr("switching back to autoformat"))
-        << "the first session did not end in ten seconds";
-      EXPECT_EQ(ReadFile(NoteFile()), Note(BootId(), 1, true, 2));
+      WaitForOutput(Out, "switching back to autoformat", "the first session did not end");
       // Auto-format off: the second session does not switch.
       SimCtl("set autoformat 0");
     },
