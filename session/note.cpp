@@ -44,7 +44,7 @@ int NoteFd = -1;
 off_t StageAt = 0;
 // A switch that saved nothing.
 const tHdSwitch Nothing = { -1, -1, -1, -1, -1 };
-// What the switch of a note that had to stay saved, found by OpenNote;
+// What the switch of a note that must stay saved, found by OpenNote;
 // Nothing where there is none.
 tHdSwitch Kept = Nothing;
 // What the switch of the running session's note saved.
@@ -149,8 +149,8 @@ void MarkStage(int Fd, off_t Offset, eNoteStage Stage)
 
 // Puts right what the note open as Fd, which this process has locked,
 // tells of a session whose host has gone, as RecoverSession says. True where
-// the note must stay: then what its switch saved is in Kept.
-bool PutRight(int Fd, tHdSwitch &Kept)
+// the note must stay: then what its switch saved is in Saved.
+bool PutRight(int Fd, tHdSwitch &Saved)
 {
   size_t length;
   int error;
@@ -161,7 +161,7 @@ bool PutRight(int Fd, tHdSwitch &Kept)
   const char *stage = read ? strstr(text, StageLine) : NULL;
   off_t stageAt = stage ? off_t(stage - text) + off_t(sizeof(StageLine)) - 1 : 0;
   delete[] text;
-  Kept = Nothing;
+  Saved = Nothing;
   // A note that cannot be read stays, as it was found.
   bool keep = !read;
   if (!read)
@@ -180,7 +180,7 @@ bool PutRight(int Fd, tHdSwitch &Kept)
     switch (RestoreSwitch(note.hd)) {
       case eRestoreNoArea:
         keep = true;
-        Kept = note.hd;
+        Saved = note.hd;
         NoteLine("HD output not reached, the session note stays for the next start", 0);
         break;
       case eRestoreChanged: printf("HD output changed since the session that did not end: left as it is\n"); break;
@@ -219,8 +219,7 @@ void OpenNote()
     return;
   }
   // What a note that must stay tells goes on in this session's note.
-  if (!PutRight(fd, Kept))
-    Kept = Nothing;
+  PutRight(fd, Kept);
   NoteFd = fd;
 }
 
