@@ -105,6 +105,26 @@ protected:
       closedir(procs);
     return holders;
   }
+  // Runs the host from now on under strace, which writes its trace to
+  // Trace, with Options. The leak check of a sanitized host is off then: it
+  // does not run under a tracer.
+  void TraceHost(const std::string &Trace, const std::vector<std::string> &Options)
+  {
+    hostWrapper = { "/usr/bin/strace", "-f", "-qq", "-e", "signal=none", "-o", Trace };
+    hostWrapper.insert(hostWrapper.end(), Options.begin(), Options.end());
+    const char *asan = getenv("ASAN_OPTIONS");
+    if (!env.count("ASAN_OPTIONS"))
+      env["ASAN_OPTIONS"] = asan ? asan : "";
+    asanOptions = env["ASAN_OPTIONS"];
+    env["ASAN_OPTIONS"] += std::string(asanOptions.empty() ? "" : ":") + "detect_leaks=0";
+  }
+  // Runs the host from now on as ever.
+  void UntraceHost()
+  {
+    hostWrapper.clear();
+    env["ASAN_OPTIONS"] = asanOptions;
+  }
+  std::string asanOptions; // the host's sanitizer options before TraceHost
   // The plugin's own lines of a run.
   static std::vector<std::string> PluginLines(const cHostResult &R)
   {
@@ -408,15 +428,6 @@ const std::string &StraceUnavailable()
   return why;
 }
 
-// strace, as the program that runs vdrhost, writing its trace to Trace,
-// with Options.
-std::vector<std::string> Strace(const std::string &Trace, const std::vector<std::string> &Options)
-{
-  std::vector<std::string> argv = { "/usr/bin/strace", "-f", "-qq", "-e", "signal=none", "-o", Trace };
-  argv.insert(argv.end(), Options.begin(), Options.end());
-  return argv;
-}
-
 // A session's start and end wait for no disk: the host makes no sync of any
 // kind in a run with a session.
 TEST_F(cRecovery, ASessionSyncsNothing)
@@ -428,7 +439,7 @@ TEST_F(cRecovery, ASessionSyncsNothing)
     UseSimulator();
     SetupConf("vurazivaru.mode = " + std::to_string(mode) + "\n");
     std::string trace = dir + "/trace";
-    hostWrapper = Strace(trace, { "-e", "trace=fsync,fdatasync,sync,syncfs,sync_file_range,msync" });
+    TraceHost(trace, { "-e", "trace=fsync,fdatasync,sync,syncfs,sync_file_range,msync" });
     cHostResult r = Run("main\nBack\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.Lines("executing: ").size(), 2u) << r.out;
@@ -445,7 +456,7 @@ TEST_F(cRecovery, TheNoteComesBeforeTheSwitch)
   UseSimulator();
   SetupConf("vurazivaru.mode = 1\n");
   std::string trace = dir + "/trace";
-  hostWrapper = Strace(trace, { "-s", "64", "-e", "trace=flock,pwrite64,write" });
+  TraceHost(trace, { "-s", "64", "-e", "trace=flock,pwrite64,write" });
   cHostResult r = Run("main\nBack\n");
   EXPECT_EQ(r.status, 0) << r.err;
   std::vector<std::string> steps;
@@ -492,13 +503,13 @@ TEST_F(cRecovery, KilledDuringASession)
     UseSimulator();
     SetupConf("vurazivaru.mode = " + std::to_string(c.mode) + "\n");
     std::string call = std::string(c.at).substr(0, std::string(c.at).find(':'));
-    hostWrapper = Strace("/dev/null", { "-P", NoteFile(), "-e", "trace=" + call, "-e",
-                                        "inject=" + std::string(c.at).replace(call.size(), 0, ":signal=KILL") });
+    TraceHost("/dev/null", { "-P", NoteFile(), "-e", "trace=" + call, "-e",
+                             "inject=" + std::string(c.at).replace(call.size(), 0, ":signal=KILL") });
     cHostResult killed = Run("main\nBack\n");
     EXPECT_NE(killed.status, 0) << killed.out;
     EXPECT_TRUE(HaveNote()) << killed.out;
     long counter = SimField("format_counter");
-    hostWrapper.clear();
+    UntraceHost();
     cHostResult next = Run("");
     EXPECT_EQ(next.status, 0) << next.err;
     EXPECT_THAT(PluginLines(next), ElementsAreArray(c.lines)) << next.out;
