@@ -271,12 +271,24 @@ void RemoveRun(const std::string &Dir)
 // to it, takes in every process that ends (orphans come to it), and ends
 // with the command. It dies with tether: Alive is the pipe tether holds
 // the other end of.
+// Gives the namespace a /proc of its own, in a mount namespace of its own,
+// where this process may make one: a process that looks itself up there
+// (a sanitizer's leak check reads its threads from /proc/PID/task) finds
+// itself under its pid in this namespace. Elsewhere /proc stays the
+// machine's.
+void MountOwnProc()
+{
+  if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0)
+    mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr);
+}
+
 [[noreturn]] void FirstProcess(char **Command, int Alive)
 {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   pollfd p = { Alive, POLLIN, 0 };
   if (poll(&p, 1, 0) > 0)
     _exit(125); // tether ended before the signal was asked for
+  MountOwnProc();
   pid_t command = fork();
   if (command == 0) {
     close(Alive);
