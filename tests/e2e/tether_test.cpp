@@ -96,8 +96,10 @@ TEST_F(cTether, NothingOutlivesTheCaller)
   ASSERT_GE(caller, 0);
   if (caller == 0) {
     // A tmpfs below the directory, as the pictures' video directory is.
+    // The background process says it is ready itself, so that it runs
+    // under its name by then.
     Start("mkdir \"$1/video\" && mount -t tmpfs vz-tether \"$1/video\" || exit 1; "
-          "sh -c 'while :; do sleep 0.1; done' \"$1-background\" & : >\"$1/ready\"; "
+          "sh -c ': >\"$1/ready\"; while :; do sleep 0.1; done' \"$1-background\" \"$1\" & "
           "while :; do sleep 0.1; done");
     pause();
     _exit(0);
