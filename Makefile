@@ -1,7 +1,10 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # The plugin built as every VDR plugin is built:
 #
-#   make                      the plugin and its message catalogues
+#   make                      the plugin and its message catalogues; for a
+#                             VDR source tree before 1.7.35, also a copy of
+#                             the library in its LIBDIR, as its make plugins
+#                             expects
 #   make install DESTDIR=...  into the host's plugin and locale directories
 #   make uninstall DESTDIR=... removes what make install put there
 #   make i18n                 po/vurazivaru.pot from the sources, the .po
@@ -10,10 +13,12 @@
 #   make nulldev              the tests' output device (never installed)
 #   make clean                removes what make built
 #
-# The host is the VDR that `pkg-config vdr` finds, or with VDRDIR=DIR the
-# VDR source tree DIR (its vdr.pc, or for an older VDR its config.h and
-# Make.config). The project's CMake build does the work underneath, in
-# BUILDDIR; developers use CMake directly (see README.md).
+# The host is the VDR source tree this directory stands in as its
+# PLUGINS/src/vurazivaru, where its make plugins builds the plugin; else the
+# VDR that `pkg-config vdr` finds; or with VDRDIR=DIR the VDR source tree DIR
+# (its vdr.pc, or for an older VDR its config.h and Make.config). The
+# project's CMake build does the work underneath, in BUILDDIR; developers use
+# CMake directly (see README.md).
 
 PLUGIN = vurazivaru
 
@@ -29,6 +34,17 @@ VERSION = $(shell grep 'static const char \*VERSION *=' plugin/$(PLUGIN).cpp | a
 #
 # VDRDIR=/usr/include/vdr (the installed headers, as Debian's vdr-newplugin
 # suggests) is the installed VDR: pkg-config gives its variables.
+#
+# Standing in a VDR source tree (../../.. holds its config.h, and its
+# Make.config or vdr.pc), with no VDRDIR given, that tree is the host, as in
+# VDR's plugin template, whatever VDR is installed too.
+ifeq ($(origin VDRDIR),undefined)
+ifneq ($(wildcard ../../../config.h),)
+ifneq ($(wildcard ../../../Make.config ../../../vdr.pc),)
+VDRDIR := $(abspath ../../..)
+endif
+endif
+endif
 HOSTERROR := $(shell scripts/vdr-host $(VDRDIR) apiversion 2>&1 >/dev/null)
 ifneq ($(HOSTERROR),)
 $(error $(wordlist 2,999,$(HOSTERROR)))
@@ -53,10 +69,19 @@ HOSTFLAGS := $(CXXFLAGS) $(call HOST,defines)
 # The directory that holds include/vdr/: the source tree, or the installed
 # headers' prefix.
 HOSTDIR := $(call HOST,hostdir)
+# The host's source tree, or none for an installed VDR.
+HOSTTREE := $(call HOST,tree)
 
+# SINCE VERSION: yes when the host's APIVERSION is VERSION or later.
+SINCE = $(shell [ "$$(printf '%s\n' $(1) '$(APIVERSION)' | sort -V | head -n 1)" = $(1) ] && echo yes)
 # Hosts from 1.5.7 on translate with gettext: they get the message
 # catalogues, and the tests' output device is built for them.
-GETTEXT = $(shell [ "$$(printf '%s\n' 1.5.7 '$(APIVERSION)' | sort -V | head -n 1)" = 1.5.7 ] && echo yes)
+GETTEXT = $(call SINCE,1.5.7)
+# A source tree before 1.7.35 loads its plugins from the LIBDIR its plugins'
+# make all copies them to (PLUGINS/lib unless its Make.config says
+# otherwise), as its make plugins runs them; later VDRs and installed ones
+# get the library by make install.
+TOLIBDIR = $(if $(HOSTTREE),$(if $(call SINCE,1.7.35),,yes))
 
 # The language standard of the plugin's code: by default the compiler's own,
 # as VDR and its plugins are built (PLUGIN_STD=c++03 builds it as for a box).
@@ -94,6 +119,10 @@ PACKAGE = vdr-$(ARCHIVE)
 .PHONY: all plugin catalogues i18n nulldev install install-lib install-i18n uninstall dist clean version FORCE
 
 all: plugin catalogues
+ifeq ($(TOLIBDIR),yes)
+	@mkdir -p $(LIBDIR)
+	cp --remove-destination $(BUILDDIR)/lib/libvdr-$(PLUGIN).so.$(APIVERSION) $(LIBDIR)/libvdr-$(PLUGIN).so.$(APIVERSION)
+endif
 
 # The options of the last configuration; rewritten only when they change.
 $(BUILDDIR)/make-options: FORCE
@@ -163,7 +192,9 @@ ifeq ($(GETTEXT),yes)
 	done
 endif
 
-# What install put in place: the library and one catalogue per language of po/.
+# What install put in place: the library and one catalogue per language of
+# po/. The plugin's directory in the host's configuration is the host's, made
+# by it, and may hold a running session's note: it is named, not removed.
 uninstall:
 	rm -f $(DESTDIR)$(LIBDIR)/libvdr-$(PLUGIN).so.$(APIVERSION)
 ifeq ($(GETTEXT),yes)
@@ -171,6 +202,7 @@ ifeq ($(GETTEXT),yes)
 	  rm -f $(DESTDIR)$(LOCDIR)/$$(basename $$po .po)/LC_MESSAGES/vdr-$(PLUGIN).mo || exit 1; \
 	done
 endif
+	@echo "make uninstall leaves the plugin's directory in VDR's configuration (CONFIG/plugins/$(PLUGIN)/, in Debian's VDR /var/lib/vdr/plugins/$(PLUGIN)/), which holds a running session's note: remove it when no VDR runs the plugin"
 
 version:
 	@echo $(VERSION)

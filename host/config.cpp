@@ -277,9 +277,12 @@ bool cSetup::Save()
     text += (const char *)l->ToText();
     text += '\n';
   }
-  if (!ReplaceFile(fileName, text.data(), text.size())) {
+  eReplaceHeld held;
+  bool saved = ReplaceFile(fileName, text.data(), text.size(), &held);
+  if (!saved)
     fprintf(stderr, "vdrhost: cannot save %s: %s; the old file stays\n", fileName, strerror(errno));
-    return false;
-  }
-  return true;
+  // Another writer, never a reader, can hold a save up: one line says how.
+  else if (held != eReplaceHeldNot)
+    fprintf(stderr, "vdrhost: saved %s %s\n", fileName, ReplaceHeldText(held));
+  return saved;
 }

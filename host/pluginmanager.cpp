@@ -3,35 +3,12 @@
 
 #include <cstdio>
 #include <dlfcn.h>
-#if __has_include(<valgrind/valgrind.h>)
-#include <valgrind/valgrind.h>
-#define VDRHOST_HAVE_VALGRIND
-#endif
 
 #include <vdr/config.h>
 #include <vdr/plugin.h>
 
-namespace {
-
-// Whether the plugin libraries stay loaded at the end. A leak checker runs
-// at exit: a library unloaded before it leaves the state it keeps for the
-// life of the process (such as the cached HD area handle) unreachable, and
-// its stacks without names. So they stay in sanitizer builds and under
-// valgrind; a block that is lost while they are loaded is still reported.
-bool KeepLibraries()
-{
-#if defined(VDRHOST_KEEP_LIBRARIES)
-  return true;
-#elif defined(VDRHOST_HAVE_VALGRIND)
-  return RUNNING_ON_VALGRIND;
-#else
-  return false;
-#endif
-}
-
-} // namespace
-
-cPluginManager::cPluginManager(const std::string &Directory) : directory(Directory)
+cPluginManager::cPluginManager(const std::string &Directory, bool KeepLibraries)
+: directory(Directory), keepLibraries(KeepLibraries)
 {
 }
 
@@ -95,7 +72,7 @@ void cPluginManager::Shutdown()
     p.plugin->Stop();
   for (auto p = plugins.rbegin(); p != plugins.rend(); ++p)
     delete p->plugin;
-  if (!KeepLibraries()) {
+  if (!keepLibraries) {
     for (auto p = plugins.rbegin(); p != plugins.rend(); ++p)
       dlclose(p->handle);
   }

@@ -25,6 +25,14 @@
 
 namespace {
 
+// Whether the plugin libraries stay loaded at the end without
+// --keep-plugins: in a sanitizer build, whose leak checker runs at every exit.
+#if defined(VDRHOST_KEEP_LIBRARIES)
+const bool BuildKeepsLibraries = true;
+#else
+const bool BuildKeepsLibraries = false;
+#endif
+
 // vdrhost's own OSD as the terminal view's.
 class cHostTerminalOsd : public cTerminalOsd {
 private:
@@ -54,6 +62,8 @@ void Usage()
          "  -c DIR,   --config=DIR    directory of setup.conf (default: %s)\n"
          "            --script=FILE   read a remote-control script from FILE (-: standard input)\n"
          "            --dry-run       show the commands plugins would run, run none\n"
+         "            --keep-plugins  keep the plugin libraries loaded at exit, for a leak\n"
+         "                            checker that runs then (valgrind)\n"
          "  -h,       --help          this text\n"
          "  -V,       --version       the host's version and APIVERSION\n\n"
          "Without --script vdrhost shows the terminal view, or reads the script from\n"
@@ -84,16 +94,21 @@ void Usage()
 int main(int argc, char *argv[])
 {
   static const struct option options[] = {
-    { "lib", required_argument, NULL, 'L' },    { "plugin", required_argument, NULL, 'P' },
-    { "config", required_argument, NULL, 'c' }, { "script", required_argument, NULL, 's' },
-    { "dry-run", no_argument, NULL, 'n' },      { "help", no_argument, NULL, 'h' },
-    { "version", no_argument, NULL, 'V' },      { NULL, 0, NULL, 0 },
+    { "lib", required_argument, NULL, 'L' },
+    { "plugin", required_argument, NULL, 'P' },
+    { "config", required_argument, NULL, 'c' },
+    { "script", required_argument, NULL, 's' },
+    { "dry-run", no_argument, NULL, 'n' },
+    { "keep-plugins", no_argument, NULL, 'k' },
+    { "help", no_argument, NULL, 'h' },
+    { "version", no_argument, NULL, 'V' },
+    { NULL, 0, NULL, 0 },
   };
   std::string libDir = VDRHOST_PLUGIN_DIR;
   std::string configDir = DefaultConfigDir();
   std::vector<std::string> names;
   const char *scriptFile = NULL;
-  bool configGiven = false, help = false, version = false;
+  bool configGiven = false, help = false, version = false, keepLibraries = BuildKeepsLibraries;
   opterr = 0;
   int c;
   while ((c = getopt_long(argc, argv, ":L:P:c:hV", options, NULL)) != -1) {
@@ -106,6 +121,7 @@ int main(int argc, char *argv[])
         break;
       case 's': scriptFile = optarg; break;
       case 'n': SystemExecDryRun = true; break;
+      case 'k': keepLibraries = true; break;
       case 'h': help = true; break;
       case 'V': version = true; break;
       case ':': fprintf(stderr, "vdrhost: option %s needs an argument\n", argv[optind - 1]); return 2;
@@ -151,7 +167,7 @@ int main(int argc, char *argv[])
   Setup.Load(setupFile.c_str()); // reports its own failure; the host goes on without
   int result = 0;
   {
-    cPluginManager plugins(libDir);
+    cPluginManager plugins(libDir, keepLibraries);
     for (const auto &n : names) {
       if (!plugins.Load(n))
         return 2;

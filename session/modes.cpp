@@ -46,6 +46,11 @@ bool IsFramebufferMode(int Mode)
   return m && m->xProgram;
 }
 
+bool ShownInMode(tModeSet Modes, int Mode)
+{
+  return (Modes & ModeBit(Mode)) || ((Modes & XSessionModes) && IsFramebufferMode(Mode));
+}
+
 cCommandText StopCommand(int Mode)
 {
   const tModeInfo *m = ModeInfo(Mode);

@@ -30,6 +30,10 @@ int OfferedModes();
 bool IsSessionMode(int Mode);
 // Whether Mode runs in an X session on the framebuffer.
 bool IsFramebufferMode(int Mode);
+// Whether an item shown in the modes Modes (a setting's) is shown in Mode:
+// Mode's bit is among them, or they hold XSessionModes and Mode runs in an
+// X session.
+bool ShownInMode(tModeSet Modes, int Mode);
 // The stop command of a session started in Mode; "chvt 7" for a mode that
 // started nothing.
 cCommandText StopCommand(int Mode);

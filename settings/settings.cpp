@@ -48,11 +48,22 @@ int ParseSettingInt(const char *Value)
 
 namespace {
 
-// A list's texts and their count; the compiler refuses a list longer than
-// eMaxListEntries.
-#define VZ_LIST(Texts)                                                                                                 \
-  Texts, int(sizeof(Texts) / sizeof(Texts[0]) +                                                                        \
-             0 * sizeof(char[sizeof(Texts) / sizeof(Texts[0]) <= eMaxListEntries ? 1 : -1]))
+// How many texts a list has.
+#define VZ_COUNT(Texts) int(sizeof(Texts) / sizeof(Texts[0]))
+
+// Complete only for true, so that the compiler names it where a row's
+// value is outside its range ("incomplete type tWithinRange<false>").
+template <bool Within>
+struct tWithinRange;
+template <>
+struct tWithinRange<true> {
+  enum { none = 0 };
+};
+
+// Value, which the compiler refuses unless it is within [Min, Max]: a row's
+// default outside its item's range, or a list longer than eMaxListEntries,
+// does not build.
+#define VZ_WITHIN(Value, Min, Max) ((Value) + tWithinRange<((Value) >= (Min) && (Value) <= (Max))>::none)
 
 const char *const OptimizeTexts[] = { trNOOP("CRT"), trNOOP("LCD (RGB)"), trNOOP("LCD (BGR)") };
 const char *const ScalingTexts[] = { trNOOP("Center"), trNOOP("Full") };
@@ -65,21 +76,44 @@ const tModeSet AllModes = ~0u;
 const tModeSet TextBrowser = 1u << eModeTextBrowser;
 const tModeSet WebBrowser = 1u << eModeWebBrowser;
 // The X-session modes, and any value that is no mode.
-const tModeSet XModes = 1u << eModeWebBrowser | 1u << eModeDesktop | 1u << eModeEmulator | 1u << eModeCount;
+const tModeSet XModes = XSessionModes | 1u << eModeCount;
 
-// The first columns of a row: the key and the field, written once as the
-// field's name, and the default. Start page texts take DefaultStartURL.
-#define VZ_TEXT(Field) #Field, &cVurazivaruSetup::Field, NULL, 0
-#define VZ_NUMBER(Field, Default) #Field, NULL, &cVurazivaruSetup::Field, Default
+// The key of a field: its name.
+#define VZ_KEY(Field) #Field
 
-// The item columns of a row, by kind. The text items get eMaxUrlLength as
-// their buffer size with the terminator, so a start page is typed with at
-// most one character less.
-#define VZ_NUMBER_ITEM(Label, Min, Max, Modes) Label, eItemNumber, Min, Max, 0, NULL, 0, NULL, Modes
-#define VZ_PERCENT_ITEM(Label, Min, Max, Step, Modes) Label, eItemPercentage, Min, Max, Step, NULL, 0, NULL, Modes
-#define VZ_LIST_ITEM(Label, Texts, Modes) Label, eItemList, 0, 0, 0, Texts, NULL, Modes
-#define VZ_MODE_ITEM(Label, Modes) Label, eItemList, 0, 0, 0, NULL, 0, NULL, Modes
-#define VZ_TEXT_ITEM(Label, Modes) Label, eItemText, 0, 0, 0, NULL, 0, UrlChars, Modes
+// A row, by the kind of its item: the key and the field, written once as
+// the field's name, the default, the text-mode browser's option (or NULL),
+// the place on the page, and the item: label, range or texts, the modes that
+// show it. Each kind takes the field it edits (a number, or a start page
+// text, whose default is DefaultStartURL), and its default within its range:
+// the compiler refuses a row that does not fit its kind. The text items get
+// eMaxUrlLength as their buffer size with the terminator, so a start page is
+// typed with at most one character less.
+#define VZ_NUMBER_ROW(Field, Default, Option, Place, Label, Min, Max, Modes)                                           \
+  {                                                                                                                    \
+    VZ_KEY(Field), NULL, &cVurazivaruSetup::Field, VZ_WITHIN(Default, Min, Max), Option, Place, Label, eItemNumber,    \
+      Min, Max, 0, NULL, 0, NULL, Modes                                                                                \
+  }
+#define VZ_PERCENT_ROW(Field, Default, Option, Place, Label, Min, Max, Step, Modes)                                    \
+  {                                                                                                                    \
+    VZ_KEY(Field), NULL, &cVurazivaruSetup::Field, VZ_WITHIN(Default, Min, Max), Option, Place, Label,                 \
+      eItemPercentage, Min, Max, Step, NULL, 0, NULL, Modes                                                            \
+  }
+#define VZ_LIST_ROW(Field, Default, Option, Place, Label, Texts, Modes)                                                \
+  {                                                                                                                    \
+    VZ_KEY(Field), NULL, &cVurazivaruSetup::Field, VZ_WITHIN(Default, 0, VZ_COUNT(Texts) - 1), Option, Place, Label,   \
+      eItemList, 0, 0, 0, Texts, VZ_WITHIN(VZ_COUNT(Texts), 1, eMaxListEntries), NULL, Modes                           \
+  }
+// The mode's list: its texts are the mode table's.
+#define VZ_MODE_ROW(Field, Default, Place, Label, Modes)                                                               \
+  {                                                                                                                    \
+    VZ_KEY(Field), NULL, &cVurazivaruSetup::Field, VZ_WITHIN(Default, 0, eModeCount - 1), NULL, Place, Label,          \
+      eItemList, 0, 0, 0, NULL, 0, NULL, Modes                                                                         \
+  }
+#define VZ_TEXT_ROW(Field, Place, Label, Modes)                                                                        \
+  {                                                                                                                    \
+    VZ_KEY(Field), &cVurazivaruSetup::Field, NULL, 0, NULL, Place, Label, eItemText, 0, 0, 0, NULL, 0, UrlChars, Modes \
+  }
 
 } // namespace
 
@@ -88,24 +122,20 @@ tModeSet ModeBit(int Mode)
   return 1u << (Mode >= 0 && Mode < eModeCount ? Mode : int(eModeCount));
 }
 
-// A row: the key and field with the default, the text-mode browser's
-// option, the place on the page, and the item.
+// One row a setting, by the kinds of row above.
 const tSetting SettingRows[] = {
-  { VZ_NUMBER(mode, 0), NULL, 10, VZ_MODE_ITEM(trNOOP("Mode"), AllModes) },
-  { VZ_TEXT(startURL), NULL, 20, VZ_TEXT_ITEM(trNOOP("start URL"), TextBrowser) },
-  { VZ_TEXT(FFstartURL), NULL, 100, VZ_TEXT_ITEM(trNOOP("start URL"), WebBrowser) },
-  { VZ_NUMBER(fontSize, 14), " -html-user-font-size ", 40, VZ_NUMBER_ITEM(trNOOP("font size"), 8, 20, TextBrowser) },
-  { VZ_NUMBER(scalepics, 75), " -html-image-scale ", 50,
-    VZ_NUMBER_ITEM(trNOOP("picture scaling (%)"), 1, 100, TextBrowser) },
-  { VZ_NUMBER(menuFontSize, 14), " -menu-font-size ", 30,
-    VZ_NUMBER_ITEM(trNOOP("font size in menu"), 8, 20, TextBrowser) },
-  { VZ_NUMBER(transparency, 240), " -transparency ", 60, VZ_NUMBER_ITEM(trNOOP("transparency"), 50, 255, TextBrowser) },
-  { VZ_NUMBER(margin_x, 30), " -margin_x ", 70, VZ_NUMBER_ITEM(trNOOP("margin horizontal"), 1, 200, TextBrowser) },
-  { VZ_NUMBER(margin_y, 30), " -margin_y ", 80, VZ_NUMBER_ITEM(trNOOP("margin vertical"), 1, 200, TextBrowser) },
-  { VZ_NUMBER(optimize, 1), " -display-optimize ", 90,
-    VZ_LIST_ITEM(trNOOP("optimize for"), VZ_LIST(OptimizeTexts), TextBrowser) },
-  { VZ_NUMBER(X11alpha, 225), NULL, 110, VZ_PERCENT_ITEM(trNOOP("transparency"), 25, 255, 5, XModes) },
-  { VZ_NUMBER(center_full, 0), NULL, 120, VZ_LIST_ITEM(trNOOP("scaling mode"), VZ_LIST(ScalingTexts), XModes) },
+  VZ_MODE_ROW(mode, 0, 10, trNOOP("Mode"), AllModes),
+  VZ_TEXT_ROW(startURL, 20, trNOOP("start URL"), TextBrowser),
+  VZ_TEXT_ROW(FFstartURL, 100, trNOOP("start URL"), WebBrowser),
+  VZ_NUMBER_ROW(fontSize, 14, " -html-user-font-size ", 40, trNOOP("font size"), 8, 20, TextBrowser),
+  VZ_NUMBER_ROW(scalepics, 75, " -html-image-scale ", 50, trNOOP("picture scaling (%)"), 1, 100, TextBrowser),
+  VZ_NUMBER_ROW(menuFontSize, 14, " -menu-font-size ", 30, trNOOP("font size in menu"), 8, 20, TextBrowser),
+  VZ_NUMBER_ROW(transparency, 240, " -transparency ", 60, trNOOP("transparency"), 50, 255, TextBrowser),
+  VZ_NUMBER_ROW(margin_x, 30, " -margin_x ", 70, trNOOP("margin horizontal"), 1, 200, TextBrowser),
+  VZ_NUMBER_ROW(margin_y, 30, " -margin_y ", 80, trNOOP("margin vertical"), 1, 200, TextBrowser),
+  VZ_LIST_ROW(optimize, 1, " -display-optimize ", 90, trNOOP("optimize for"), OptimizeTexts, TextBrowser),
+  VZ_PERCENT_ROW(X11alpha, 225, NULL, 110, trNOOP("transparency"), 25, 255, 5, XModes),
+  VZ_LIST_ROW(center_full, 0, NULL, 120, trNOOP("scaling mode"), ScalingTexts, XModes),
 };
 
 // The compiler checks that the table has a row for every setting; the

@@ -56,12 +56,17 @@ enum eItemKind {
 // Most entries a list item has; the compiler checks every list against it.
 enum { eMaxListEntries = eModeCount };
 
-// The modes that show an item: bit N for mode N.
+// The modes that show an item: bit N for mode N, the bit above them for
+// every value that is no mode, and XSessionModes.
 typedef unsigned int tModeSet;
 
 // The bit of Mode in a tModeSet; every value that is no mode has the one
 // bit above the modes.
 tModeSet ModeBit(int Mode);
+
+// In a tModeSet, the modes whose sessions run in X: which ones those are is
+// the mode table's (session/modes.h, ShownInMode), written there once.
+const tModeSet XSessionModes = 1u << (eModeCount + 1);
 
 // One setting, everything the plugin knows of it: its key and field, its
 // default, its option on the text-mode browser's command line, and its item

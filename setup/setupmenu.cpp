@@ -70,7 +70,7 @@ void cMenuVurazivaruSetup::Setup()
   PageOrder(rows);
   for (int p = 0; p < eSettingCount; p++) {
     int i = rows[p];
-    if (!(SettingRows[i].modes & ModeBit(setup.mode)))
+    if (!ShownInMode(SettingRows[i].modes, setup.mode))
       continue;
     const tSetting &item = SettingRows[i];
     cOsdItem *osdItem = NewItem(item, setup, ListTexts[i], typed[i]);

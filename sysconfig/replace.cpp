@@ -33,21 +33,18 @@ namespace {
 // Longest chain of symbolic links followed, as the system does.
 const int MaxLinks = 40;
 
-// What the name of a save's new file adds to the file's name.
-const char LockSuffix[] = ".lock";
+// What the name of a save's new file adds to the file's name: a name that
+// no locking convention or other program uses.
+const char SaveSuffix[] = ".vz-save";
 
-// How often a save clears its new file's name and tries again to make it,
-// before it takes someone who keeps putting things there for a file system
-// on which it cannot be made.
-const int LockFileTries = 100;
+// How often a save begins again at making its new file, after it removed a
+// killed save's or found its own taken for one, before it takes someone who
+// keeps putting things there for something in the way.
+const int SaveNameTries = 100;
 
-// How long a save waits at most for the lock of the file or of its
-// directory, in milliseconds.
+// How long a save waits at most for another save of the file, in
+// milliseconds.
 const int LockWait = 5000;
-
-// How often the file is opened again after its lock was had, because a save
-// that held it replaced the file in the meantime.
-const int OpenTries = 100;
 
 // The path that saving FileName writes, as a new[] text: where its symbolic
 // links lead, even when the last of them points to a file that does not
@@ -103,41 +100,19 @@ void CloseKeepingErrno(int Fd)
   errno = error;
 }
 
-// Takes the lock of the open file Fd exclusively, waiting up to about
-// LockWait milliseconds for whoever holds it: a save takes far less, and
-// anyone who may read the file or the directory can hold its lock.  False
-// (and errno) where the system gives none (ENOLCK and the like), and where
-// it is not had in time (EWOULDBLOCK).
-bool Lock(int Fd, bool &Waited)
-{
-  Waited = false;
-  for (int waited = 0; flock(Fd, LOCK_EX | LOCK_NB) != 0; waited++) {
-    if ((errno != EWOULDBLOCK && errno != EINTR) || waited == LockWait)
-      return false;
-    Waited = true;
-    usleep(1000);
-  }
-  return true;
-}
-
-// Takes the lock of Fd as Lock(Fd, Waited) does.
-bool Lock(int Fd)
-{
-  bool waited;
-  return Lock(Fd, waited);
-}
-
-// Whether Path names the file whose status is Opened: itself (and Linked
-// false), or through links (and Linked true).
-bool Names(const char *Path, const struct stat &Opened, bool &Linked)
+// Whether Path, its links followed, names the file whose status is Opened.
+bool Names(const char *Path, const struct stat &Opened)
 {
   struct stat named;
-  if (lstat(Path, &named) != 0)
-    return false;
-  Linked = S_ISLNK(named.st_mode);
-  if (Linked && stat(Path, &named) != 0)
-    return false;
-  return named.st_dev == Opened.st_dev && named.st_ino == Opened.st_ino;
+  return stat(Path, &named) == 0 && named.st_dev == Opened.st_dev && named.st_ino == Opened.st_ino;
+}
+
+// Whether Path itself, not followed if it is a link, names the open file Fd.
+bool NamesOpen(const char *Path, int Fd)
+{
+  struct stat named, opened;
+  return lstat(Path, &named) == 0 && fstat(Fd, &opened) == 0 && named.st_dev == opened.st_dev &&
+         named.st_ino == opened.st_ino;
 }
 
 // The file as a save finds it.
@@ -145,52 +120,23 @@ struct tOldFile {
   int fd;         // open for writing; -1 where there is none
   struct stat st; // its status, when there is one
   bool regular;   // a regular file
-  bool linked;    // named through a link, or not found: where it lies is still to be found
-  bool locks;     // its lock is held; false where the system gives none
 };
 
-// Opens the file FileName for writing, as a plain open would decide,
-// without waiting for a FIFO, into Old; a regular file with its lock held
-// and as it is once that lock is had.  Create: O_CREAT to make a missing
-// file, 0 to take it for none (fd -1).  False (and errno) where it cannot be
-// opened.
-bool OpenOld(const char *FileName, int Create, tOldFile &Old)
+// Opens the file FileName for writing, as a plain open would decide (a
+// missing file is made as it makes it), without waiting for a FIFO, into
+// Old.  False (and errno) where it cannot be opened.
+bool OpenOld(const char *FileName, tOldFile &Old)
 {
-  Old.fd = -1;
-  Old.regular = true;
-  Old.linked = true;
-  Old.locks = true;
-  for (int attempt = 0; attempt < OpenTries; attempt++) {
-    int fd = open(FileName, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | Create, 0666);
-    if (fd < 0)
-      return errno == ENOENT && !Create;
-    if (fstat(fd, &Old.st) != 0) {
-      CloseKeepingErrno(fd);
-      return false;
-    }
-    Old.fd = fd;
-    Old.regular = S_ISREG(Old.st.st_mode);
-    if (!Old.regular)
-      return true;
-    bool waited;
-    if (!Lock(fd, waited)) {
-      if (errno == EWOULDBLOCK) {
-        CloseKeepingErrno(fd);
-        Old.fd = -1;
-        return false; // another save or someone else holds it
-      }
-      Old.locks = false;
-      return true;
-    }
-    // A save that held the lock may have rewritten the file, or replaced it:
-    // then the new file is the one to save.
-    if ((!waited || fstat(fd, &Old.st) == 0) && Names(FileName, Old.st, Old.linked))
-      return true;
-    close(fd);
+  Old.fd = open(FileName, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (Old.fd < 0)
+    return false;
+  if (fstat(Old.fd, &Old.st) != 0) {
+    CloseKeepingErrno(Old.fd);
     Old.fd = -1;
+    return false;
   }
-  errno = EAGAIN;
-  return false;
+  Old.regular = S_ISREG(Old.st.st_mode);
+  return true;
 }
 
 // Writes Length bytes of Text to Fd at Offset (at the file's position for a
@@ -409,41 +355,101 @@ bool KeepMode(int Fd, const tOldFile &Old)
   return (made.st_mode & 07777) == (Old.st.st_mode & 07777) || fchmod(Fd, Old.st.st_mode & 07777) == 0;
 }
 
-// Takes the lock of the directory Directory, waiting for a save that holds
-// it: the open directory that holds it (closing it releases the lock), -1
-// where it cannot be had.
-int LockDirectory(const char *Directory)
+// Whether the error Error of making or renaming the new file says that no
+// new file can take the old one's place here, rather than that the save
+// failed (a full disk, no inode or file handle left).
+bool NotHere(int Error)
 {
-  int fd = open(Directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0 && !Lock(fd)) {
-    close(fd);
-    fd = -1;
-  }
-  return fd;
+  return Error == EACCES || Error == EPERM || Error == EROFS || Error == EBUSY || Error == EXDEV ||
+         Error == ENAMETOOLONG || Error == EISDIR || Error == ENOTEMPTY || Error == EEXIST || Error == ELOOP;
 }
 
-// Makes the new file LockName, exclusively and not through a link, after
-// removing whatever stands there: with the directory's lock held, that is
-// no live save's.  The file, open for writing, or -1 (and errno) where it
-// cannot be made.
-int MakeLockFile(const char *LockName)
+// How taking a save's name beside the file went.
+enum eSaveName {
+  eSaveNameTaken,   // made and locked by this save
+  eSaveNameFailed,  // it failed: errno; nothing is left of it
+  eSaveNameNotHere, // no new file can be made here, or the system gives no locks: rewrite in place
+  eSaveNameHeld     // another save holds it beyond the wait, or something else than a save's stands there
+};
+
+// Takes the lock of the open file Fd exclusively, waiting up to about
+// LockWait milliseconds for the save that holds it; Waited says whether it
+// had to.  False (and errno) where the system gives none (ENOLCK and the
+// like), and where it is not had in time (EWOULDBLOCK).
+bool Lock(int Fd, bool &Waited)
 {
-  for (int attempt = 0; attempt < LockFileTries; attempt++) {
-    // The bits a plain open would give a new file; the old file's follow
-    // before a byte is written.
-    int fd = open(LockName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST)
-      return fd;
-    if (unlink(LockName) == 0 || errno == ENOENT)
-      continue;
-    int error = errno; // EISDIR for a directory; EPERM too, on some systems
-    if ((error == EISDIR || error == EPERM) && rmdir(LockName) == 0)
-      continue;
-    errno = error;
-    return -1;
+  for (int waited = 0; flock(Fd, LOCK_EX | LOCK_NB) != 0; waited++) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || waited == LockWait)
+      return false;
+    Waited = true;
+    usleep(1000);
   }
-  errno = EEXIST;
-  return -1;
+  return true;
+}
+
+// Clears what stands at SaveName, a save's name that exists, where it is a
+// killed save's: a regular file of this user or of the file's owner Owner
+// with no other name, whose lock can be had once its live save is done.
+// eSaveNameTaken where it is gone and the name is to be made again; Waited
+// says whether another save was waited for.
+eSaveName ClearKilled(const char *SaveName, uid_t Owner, bool &Waited)
+{
+  struct stat found;
+  if (lstat(SaveName, &found) != 0)
+    return errno == ENOENT ? eSaveNameTaken : eSaveNameFailed;
+  if (!S_ISREG(found.st_mode) || found.st_nlink != 1 || (found.st_uid != geteuid() && found.st_uid != Owner))
+    return eSaveNameHeld;
+  int fd = open(SaveName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0)
+    return errno == ENOENT ? eSaveNameTaken : eSaveNameHeld;
+  eSaveName result = eSaveNameTaken;
+  if (!Lock(fd, Waited))
+    result = errno == EWOULDBLOCK ? eSaveNameHeld : eSaveNameNotHere; // without locks a live save's looks the same
+  // A save that held it renamed it over the file or removed it; a killed
+  // save's is removed here, by the one save that holds its lock.
+  else if (NamesOpen(SaveName, fd) && unlink(SaveName) != 0 && errno != ENOENT)
+    result = NotHere(errno) ? eSaveNameNotHere : eSaveNameFailed;
+  CloseKeepingErrno(fd);
+  return result;
+}
+
+// Makes the new file SaveName beside the file of owner Owner, exclusively,
+// not through a link and with owner-only bits, and takes its lock, clearing
+// what a killed save left there: the file, open for writing, into Fd.  An
+// outcome other than eSaveNameTaken leaves Fd -1 and nothing of this save's
+// at the name; Waited says whether another save was waited for.
+eSaveName TakeSaveName(const char *SaveName, uid_t Owner, int &Fd, bool &Waited)
+{
+  Fd = -1;
+  for (int attempt = 0; attempt < SaveNameTries; attempt++) {
+    int fd = open(SaveName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST)
+      return NotHere(errno) ? eSaveNameNotHere : eSaveNameFailed;
+    if (fd < 0) {
+      eSaveName cleared = ClearKilled(SaveName, Owner, Waited);
+      if (cleared != eSaveNameTaken)
+        return cleared;
+      continue;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      // Another save may have taken it for a killed one's before it was
+      // locked, and removed it.
+      if (NamesOpen(SaveName, fd)) {
+        Fd = fd;
+        return eSaveNameTaken;
+      }
+      close(fd);
+      continue;
+    }
+    int error = errno;
+    // Another save that looks at it removes it; without locks it goes.
+    if (error != EWOULDBLOCK && NamesOpen(SaveName, fd))
+      unlink(SaveName);
+    close(fd);
+    if (error != EWOULDBLOCK)
+      return eSaveNameNotHere;
+  }
+  return eSaveNameHeld;
 }
 
 // The outcome of writing the new text into a new file beside the old one.
@@ -453,79 +459,95 @@ enum eReplaced {
   eReplacedNotHere // a new file cannot take the old one's place
 };
 
-// Whether the error Error of making, clearing or renaming the new file says
-// that no new file can take the old one's place here, rather than that the
-// save failed (a full disk, no inode or file handle left).
-bool NotHere(int Error)
+// Replaces Target, the old file Old as found, by the new file Fd at
+// SaveName, holding Text once written, renamed over it.
+eReplaced ReplaceBeside(const char *Target, const char *SaveName, int Fd, const tOldFile &Old, const char *Text,
+                        size_t Length)
 {
-  return Error == EACCES || Error == EPERM || Error == EROFS || Error == EBUSY || Error == EXDEV ||
-         Error == ENAMETOOLONG || Error == EISDIR || Error == ENOTEMPTY || Error == EEXIST || Error == ELOOP;
+  if (!WriteAll(Fd, Text, Length, 0, true))
+    return eReplacedFailed;
+  // The old file's bits only now, after the text: before its rename the
+  // new file is this user's alone.
+  if (!KeepMode(Fd, Old))
+    return eReplacedNotHere;
+  if (!SyncFile(Fd, true))
+    return eReplacedFailed;
+  if (rename(SaveName, Target) != 0)
+    return NotHere(errno) ? eReplacedNotHere : eReplacedFailed; // the old file is whole
+  // Makes the rename durable; a failure here changes nothing any more.
+  char *directory = DirectoryOf(Target);
+  int dirFd = directory ? open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+  if (dirFd >= 0) {
+    fsync(dirFd);
+    close(dirFd);
+  }
+  delete[] directory;
+  return eReplacedDone;
 }
 
-// Replaces Target, the old file Old as found, by a new file holding Text,
-// written beside it and renamed over it.  On failure the new file is
-// removed.
-eReplaced ReplaceBeside(const char *Target, const tOldFile &Old, const char *Text, size_t Length)
+// Saves Text into the regular file Old, named FileName, whose path with its
+// links followed is Target: beside it and renamed over it, or in place.
+// False (and errno) on failure; Held says what another writer did to it.
+bool SaveRegular(const char *FileName, const char *Target, tOldFile &Old, const char *Text, size_t Length,
+                 eReplaceHeld &Held)
 {
-  // Without locks no save can tell a killed save's new file from a live
-  // one's; a file with other names would keep the old content under them.
-  if (!Old.locks || (Old.fd >= 0 && Old.st.st_nlink > 1))
-    return eReplacedNotHere;
-  char *lockName = Util::Strdupnew(Target, LockSuffix);
-  char *directory = lockName ? DirectoryOf(Target) : NULL;
-  if (!directory) {
-    delete[] lockName;
+  char *saveName = Util::Strdupnew(Target, SaveSuffix);
+  if (!saveName) {
     errno = ENOMEM;
-    return eReplacedFailed;
+    return false;
   }
-  eReplaced result = eReplacedNotHere;
-  int dirFd = strlen(BaseOf(lockName)) <= NAME_MAX ? LockDirectory(directory) : -1;
-  int fd = dirFd >= 0 ? MakeLockFile(lockName) : -1;
-  if (dirFd >= 0 && fd < 0)
-    result = NotHere(errno) ? eReplacedNotHere : eReplacedFailed;
-  else if (fd >= 0) {
-    if (Old.fd >= 0 && !KeepMode(fd, Old))
-      result = eReplacedNotHere;
-    else if (!WriteAll(fd, Text, Length, 0, true) || !SyncFile(fd, true))
+  int fd = -1;
+  bool waited = false;
+  eSaveName taken =
+    strlen(BaseOf(saveName)) <= NAME_MAX ? TakeSaveName(saveName, Old.st.st_uid, fd, waited) : eSaveNameNotHere;
+  eReplaced result = taken == eSaveNameFailed ? eReplacedFailed : eReplacedNotHere;
+  // A save that held the name, or that ended before it was taken, may have
+  // replaced the file in the meantime: the new one is the one to save.
+  if (taken == eSaveNameTaken && !Names(FileName, Old.st)) {
+    close(Old.fd);
+    if (!OpenOld(FileName, Old))
       result = eReplacedFailed;
-    else if (rename(lockName, Target) != 0)
-      result = NotHere(errno) ? eReplacedNotHere : eReplacedFailed; // the old file is whole
-    else
-      result = eReplacedDone;
+  }
+  Held = taken == eSaveNameHeld ? eReplaceHeldInPlace : waited ? eReplaceHeldWaited : eReplaceHeldNot;
+  // A file with other names would keep the old content under them.
+  if (fd >= 0 && Old.fd >= 0 && Old.regular && Old.st.st_nlink == 1)
+    result = ReplaceBeside(Target, saveName, fd, Old, Text, Length);
+  bool ok = result == eReplacedDone;
+  if (result == eReplacedNotHere && Old.fd >= 0)
+    ok =
+      Old.regular ? RewriteInPlace(Old.fd, size_t(Old.st.st_size), Text, Length) : WriteStream(FileName, Text, Length);
+  if (fd >= 0) {
     int error = errno;
-    if (result == eReplacedDone)
-      fsync(dirFd); // makes the rename durable; a failure here changes nothing any more
-    else
-      unlink(lockName);
+    if (result != eReplacedDone)
+      unlink(saveName);
     close(fd);
     errno = error;
   }
-  CloseKeepingErrno(dirFd);
-  delete[] lockName;
-  delete[] directory;
-  return result;
+  delete[] saveName;
+  return ok;
 }
 
 } // namespace
 
-bool ReplaceFile(const char *FileName, const char *Text, size_t Length)
+bool ReplaceFile(const char *FileName, const char *Text, size_t Length, eReplaceHeld *Held)
 {
+  eReplaceHeld held = eReplaceHeldNot;
+  if (Held)
+    *Held = held;
   tOldFile old;
-  if (!OpenOld(FileName, 0, old))
+  if (!OpenOld(FileName, old))
     return false;
   if (!old.regular) {
     close(old.fd);
     return WriteStream(FileName, Text, Length);
   }
-  char *target = old.linked ? TargetOf(FileName) : Util::Strdupnew(FileName);
-  eReplaced result = target ? ReplaceBeside(target, old, Text, Length) : eReplacedFailed;
+  char *target = TargetOf(FileName);
+  bool ok = target && SaveRegular(FileName, target, old, Text, Length, held);
   if (!target)
     errno = ENOMEM;
   delete[] target;
-  bool ok = result == eReplacedDone;
-  // In place, a missing file is made as a plain open makes it.
-  if (result == eReplacedNotHere && (old.fd >= 0 || OpenOld(FileName, O_CREAT, old)))
-    ok = RewriteInPlace(old.fd, size_t(old.st.st_size), Text, Length);
+  if (Held)
+    *Held = held;
   if (old.fd >= 0) {
     int error = errno;
     if (close(old.fd) != 0 && ok) {
@@ -535,4 +557,13 @@ bool ReplaceFile(const char *FileName, const char *Text, size_t Length)
     errno = error;
   }
   return ok;
+}
+
+const char *ReplaceHeldText(eReplaceHeld Held)
+{
+  switch (Held) {
+    case eReplaceHeldWaited: return "after waiting for another save of it";
+    case eReplaceHeldInPlace: return "in place: its .vz-save beside it is another save's, or something else";
+    default: return "";
+  }
 }

@@ -293,8 +293,14 @@ bool Sysconfig::SaveFile()
   bool ok = length <= size_t(MaxFileSize);
   if (!ok)
     printf("Could not write file: %s, larger than %ld bytes\n", _filename, MaxFileSize);
-  else if (!(ok = ReplaceFile(_filename, text, length)))
-    printf("Could not write file: %s, errno=%d\n", _filename, errno);
+  else {
+    eReplaceHeld held;
+    if (!(ok = ReplaceFile(_filename, text, length, &held)))
+      printf("Could not write file: %s, errno=%d\n", _filename, errno);
+    // Another writer, never a reader, can hold a save up: one line says how.
+    else if (held != eReplaceHeldNot)
+      printf("Wrote file: %s, %s\n", _filename, ReplaceHeldText(held));
+  }
   delete[] text;
   return ok;
 }

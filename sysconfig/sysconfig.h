@@ -57,7 +57,9 @@ public:
   // was.  The reason of a failure goes to stdout and the result is false;
   // also false, with nothing written, when there is no file name, when an
   // entry would not read back unchanged, and when the text would be larger
-  // than MaxFileSize, which LoadFile() would refuse.
+  // than MaxFileSize, which LoadFile() would refuse.  Where another save of
+  // the file held it up (it waited, or went in place), one line on stdout
+  // says so.
   bool SaveFile();
   // The remembered path, still owned by the table (null if none).
   const char *GetFileName();

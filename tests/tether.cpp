@@ -6,26 +6,36 @@
 // exit status. When the caller ends first, however it ends (SIGKILL
 // included: a parent-death signal tells), the namespace and all in it are
 // killed, and the caller's directory for the run is removed with the mounts
-// below it.
+// below it. Without a command, tether is the keeper of a run's directory:
+// it makes DIR, and removes it when the caller ends or sends SIGTERM, so
+// that the directory is never there without something to remove it.
 //
-//   tether CALLER-PID DIR COMMAND [ARG...]
+//   tether CALLER-PID DIR [COMMAND [ARG...]]
 //
 // CALLER-PID is the caller's pid, which must be tether's parent (else the
-// caller is gone already); DIR the directory that goes with the caller.
+// caller is gone already); DIR the directory that goes with the caller,
+// written as the system knows it (absolute, no ".", ".." or link on the
+// way). With a command DIR must be there, the user's and of mode 0700;
+// without one it must not be there yet. Where any of that does not hold,
+// tether does nothing, and removes nothing. The removal unmounts what it
+// finds mounted below DIR and never crosses into a mount that is left.
 // Exit status: the command's, 128 and the signal's number when a signal
-// ended it, 125 when it could not be run.
+// ended it, 125 when it could not be run; the keeper's is 0 once it has
+// removed DIR.
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ftw.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -77,35 +87,184 @@ int CodeOf(int Status)
   return WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
 }
 
-int RemoveEntry(const char *Path, const struct stat *, int, struct FTW *)
+// The text of a field of /proc/self/mountinfo, whose blanks, tabs, line
+// feeds and backslashes are written as octal escapes:
+//   "/tmp/a\040b"   "/tmp/a b"
+//   "/tmp/a\134n"   "/tmp/a\n" (a backslash and an n)
+//   "/tmp/a\09"     "/tmp/a\09" (no escape: left as it is)
+std::string Unescaped(const std::string &Field)
 {
-  if (remove(Path) != 0 && errno != ENOENT)
-    fprintf(stderr, "tether: %s: %s\n", Path, strerror(errno));
-  return 0;
+  std::string text;
+  for (size_t i = 0; i < Field.size(); i++) {
+    bool octal = Field[i] == '\\' && i + 3 < Field.size() && Field.find_first_not_of("01234567", i + 1) >= i + 4;
+    if (octal) {
+      text += char((Field[i + 1] - '0') * 64 + (Field[i + 2] - '0') * 8 + (Field[i + 3] - '0'));
+      i += 3;
+    }
+    else
+      text += Field[i];
+  }
+  return text;
 }
 
-// Unmounts what is mounted at or below Dir, the deepest first, and removes
-// Dir with all it holds.
-void RemoveRun(const std::string &Dir)
+// The mount points at or below Dir, from this namespace's mount table.
+std::vector<std::string> MountsAt(const std::string &Dir)
 {
   std::string mounts;
   ReadWholeFile("/proc/self/mountinfo", mounts);
   std::vector<std::string> points;
   for (const auto &line : SplitLines(mounts)) {
-    // ID PARENT MAJOR:MINOR ROOT MOUNT-POINT ...; blanks in the point are \040.
+    // ID PARENT MAJOR:MINOR ROOT MOUNT-POINT ...
     size_t b = 0;
     for (int field = 0; field < 4 && b != std::string::npos; field++)
       b = line.find(' ', b + 1);
     if (b == std::string::npos)
       continue;
-    std::string point = line.substr(b + 1, line.find(' ', b + 1) - b - 1);
+    std::string point = Unescaped(line.substr(b + 1, line.find(' ', b + 1) - b - 1));
     if (point == Dir || point.compare(0, Dir.size() + 1, Dir + "/") == 0)
       points.push_back(point);
   }
+  return points;
+}
+
+// The mount that the file Name in the directory At is on (Name "" for At
+// itself); 0 where it cannot be told.
+uint64_t MountOf(int At, const char *Name)
+{
+  struct statx x = {};
+  if (statx(At, Name, AT_SYMLINK_NOFOLLOW | (*Name ? 0 : AT_EMPTY_PATH), STATX_MNT_ID, &x) != 0 ||
+      !(x.stx_mask & STATX_MNT_ID))
+    return 0;
+  return x.stx_mnt_id;
+}
+
+void Report(const std::string &Path, const char *What)
+{
+  fprintf(stderr, "tether: %s: %s\n", Path.c_str(), What);
+}
+
+// Removes what the open directory Fd (Path) holds, on the mount Mount
+// only: a directory that is another mount's is left as it is, with all it
+// holds, and so is a file that is mounted over.
+void RemoveContents(int Fd, const std::string &Path, uint64_t Mount)
+{
+  int listed = dup(Fd);
+  DIR *d = listed >= 0 ? fdopendir(listed) : nullptr;
+  if (!d) {
+    if (listed >= 0)
+      close(listed);
+    Report(Path, strerror(errno));
+    return;
+  }
+  for (dirent *e; (e = readdir(d));) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..")
+      continue;
+    struct stat st;
+    if (fstatat(Fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      continue; // gone already
+    if (!S_ISDIR(st.st_mode)) {
+      if (unlinkat(Fd, name.c_str(), 0) != 0 && errno != ENOENT)
+        Report(Path + "/" + name, strerror(errno));
+      continue;
+    }
+    // The overlay's work directory has no permissions; its owner may give them back.
+    if ((st.st_mode & S_IRWXU) != S_IRWXU)
+      fchmodat(Fd, name.c_str(), S_IRWXU, 0);
+    int sub = openat(Fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (sub < 0) {
+      if (errno != ENOENT)
+        Report(Path + "/" + name, strerror(errno));
+      continue;
+    }
+    if (MountOf(sub, "") != Mount) {
+      Report(Path + "/" + name, "another mount, left as it is");
+      close(sub);
+      continue;
+    }
+    RemoveContents(sub, Path + "/" + name, Mount);
+    close(sub);
+    if (unlinkat(Fd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+      Report(Path + "/" + name, strerror(errno));
+  }
+  closedir(d);
+}
+
+// Why Path is not written as the system knows it ("" when it is):
+// absolute, with no ".", "..", link or double slash on the way.
+std::string NotCanonical(const std::string &Path)
+{
+  if (Path.empty() || Path[0] != '/')
+    return "not an absolute path";
+  char *real = realpath(Path.c_str(), nullptr);
+  std::string known = real ? real : "";
+  free(real);
+  if (known.empty())
+    return strerror(errno);
+  return known == Path ? "" : "not the directory's own name (that is " + known + ")";
+}
+
+// Why Dir is not a directory that tether may remove ("" when it is): it
+// must be written as the system knows it, and be a directory of this
+// user's with mode 0700, as a run's own directory is made.
+std::string Refusal(const std::string &Dir)
+{
+  std::string why = NotCanonical(Dir);
+  if (!why.empty())
+    return why;
+  struct stat st;
+  if (lstat(Dir.c_str(), &st) != 0)
+    return strerror(errno);
+  if (!S_ISDIR(st.st_mode))
+    return "not a directory";
+  if (st.st_uid != geteuid())
+    return "not this user's";
+  if ((st.st_mode & 07777) != S_IRWXU)
+    return "not of mode 0700";
+  return "";
+}
+
+// Why Dir cannot be a new directory that tether makes ("" when it can):
+// its parent must be written as the system knows it, its name be a name.
+std::string NewRefusal(const std::string &Dir)
+{
+  size_t slash = Dir.rfind('/');
+  if (slash == std::string::npos)
+    return "not an absolute path";
+  std::string name = Dir.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..")
+    return "not a new directory's name";
+  return slash == 0 ? "" : NotCanonical(Dir.substr(0, slash));
+}
+
+// Unmounts what is mounted at or below Dir, the deepest first, and removes
+// Dir with all it holds, without crossing into a mount that is left.
+void RemoveRun(const std::string &Dir)
+{
+  std::vector<std::string> points = MountsAt(Dir);
   std::sort(points.rbegin(), points.rend());
   for (const auto &p : points)
     umount2(p.c_str(), MNT_DETACH);
-  nftw(Dir.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+  std::string why = Refusal(Dir);
+  if (!why.empty()) {
+    if (access(Dir.c_str(), F_OK) == 0 || errno != ENOENT)
+      Report(Dir, ("not removed: " + why).c_str());
+    return;
+  }
+  int fd = open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  int up = open((Dir + "/..").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  uint64_t mount = fd >= 0 ? MountOf(fd, "") : 0;
+  if (fd < 0 || up < 0 || mount == 0 || mount != MountOf(up, ""))
+    Report(Dir, "not removed: a mount point, or its mount cannot be told");
+  else {
+    RemoveContents(fd, Dir, mount);
+    if (rmdir(Dir.c_str()) != 0 && errno != ENOENT)
+      Report(Dir, strerror(errno));
+  }
+  if (fd >= 0)
+    close(fd);
+  if (up >= 0)
+    close(up);
 }
 
 // The namespace's first process: starts the command, passes the signals on
@@ -144,26 +303,68 @@ void RemoveRun(const std::string &Dir)
   }
 }
 
+// The caller's pid as tether's command line gives it: digits only, and
+// not 0; -1 for anything else.
+pid_t CallerOf(const char *Text)
+{
+  if (!*Text || strspn(Text, "0123456789") != strlen(Text) || strlen(Text) > 9)
+    return -1;
+  pid_t pid = pid_t(atol(Text));
+  return pid > 0 ? pid : -1;
+}
+
+// Without a command: makes Dir, and removes it when the caller ends or
+// sends SIGTERM, SIGINT or SIGHUP.
+int Keep(pid_t Caller, const std::string &Dir)
+{
+  if (mkdir(Dir.c_str(), S_IRWXU) != 0) {
+    fprintf(stderr, "tether: %s: %s: nothing done\n", Dir.c_str(), strerror(errno));
+    return 125;
+  }
+  chmod(Dir.c_str(), S_IRWXU); // whatever the umask took away
+  sigset_t set = Waited();
+  for (;;) {
+    siginfo_t info;
+    int s = sigwaitinfo(&set, &info);
+    if (s == SIGTERM || s == SIGINT || s == SIGHUP || (s == SIGUSR1 && getppid() != Caller)) {
+      RemoveRun(Dir);
+      return 0;
+    }
+  }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-  if (argc < 4) {
-    fprintf(stderr, "usage: tether CALLER-PID DIR COMMAND [ARG...]\n");
+  if (argc < 3) {
+    fprintf(stderr, "usage: tether CALLER-PID DIR [COMMAND [ARG...]]\n");
     return 125;
   }
-  pid_t caller = pid_t(atol(argv[1]));
+  pid_t caller = CallerOf(argv[1]);
   std::string dir = argv[2];
   HoldSignals();
   // Asked for before the caller is looked at, so that its end is never missed.
   prctl(PR_SET_PDEATHSIG, SIGUSR1);
-  if (getppid() != caller) {
-    RemoveRun(dir);
+  if (caller < 0 || getppid() != caller) {
+    fprintf(stderr, "tether: %s is not the pid of this process's parent: nothing done\n", argv[1]);
     return 125;
   }
+  std::string why = argc == 3 ? NewRefusal(dir) : Refusal(dir);
+  if (!why.empty()) {
+    fprintf(stderr, "tether: %s: %s: nothing done\n", dir.c_str(), why.c_str());
+    return 125;
+  }
+  if (argc == 3)
+    return Keep(caller, dir);
   int alive[2];
-  if (pipe(alive) != 0 || unshare(CLONE_NEWPID) != 0) {
-    fprintf(stderr, "tether: cannot make a pid namespace: %s\n", strerror(errno));
+  if (pipe(alive) != 0) {
+    fprintf(stderr, "tether: cannot make a pipe: %s\n", strerror(errno));
+    return 125;
+  }
+  why = EnterNamespaces(CLONE_NEWPID);
+  if (!why.empty()) {
+    fprintf(stderr, "tether: %s\n", why.c_str());
     return 125;
   }
   pid_t first = fork();

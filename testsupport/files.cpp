@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "testsupport/files.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 bool ReadWholeFile(const std::string &Path, std::string &Content)
@@ -54,4 +57,25 @@ bool EnterUserNamespace(int Flags)
   return unshare(CLONE_NEWUSER | Flags) == 0 && WriteWholeFile("/proc/self/setgroups", "deny") &&
          WriteWholeFile("/proc/self/uid_map", "0 " + uid + " 1") &&
          WriteWholeFile("/proc/self/gid_map", "0 " + gid + " 1");
+}
+
+std::string EnterNamespaces(int Flags)
+{
+  struct tKind {
+    int flag;
+    const char *name;
+  } kinds[] = { { CLONE_NEWNS, "mount" }, { CLONE_NEWNET, "network" }, { CLONE_NEWPID, "pid" } };
+  std::string names;
+  for (const tKind &k : kinds) {
+    if (Flags & k.flag)
+      names += (names.empty() ? "" : " and ") + std::string(k.name);
+  }
+  bool root = geteuid() == 0;
+  if (!(root ? unshare(Flags) == 0 : EnterUserNamespace(Flags))) {
+    return "cannot make a " + names + " namespace of its own (" + (root ? "" : "not root, and a user namespace: ") +
+           strerror(errno) + "): run as root, or where the kernel allows user namespaces";
+  }
+  if ((Flags & CLONE_NEWNS) && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return std::string("cannot make the mounts of its own namespace private: ") + strerror(errno);
+  return "";
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Whole-file reads and writes, lines of a text and a user namespace of
-// one's own, for the tests, the fuzz targets and the real VDR's starter,
+// Whole-file reads and writes, lines of a text and namespaces of one's
+// own, for the tests, the fuzz targets and the real VDR's starter,
 // without the test framework: the fuzz targets and the starter have none.
 #ifndef VURAZIVARU_TESTSUPPORT_FILES_H
 #define VURAZIVARU_TESTSUPPORT_FILES_H
@@ -22,5 +22,13 @@ std::vector<std::string> SplitLines(const std::string &Text);
 // Flags (CLONE_NEW...), in which the user is root: where the system allows
 // it, that needs no privilege. Whether it could.
 bool EnterUserNamespace(int Flags = 0);
+
+// Enters the namespaces of Flags (CLONE_NEWNS, CLONE_NEWNET, CLONE_NEWPID,
+// whose first process is the next child), of this process's own: as root
+// itself, as any other user inside a user namespace of its own in which it
+// is root. A new mount namespace's mounts are private to it. The one way
+// the tests' own processes make namespaces: "" where it could, else why
+// not, one line with the cause and what to do.
+std::string EnterNamespaces(int Flags);
 
 #endif

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What the tests of every folder share: scratch directories that go away,
 // whole-file reads and writes, lines of a text, a save killed while it
-// writes, and what a call writes on the standard streams.
+// writes, a caller to kill, and what a call writes on the standard streams.
 #ifndef VURAZIVARU_TESTSUPPORT_TESTSUPPORT_H
 #define VURAZIVARU_TESTSUPPORT_TESTSUPPORT_H
 
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 #include "testsupport/files.h"
 
@@ -44,6 +46,53 @@ std::vector<std::string> ListDir(const std::string &Path);
 bool KilledAtFileSizeLimit(const std::function<void()> &Body);
 // Limits the size of every file the process writes to Bytes.
 void LimitFileSize(size_t Bytes);
+
+// The inode number of the file Path, its links followed; 0 where there is
+// none.
+ino_t InodeOf(const std::string &Path);
+// What can be read from Fd until its end; closes Fd.
+std::string ReadToEnd(int Fd);
+
+// How a child that runs a body of code under KilledAtSystemCall ended.
+enum eKilledAt {
+  eKilledAtCall,    // killed (SIGKILL) as it entered the system call asked for
+  eKilledAtEnded,   // it made fewer system calls and ended by itself
+  eKilledAtNoTrace, // the system lets no process trace its child (a test skips then)
+  eKilledAtFailed,  // it could not be traced or ended otherwise: a test failure says how
+};
+
+// Runs Body in a traced child process and kills it with SIGKILL as it
+// enters its Call-th system call (from 1), before the call is made: a
+// process killed at any point that the system sees.
+eKilledAt KilledAtSystemCall(int Call, const std::function<void()> &Body);
+
+// A lock (flock's Operation) on the file or directory Path, held by
+// another process as a mere reader holds it: as the user "nobody" where the
+// tests run as the super-user, and until the object goes.
+class cReadersLock {
+private:
+  pid_t pid = -1;
+  int release = -1;
+  bool held = false;
+public:
+  cReadersLock(const std::string &Path, int Operation);
+  ~cReadersLock();
+  cReadersLock(const cReadersLock &) = delete;
+  cReadersLock &operator=(const cReadersLock &) = delete;
+  // Whether the lock is held; a test failure says why not.
+  bool Held() const { return held; }
+};
+
+// The entries of the directory Dir, besides Except, that the user "nobody"
+// can open for reading (the tests run as the super-user), or, for an
+// ordinary user, whose bits let another user read them.
+std::vector<std::string> ReadableByOthers(const std::string &Dir, const std::string &Except);
+
+// Starts a caller, a child process that runs Body, tells this process the
+// line Body gives ("" where it failed) and then waits until it is killed:
+// the starter of something that must not outlive it. Its pid (-1 where no
+// child could be made), and the line into Said.
+pid_t StartCaller(const std::function<std::string()> &Body, std::string &Said);
 
 // What a call wrote on the process's standard output and error.
 struct tCaptured {

@@ -28,6 +28,7 @@
 #include <vdr/thread.h>
 
 #include "host/osdbuttons.h"
+#include "sysconfig/replace.h"
 #include "testsupport/testsupport.h"
 
 namespace {
@@ -641,18 +642,106 @@ TEST_F(SetupSave, TheNewFileHasANameOfItsOwnAndLeavesOtherFilesAlone)
   EXPECT_EQ(ListDir(dir), (std::vector<std::string>{ "other", "setup.conf", "setup.conf.new" }));
 }
 
-TEST_F(SetupSave, ALinkPlantedAtTheLockNameIsRemovedAndWhereItLedIsUntouched)
+// Loads setup.conf from File, stores vz.mode = 2 and saves it, as a fresh
+// host would: whether it saved, and what it wrote on standard error into
+// Err.
+bool StoreModeAndSave(const std::string &File, std::string &Err)
 {
-  WriteFile(file, "vz.mode = 1\n");
-  std::string victim = dir + "/victim";
-  WriteFile(victim, "the victim's\n");
-  ASSERT_EQ(symlink(victim.c_str(), (file + ".lock").c_str()), 0);
-  ASSERT_TRUE(setup.Load(file.c_str()));
-  setup.Store("mode", "2", "vz");
-  ASSERT_TRUE(setup.Save());
-  EXPECT_EQ(ReadFile(file), "vz.mode = 2\n");
-  EXPECT_EQ(ReadFile(victim), "the victim's\n");
-  EXPECT_EQ(ListDir(dir), (std::vector<std::string>{ "setup.conf", "victim" }));
+  cSetup saving;
+  if (!saving.Load(File.c_str())) {
+    Err = "cannot load " + File;
+    return false;
+  }
+  saving.Store("mode", "2", "vz");
+  bool saved = false;
+  Err = Capture([&] { saved = saving.Save(); }).err;
+  return saved;
+}
+
+TEST_F(SetupSave, ALinkPlantedBesideTheFileStaysAndWhereItLedIsUntouched)
+{
+  // At another program's dot-lock name the link is no hindrance; at the
+  // save's own name it makes the save rewrite the file in place, and say so.
+  const struct {
+    const char *at;
+    bool whole;
+  } cases[] = { { ".lock", true }, { ".vz-save", false } };
+  for (const auto &c : cases) {
+    std::string planted = file + c.at;
+    WriteFile(file, "vz.mode = 1\n");
+    std::string victim = dir + "/victim";
+    WriteFile(victim, "the victim's\n");
+    ASSERT_EQ(symlink(victim.c_str(), planted.c_str()), 0);
+    ino_t before = InodeOf(file);
+    std::string err;
+    EXPECT_TRUE(StoreModeAndSave(file, err)) << c.at << ": " << err;
+    EXPECT_EQ(err, c.whole ? "" : "vdrhost: saved " + file + " " + ReplaceHeldText(eReplaceHeldInPlace) + "\n") << c.at;
+    EXPECT_EQ(InodeOf(file) != before, c.whole) << c.at << ": replaced by a new file";
+    EXPECT_EQ(ReadFile(file), "vz.mode = 2\n") << c.at;
+    EXPECT_EQ(ReadFile(victim), "the victim's\n") << c.at;
+    EXPECT_EQ(ListDir(dir), (std::vector<std::string>{ "setup.conf", "setup.conf" + std::string(c.at), "victim" }))
+      << c.at;
+    ASSERT_EQ(unlink(planted.c_str()), 0);
+  }
+}
+
+TEST_F(SetupSave, AReadersLockOnTheFileOrItsDirectoryNeitherHoldsUpNorChangesASave)
+{
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  const struct {
+    const char *of;
+    int operation;
+  } cases[] = { { "file", LOCK_SH }, { "file", LOCK_EX }, { "directory", LOCK_SH }, { "directory", LOCK_EX } };
+  for (const auto &c : cases) {
+    WriteFile(file, "vz.mode = 1\n");
+    ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+    cReadersLock reader(std::string(c.of) == "file" ? file : dir, c.operation);
+    ASSERT_TRUE(reader.Held());
+    ino_t before = InodeOf(file);
+    std::string err, which = std::string(c.of) + (c.operation == LOCK_SH ? ", shared" : ", exclusive");
+    EXPECT_TRUE(StoreModeAndSave(file, err)) << which << ": " << err;
+    EXPECT_EQ(err, "") << which;
+    EXPECT_NE(InodeOf(file), before) << which << ": replaced by a new file, not rewritten in place";
+    EXPECT_EQ(ReadFile(file), "vz.mode = 2\n") << which;
+    EXPECT_EQ(ListDir(dir), std::vector<std::string>{ "setup.conf" }) << which;
+  }
+}
+
+TEST_F(SetupSave, AKillAtEverySystemCallLeavesTheFileWholeAndNothingThatOthersCanRead)
+{
+  // The super-user saves a setup.conf that others may not read, in a
+  // directory that others may read.
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  const std::string old = "vz.mode = 1\n", changed = "vz.mode = 1\nvz.startURL = " + std::string(3000, 'u') + "\n";
+  WriteFile(file, old);
+  ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+  eKilledAt how = eKilledAtCall;
+  for (int call = 1; how == eKilledAtCall; call++) {
+    cSetup killed;
+    ASSERT_TRUE(killed.Load(file.c_str()));
+    killed.Store("startURL", std::string(3000, 'u').c_str(), "vz");
+    how = KilledAtSystemCall(call, [&] { killed.Save(); });
+    if (how == eKilledAtNoTrace)
+      GTEST_SKIP() << "this system lets no process trace its child";
+    ASSERT_NE(how, eKilledAtFailed) << "at system call " << call;
+    std::string text = ReadFile(file);
+    EXPECT_TRUE(text == old || text == changed) << "killed at system call " << call << ": " << text.substr(0, 40);
+    EXPECT_EQ(ReadableByOthers(dir, "setup.conf"), std::vector<std::string>{}) << "killed at system call " << call;
+    if (how == eKilledAtEnded) {
+      EXPECT_EQ(text, changed);
+    }
+    // The next save clears what the killed one left.
+    cSetup next;
+    ASSERT_TRUE(next.Load(file.c_str()));
+    next.Store("startURL", "", "vz");
+    ASSERT_TRUE(next.Save()) << "after a kill at system call " << call;
+    EXPECT_EQ(ListDir(dir), std::vector<std::string>{ "setup.conf" }) << "after a kill at system call " << call;
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "after a kill at system call " << call;
+    // Back to the old text for the next kill.
+    WriteFile(file, old);
+  }
 }
 
 TEST_F(SetupSave, WhatKilledSavesLeftGoesAndNoFileThatTheUserMayHaveNamed)
@@ -668,12 +757,13 @@ TEST_F(SetupSave, WhatKilledSavesLeftGoesAndNoFileThatTheUserMayHaveNamed)
       killed.Save();
     }));
   }
-  EXPECT_EQ(ListDir(dir), (std::vector<std::string>{ "setup.conf", "setup.conf.lock" })) << "a killed save's file";
+  EXPECT_EQ(ListDir(dir), (std::vector<std::string>{ "setup.conf", "setup.conf.vz-save" })) << "a killed save's file";
   EXPECT_EQ(ReadFile(file), "vz.mode = 1\n");
   // The user's copies, whatever their names look like.
-  const std::vector<std::string> users = { "other.conf.Ab12Cd",   "setup.conf.Ab-2Cd",  "setup.conf.Ab12Cd",
-                                           "setup.conf.Ab12Cd.x", "setup.conf.abc",     "setup.conf.backup",
-                                           "setup.conf.before",   "setup.conf.lock.old" };
+  const std::vector<std::string> users = { "other.conf.Ab12Cd",     "setup.conf.Ab-2Cd", "setup.conf.Ab12Cd",
+                                           "setup.conf.Ab12Cd.x",   "setup.conf.abc",    "setup.conf.backup",
+                                           "setup.conf.before",     "setup.conf.lock",   "setup.conf.lock.old",
+                                           "setup.conf.vz-save.old" };
   for (const std::string &name : users)
     WriteFile(dir + "/" + name, "the user's\n");
   ASSERT_TRUE(setup.Load(file.c_str()));

@@ -93,4 +93,40 @@ TEST_F(Commands, OnlyTheTextModeBrowserTakesTheProxy)
   }
 }
 
+// Which items a mode shows: its own bit, or the X sessions' items where the
+// mode table gives it an X program; the page's X items so in every mode.
+TEST(ModeItems, TheXItemsShowInTheModesWhoseSessionsRunInX)
+{
+  const struct {
+    tModeSet modes;
+    int mode;
+    bool shown;
+  } cases[] = {
+    { XSessionModes, eModeWebBrowser, true },
+    { XSessionModes, eModeDesktop, true },
+    { XSessionModes, eModeTextBrowser, false },
+    { XSessionModes, eModeEmulator, true },
+    { XSessionModes, eModeCount, false },
+    { XSessionModes, -1, false },
+    { XSessionModes | ModeBit(eModeCount), 7, true },
+    { ModeBit(eModeTextBrowser), eModeTextBrowser, true },
+    { ModeBit(eModeTextBrowser), eModeWebBrowser, false },
+    { ModeBit(eModeWebBrowser), eModeDesktop, false },
+    { ~0u, eModeTextBrowser, true },
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(ShownInMode(c.modes, c.mode), c.shown) << c.modes << " in mode " << c.mode;
+
+  // The rows: transparency (X11alpha) and scaling mode in each X mode and
+  // for a value that is no mode, the text-mode browser's font size in its
+  // mode alone.
+  for (int mode = -1; mode <= eModeCount; mode++) {
+    SCOPED_TRACE(mode);
+    bool x = IsFramebufferMode(mode) || !IsSessionMode(mode);
+    EXPECT_EQ(ShownInMode(SettingRows[SettingIndex("X11alpha")].modes, mode), x);
+    EXPECT_EQ(ShownInMode(SettingRows[SettingIndex("center_full")].modes, mode), x);
+    EXPECT_EQ(ShownInMode(SettingRows[SettingIndex("fontSize")].modes, mode), mode == eModeTextBrowser);
+  }
+}
+
 } // namespace

@@ -79,13 +79,23 @@ std::string Kind(const std::string &Path)
   return S_ISLNK(st.st_mode) ? "link" : S_ISDIR(st.st_mode) ? "directory" : S_ISREG(st.st_mode) ? "file" : "other";
 }
 
-// Something that someone else put at the name of the coming save's new file
-// (Lock), beside the file in Dir; Victim is a file outside that a link may
-// lead to.
+// The line of a save of Path that went in place because its save's name was
+// held or in the way.
+std::string InPlaceLine(const std::string &Path)
+{
+  return "Wrote file: " + Path + ", " + ReplaceHeldText(eReplaceHeldInPlace) + "\n";
+}
+
+// Something that someone else put beside the file in Dir, at FILE.lock
+// (where other programs keep their dot-locks) or at the save's own name
+// FILE.vz-save (Name, relative to the file); Victim is a file outside that a
+// link may lead to.
 struct tPlantedCase {
   const char *name;
-  std::function<void(const std::string &Lock, const std::string &Victim)> plant;
-  const char *left; // what stands at Lock after the save: "missing", or what is kept
+  const char *at; // what the name adds to the file's
+  std::function<void(const std::string &Name, const std::string &Victim)> plant;
+  const char *left; // what stands at the name after the save: "missing", or what is kept
+  bool whole;       // the file is replaced by a new one (else rewritten in place, with its line)
 };
 
 void PrintTo(const tPlantedCase &c, std::ostream *Out)
@@ -93,34 +103,67 @@ void PrintTo(const tPlantedCase &c, std::ostream *Out)
   *Out << c.name;
 }
 
+void PlantLinkToVictim(const std::string &Name, const std::string &Victim)
+{
+  ASSERT_EQ(symlink(Victim.c_str(), Name.c_str()), 0);
+}
+void PlantLinkToNothing(const std::string &Name, const std::string &Victim)
+{
+  ASSERT_EQ(symlink((Victim + ".none").c_str(), Name.c_str()), 0);
+}
+void PlantLinkToItself(const std::string &Name, const std::string &)
+{
+  ASSERT_EQ(symlink(Name.c_str(), Name.c_str()), 0);
+}
+void PlantFifo(const std::string &Name, const std::string &)
+{
+  ASSERT_EQ(mkfifo(Name.c_str(), 0644), 0);
+}
+// What lockfile-create and dotlockfile leave: the pid of their live holder.
+void PlantDotLock(const std::string &Name, const std::string &)
+{
+  WriteFile(Name, std::to_string(getpid()) + "\n");
+}
+void PlantEmptyDirectory(const std::string &Name, const std::string &)
+{
+  ASSERT_EQ(mkdir(Name.c_str(), 0755), 0);
+}
+void PlantDirectoryWithAFile(const std::string &Name, const std::string &)
+{
+  ASSERT_EQ(mkdir(Name.c_str(), 0755), 0);
+  WriteFile(Name + "/inside", "x");
+}
+void PlantSecondNameOfVictim(const std::string &Name, const std::string &Victim)
+{
+  ASSERT_EQ(link(Victim.c_str(), Name.c_str()), 0);
+}
+
 const tPlantedCase PlantedCases[] = {
-  { "LinkToAnotherFile",
-    [](const std::string &Lock, const std::string &Victim) { ASSERT_EQ(symlink(Victim.c_str(), Lock.c_str()), 0); },
-    "missing" },
-  { "LinkToNothing",
-    [](const std::string &Lock, const std::string &Victim) {
-      ASSERT_EQ(symlink((Victim + ".none").c_str(), Lock.c_str()), 0);
-    },
-    "missing" },
-  { "LinkToItself",
-    [](const std::string &Lock, const std::string &) { ASSERT_EQ(symlink(Lock.c_str(), Lock.c_str()), 0); },
-    "missing" },
-  { "Fifo", [](const std::string &Lock, const std::string &) { ASSERT_EQ(mkfifo(Lock.c_str(), 0644), 0); }, "missing" },
-  { "File", [](const std::string &Lock, const std::string &) { WriteFile(Lock, "planted\n"); }, "missing" },
-  { "EmptyDirectory", [](const std::string &Lock, const std::string &) { ASSERT_EQ(mkdir(Lock.c_str(), 0755), 0); },
-    "missing" },
-  // It cannot be cleared: the file is rewritten in place instead.
-  { "DirectoryWithAFile",
-    [](const std::string &Lock, const std::string &) {
-      ASSERT_EQ(mkdir(Lock.c_str(), 0755), 0);
-      WriteFile(Lock + "/inside", "x");
-    },
-    "directory" },
+  // Another program's name: never touched, and no hindrance.
+  { "LockLinkToAnotherFile", ".lock", PlantLinkToVictim, "link", true },
+  { "LockLinkToNothing", ".lock", PlantLinkToNothing, "link", true },
+  { "LockLinkToItself", ".lock", PlantLinkToItself, "link", true },
+  { "LockFifo", ".lock", PlantFifo, "other", true },
+  { "LiveDotLock", ".lock", PlantDotLock, "file", true },
+  { "LockEmptyDirectory", ".lock", PlantEmptyDirectory, "directory", true },
+  { "LockDirectoryWithAFile", ".lock", PlantDirectoryWithAFile, "directory", true },
+  // A file of this user at the save's name whose lock is free: a killed
+  // save's, which goes.
+  { "KilledSavesFile", ".vz-save", PlantDotLock, "missing", true },
+  // Anything else there is no save's: it stays, and the file is rewritten
+  // in place.
+  { "SaveNameLinkToAnotherFile", ".vz-save", PlantLinkToVictim, "link", false },
+  { "SaveNameLinkToNothing", ".vz-save", PlantLinkToNothing, "link", false },
+  { "SaveNameLinkToItself", ".vz-save", PlantLinkToItself, "link", false },
+  { "SaveNameFifo", ".vz-save", PlantFifo, "other", false },
+  { "SaveNameEmptyDirectory", ".vz-save", PlantEmptyDirectory, "directory", false },
+  { "SaveNameDirectoryWithAFile", ".vz-save", PlantDirectoryWithAFile, "directory", false },
+  { "SaveNameSecondNameOfAnotherFile", ".vz-save", PlantSecondNameOfVictim, "file", false },
 };
 
-class PlantedAtTheLockName : public testing::TestWithParam<tPlantedCase> {};
+class PlantedBesideTheFile : public testing::TestWithParam<tPlantedCase> {};
 
-TEST_P(PlantedAtTheLockName, NeitherFailsTheSaveNorTouchesWhatItLeadsTo)
+TEST_P(PlantedBesideTheFile, NeitherFailsTheSaveNorTouchesWhatItLeadsTo)
 {
   const tPlantedCase &c = GetParam();
   cTempDir dir, outside;
@@ -128,19 +171,26 @@ TEST_P(PlantedAtTheLockName, NeitherFailsTheSaveNorTouchesWhatItLeadsTo)
   std::string victim = outside.File("victim");
   WriteFile(path, Old);
   WriteFile(victim, "the victim's\n");
-  c.plant(path + ".lock", victim);
+  std::string name = path + c.at;
+  c.plant(name, victim);
+  ino_t before = InodeOf(path);
   std::string out;
   EXPECT_TRUE(ChangeAndSave(path, &out)) << out;
   EXPECT_EQ(ReadFile(path), Saved);
+  EXPECT_EQ(out, c.whole ? "" : InPlaceLine(path));
+  EXPECT_EQ(InodeOf(path) != before, c.whole) << "replaced by a new file";
   EXPECT_EQ(ReadFile(victim), "the victim's\n");
   EXPECT_EQ(ListDir(outside.Path()), std::vector<std::string>{ "victim" });
-  EXPECT_EQ(Kind(path + ".lock"), c.left);
+  EXPECT_EQ(Kind(name), c.left);
+  if (std::string(c.left) == "file") {
+    EXPECT_NE(ReadFile(name), Saved) << "nothing written into what was planted";
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Things, PlantedAtTheLockName, testing::ValuesIn(PlantedCases),
+INSTANTIATE_TEST_SUITE_P(Things, PlantedBesideTheFile, testing::ValuesIn(PlantedCases),
                          [](const testing::TestParamInfo<tPlantedCase> &Info) { return std::string(Info.param.name); });
 
-TEST(PlantedAtTheLockName, ByAnotherUserInAStickyDirectoryTheFileIsRewrittenInPlace)
+TEST(PlantedBesideTheFile, ByAnotherUserInAStickyDirectoryStaysAndTheFileIsRewrittenInPlace)
 {
   if (geteuid() != 0)
     GTEST_SKIP() << "only the super-user can plant a file of another user";
@@ -151,21 +201,65 @@ TEST(PlantedAtTheLockName, ByAnotherUserInAStickyDirectoryTheFileIsRewrittenInPl
   ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
   std::string path = sticky + "/sysconfig";
   WriteFile(path, Old);
-  WriteFile(path + ".lock", "another user's\n");
+  WriteFile(path + ".vz-save", "another user's\n");
   ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
-  ASSERT_EQ(chown((path + ".lock").c_str(), 1, 1), 0);
-  fflush(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0)
-      _exit(3);
-    _exit(ChangeAndSave(path) ? 0 : 1);
+  ASSERT_EQ(chown((path + ".vz-save").c_str(), 1, 1), 0);
+  // The saving user and the super-user alike leave it.
+  for (uid_t user : { uid_t(65534), uid_t(0) }) {
+    fflush(nullptr);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      if (user != 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+        _exit(3);
+      std::string out;
+      bool saved = ChangeAndSave(path, &out);
+      (void)!write(fds[1], out.data(), out.size());
+      _exit(saved ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string out = ReadToEnd(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << user << ": " << status << " " << out;
+    EXPECT_EQ(out, InPlaceLine(path)) << user;
+    EXPECT_EQ(ReadFile(path), Saved) << user;
+    EXPECT_EQ(ReadFile(path + ".vz-save"), "another user's\n") << user;
+    WriteFile(path, Old);
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(ReadFile(path), Saved);
-  EXPECT_EQ(ReadFile(path + ".lock"), "another user's\n");
+}
+
+TEST(KilledSave, AtEverySystemCallLeavesTheFileWholeAndNothingThatOthersCanRead)
+{
+  // The super-user saves a file of its own that others may not read, in a
+  // directory that others may read.
+  cTempDir dir;
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  std::string path = dir.File("sysconfig");
+  WriteFile(path, Old);
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  eKilledAt how = eKilledAtCall;
+  for (int call = 1; how == eKilledAtCall; call++) {
+    how = KilledAtSystemCall(call, [&] { ChangeAndSave(path); });
+    if (how == eKilledAtNoTrace)
+      GTEST_SKIP() << "this system lets no process trace its child";
+    ASSERT_NE(how, eKilledAtFailed) << "at system call " << call;
+    std::string text = ReadFile(path);
+    EXPECT_TRUE(text == Old || text == Saved) << "killed at system call " << call << ": " << text;
+    EXPECT_EQ(ReadableByOthers(dir.Path(), "sysconfig"), std::vector<std::string>{})
+      << "killed at system call " << call;
+    if (how == eKilledAtEnded) {
+      EXPECT_EQ(text, Saved);
+    }
+    // The next save clears what the killed one left.
+    ASSERT_TRUE(ReplaceFile(path.c_str(), Old.data(), Old.size())) << "after a kill at system call " << call;
+    EXPECT_EQ(ListDir(dir.Path()), std::vector<std::string>{ "sysconfig" }) << "after a kill at system call " << call;
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "after a kill at system call " << call;
+  }
 }
 
 // A file before a save on a system without file locks.
@@ -185,12 +279,12 @@ const tNoLocksCase NoLocksCases[] = {
   { "NoFileYet", [](const std::string &) {}, { "sysconfig" } },
   // Without locks nothing tells a killed save's file from a live one's: it
   // stays.
-  { "FileAndALockFile",
+  { "FileAndASavesFile",
     [](const std::string &Path) {
       WriteFile(Path, Old);
-      WriteFile(Path + ".lock", "x");
+      WriteFile(Path + ".vz-save", "x");
     },
-    { "sysconfig", "sysconfig.lock" } },
+    { "sysconfig", "sysconfig.vz-save" } },
 };
 
 class WithoutFileLocks : public testing::TestWithParam<tNoLocksCase> {};
@@ -276,8 +370,11 @@ pid_t StartReplace(const std::string &Path, const std::string &Text, int Go)
 
 TEST(InPlace, TwoRewritesOfOneFileTakeTurns)
 {
-  // A file with a second name is rewritten in place; two saves through its
-  // two names start at once, again and again, with texts of other lengths.
+  // A file with a second name is rewritten in place; two saves of it start
+  // at once, again and again, with texts of other lengths.  They take turns
+  // by the save's name beside the name saved, so through one name: the
+  // file's own lock, which would join its names, is one that any reader can
+  // take.
   cTempDir dir;
   std::string path = dir.File("sysconfig"), second = dir.File("sysconfig.orig");
   WriteFile(path, Old);
@@ -287,7 +384,7 @@ TEST(InPlace, TwoRewritesOfOneFileTakeTurns)
   for (int pair = 0; pair < 100; pair++) {
     int go[2];
     ASSERT_EQ(pipe(go), 0);
-    pid_t one = StartReplace(path, a, go[0]), two = StartReplace(second, b, go[0]);
+    pid_t one = StartReplace(path, a, go[0]), two = StartReplace(path, b, go[0]);
     ASSERT_GT(one, 0);
     ASSERT_GT(two, 0);
     ASSERT_EQ(write(go[1], "gg", 2), 2);

@@ -135,11 +135,9 @@ bool Skip(tOutcome &o, const char *Call)
 // Gives the child a mount namespace of its own.
 bool PrivateMounts(tOutcome &o)
 {
-  if (unshare(CLONE_NEWNS) != 0 && !EnterUserNamespace(CLONE_NEWNS))
-    return Skip(o, "unshare(CLONE_NEWNS)");
-  if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-    return Skip(o, "mount(MS_PRIVATE)");
-  return true;
+  o.why = EnterNamespaces(CLONE_NEWNS);
+  o.skipped = !o.why.empty();
+  return !o.skipped;
 }
 
 // Mounts a tmpfs with Options on Dir, in a mount namespace of its own.

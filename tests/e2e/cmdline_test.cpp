@@ -99,9 +99,9 @@ TEST_F(CommandLine, HelpListsTheOptionsAndTheScriptCommands)
   tPlainRun r = RunHost(dir, { "--help" }, "");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  for (const char *text : { "--lib=DIR", "--plugin=NAME", "--config=DIR", "--script=FILE", "--dry-run", "\n  main ",
-                            "\n  setup ", "\n  KEY repeat ", "\n  show ", "\n  sleep MS ", "\n  quit ",
-                            "osd| [Red] TEXT  [Green] TEXT", "Menu is the host's key" })
+  for (const char *text : { "--lib=DIR", "--plugin=NAME", "--config=DIR", "--script=FILE", "--dry-run",
+                            "--keep-plugins", "\n  main ", "\n  setup ", "\n  KEY repeat ", "\n  show ",
+                            "\n  sleep MS ", "\n  quit ", "osd| [Red] TEXT  [Green] TEXT", "Menu is the host's key" })
     EXPECT_THAT(r.out, HasSubstr(text));
 }
 

@@ -591,10 +591,7 @@ TEST_F(cHostTest, AModeTheListDoesNotOfferShowsAsTheLastOfferedAndBackKeepsIt)
 // the user's. An ordinary user first becomes root of a user namespace.
 bool MakeReadOnly(const std::string &Dir)
 {
-  if (geteuid() != 0 && !EnterUserNamespace())
-    return false;
-  return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-         mount(Dir.c_str(), Dir.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+  return EnterNamespaces(CLONE_NEWNS).empty() && mount(Dir.c_str(), Dir.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
          mount(nullptr, Dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
 }
 

@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// tether, which runs the real VDRs in the sandbox: the command gets the
+// tether, under which the sandbox runs its command: the command gets the
 // caller's SIGTERM and gives back its status, and when the caller ends
-// first, by SIGKILL, nothing it started is left, nor the run's directory.
+// first, by SIGKILL, nothing it started is left, nor the run's directory;
+// the mounts below it are taken away, never emptied. It refuses what is not
+// its caller or not a run's own directory, and then removes nothing.
 #include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,39 +18,38 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/harness.h"
+#include "testsupport/files.h"
 
 namespace {
 
-class cTether : public ::testing::Test {
-protected:
-  std::string dir; // the run's directory, which tether removes when the caller is gone
-  void SetUp() override
-  {
-    if (!SandboxUnavailable().empty())
-      GTEST_SKIP() << SandboxUnavailable();
-    dir = MakeTempDir("vz-tether");
-    ASSERT_NE(dir, "");
+// Waits, at most ten seconds, until Done says so; whether it did.
+bool WaitUntil(const std::function<bool()> &Done)
+{
+  for (int t = 0; t < 10000; t += 10) {
+    if (Done())
+      return true;
+    usleep(10000);
   }
-  void TearDown() override { RemoveTree(dir); }
-  // Starts Script with /bin/sh under tether in the sandbox, as this
-  // process's child; DIR is the script's $1.
-  pid_t Start(const std::string &Script)
-  {
-    return Spawn({ VZ_SANDBOX, VZ_STANDIN, dir + "/sandbox", "-", VZ_TETHER, std::to_string(getpid()), dir, "/bin/sh",
-                   "-c", Script, "sh", dir },
-                 "/dev/null", "/dev/null", dir + "/stderr");
-  }
-  // Waits (at most ten seconds) until File is there.
-  bool WaitFor(const std::string &File)
-  {
-    for (int t = 0; t < 10000; t += 10) {
-      if (access(File.c_str(), F_OK) == 0)
-        return true;
-      usleep(10000);
-    }
-    return false;
-  }
-};
+  return Done();
+}
+
+// Whether File is there.
+bool Exists(const std::string &File)
+{
+  return access(File.c_str(), F_OK) == 0;
+}
+
+// Waits, at most ten seconds, for the child Pid to end; its status, or -1
+// (then it is killed) where it did not.
+int EndOf(pid_t Pid)
+{
+  int status = 0;
+  if (WaitUntil([&] { return waitpid(Pid, &status, WNOHANG) == Pid; }))
+    return status;
+  kill(Pid, SIGKILL);
+  waitpid(Pid, &status, 0);
+  return -1;
+}
 
 // The pids of the processes whose command line names Text.
 std::vector<std::string> ProcessesNaming(const std::string &Text)
@@ -64,61 +69,259 @@ std::vector<std::string> ProcessesNaming(const std::string &Text)
   return found;
 }
 
-TEST_F(cTether, PassesTheSignalOnAndGivesTheStatusBack)
+class cTether : public ::testing::Test {
+protected:
+  std::string dir;  // the run's directory, which tether removes when the caller is gone
+  std::string keep; // a directory of the test's own, outside the run's
+  void SetUp() override
+  {
+    dir = MakeTempDir("vz-tether");
+    keep = MakeTempDir("vz-tether-keep");
+    ASSERT_NE(dir, "");
+    ASSERT_NE(keep, "");
+    ASSERT_TRUE(WriteWholeFile(dir + "/file", "the run's\n"));
+    ASSERT_TRUE(WriteWholeFile(keep + "/file", "the test's own\n"));
+  }
+  void TearDown() override
+  {
+    RemoveTree(dir);
+    RemoveTree(keep);
+  }
+  // Starts Script with /bin/sh in the sandbox, which runs it under tether,
+  // as this process's child; DIR, the sandbox's directory, is the script's
+  // $1, Args the next ones.
+  pid_t Start(const std::string &Script, const std::vector<std::string> &Args = {})
+  {
+    std::vector<std::string> argv = { VZ_SANDBOX, VZ_STANDIN, dir, "-", "/bin/sh", "-c", Script, "sh", dir };
+    argv.insert(argv.end(), Args.begin(), Args.end());
+    return Spawn(argv, "/dev/null", "/dev/null", keep + "/stderr");
+  }
+  // Runs Script as Start does from a caller, waits until the script has
+  // written $1/ready, calls Before, and kills the caller; whether the
+  // script got so far.
+  bool KillTheCallerOf(
+    const std::string &Script, const std::vector<std::string> &Args = {}, const std::function<void()> &Before = [] {})
+  {
+    std::string said;
+    pid_t caller = StartCaller([&] { return std::string(Start(Script, Args) > 0 ? "started" : ""); }, said);
+    bool ready = caller > 0 && WaitUntil([&] { return Exists(dir + "/ready"); });
+    if (ready)
+      Before();
+    if (caller > 0) {
+      kill(caller, SIGKILL);
+      waitpid(caller, nullptr, 0);
+    }
+    return ready;
+  }
+  // Waits until the run's directory is gone; whether it went.
+  bool Removed()
+  {
+    return WaitUntil([&] { return !Exists(dir); });
+  }
+};
+
+// The cases whose command runs in the sandbox: skipped, with the reason,
+// where it cannot be made.
+class cTetherInSandbox : public cTether {
+protected:
+  void SetUp() override
+  {
+    if (!SandboxUnavailable().empty())
+      GTEST_SKIP() << SandboxUnavailable();
+    cTether::SetUp();
+  }
+};
+
+TEST_F(cTetherInSandbox, PassesTheSignalOnAndGivesTheStatusBack)
 {
   pid_t pid = Start("trap 'exit 7' TERM; : >\"$1/ready\"; while :; do sleep 0.1; done");
   ASSERT_GT(pid, 0);
-  ASSERT_TRUE(WaitFor(dir + "/ready")) << ReadFile(dir + "/stderr");
+  ASSERT_TRUE(WaitUntil([&] { return Exists(dir + "/ready"); }))
+    << "no " << dir << "/ready from the command: " << ReadFile(keep + "/stderr");
   kill(pid, SIGTERM);
-  int status = 0;
-  bool ended = false;
-  for (int t = 0; t < 10000 && !ended; t += 10) {
-    ended = waitpid(pid, &status, WNOHANG) == pid;
-    if (!ended)
-      usleep(10000);
-  }
-  if (!ended) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  ASSERT_TRUE(ended) << "the command did not end on SIGTERM";
+  int status = EndOf(pid);
+  ASSERT_NE(status, -1) << "the command did not end on SIGTERM";
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 7) << ReadFile(dir + "/stderr");
+  EXPECT_EQ(WEXITSTATUS(status), 7) << ReadFile(keep + "/stderr");
   // The caller is still there: the directory is its own to remove.
-  EXPECT_EQ(access(dir.c_str(), F_OK), 0);
+  EXPECT_TRUE(Exists(dir + "/file"));
 }
 
 // The caller killed while the command and a process it put in the
 // background run: both go, and so do the directory and its mounts.
-TEST_F(cTether, NothingOutlivesTheCaller)
+TEST_F(cTetherInSandbox, NothingOutlivesTheCaller)
 {
-  pid_t caller = fork();
-  ASSERT_GE(caller, 0);
-  if (caller == 0) {
-    // A tmpfs below the directory, as the pictures' video directory is.
-    // The background process says it is ready itself, so that it runs
-    // under its name by then.
-    Start("mkdir \"$1/video\" && mount -t tmpfs vz-tether \"$1/video\" || exit 1; "
-          "sh -c ': >\"$1/ready\"; while :; do sleep 0.1; done' \"$1-background\" \"$1\" & "
-          "while :; do sleep 0.1; done");
-    pause();
-    _exit(0);
+  // A tmpfs below the directory, as the pictures' video directory is.
+  ASSERT_TRUE(KillTheCallerOf("mkdir \"$1/video\" && mount -t tmpfs vz-tether \"$1/video\" || exit 1; "
+                              "sh -c 'while :; do sleep 0.1; done' \"$1-background\" & : >\"$1/ready\"; "
+                              "while :; do sleep 0.1; done",
+                              {},
+                              [&] {
+                                // Forked by now; named once it has started its shell.
+                                EXPECT_TRUE(WaitUntil([&] { return !ProcessesNaming(dir + "-background").empty(); }))
+                                  << "no process named " << dir << "-background started";
+                              }))
+    << "no " << dir << "/ready from the command: " << ReadFile(keep + "/stderr");
+  std::vector<std::string> left;
+  EXPECT_TRUE(WaitUntil([&] { return (left = ProcessesNaming(dir)).empty(); }))
+    << "processes left: " << ::testing::PrintToString(left);
+  EXPECT_TRUE(Removed()) << dir << " is left";
+}
+
+// A directory mounted below the run's, whatever its name (mountinfo writes
+// a blank, a tab, a line feed and a backslash as octal escapes): it is
+// unmounted, and what it showed stays.
+TEST_F(cTetherInSandbox, AMountBelowTheDirectoryIsTakenAwayNotEmptied)
+{
+  for (const char *name : { "plain", "a blank", "a\ttab", "a\nline feed", "a\\backslash", "a\\040 written out" }) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(name)));
+    ASSERT_TRUE(Exists(dir) || (mkdir(dir.c_str(), 0700) == 0));
+    ASSERT_TRUE(KillTheCallerOf("mkdir \"$1/$2\" && mount --bind \"$3\" \"$1/$2\" && : >\"$1/ready\" || exit 1; "
+                                "while :; do sleep 0.1; done",
+                                { name, keep }))
+      << "the mount was not made: " << ReadFile(keep + "/stderr");
+    EXPECT_TRUE(Removed()) << dir << " is left";
+    EXPECT_EQ(ReadFile(keep + "/file"), "the test's own\n") << ReadFile(keep + "/stderr");
   }
-  ASSERT_TRUE(WaitFor(dir + "/ready")) << ReadFile(dir + "/stderr");
-  EXPECT_FALSE(ProcessesNaming(dir + "-background").empty());
+}
+
+// A mount that tether cannot take away (one that a namespace of less
+// privilege got from its parent's is locked there): the removal goes round
+// it, and what it shows stays.
+TEST_F(cTether, TheRemovalNeverCrossesIntoAMount)
+{
+  std::string said;
+  pid_t caller = StartCaller(
+    [&] {
+      std::string mounted = dir + "/mounted";
+      // The mount is made in one namespace, tether runs in one below it.
+      if (!EnterUserNamespace(CLONE_NEWNS) || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          mkdir(mounted.c_str(), 0700) != 0 || mount(keep.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+          !EnterUserNamespace(CLONE_NEWNS))
+        return std::string();
+      pid_t tether =
+        Spawn({ VZ_TETHER, std::to_string(getpid()), dir, "/bin/sh", "-c", ": >\"$0/ready\"; exec sleep 1000", dir },
+              "/dev/null", "/dev/null", keep + "/stderr");
+      return std::string(tether > 0 ? "started" : "");
+    },
+    said);
+  ASSERT_GT(caller, 0);
+  if (said.empty()) {
+    kill(caller, SIGKILL);
+    waitpid(caller, nullptr, 0);
+    GTEST_SKIP() << "no namespaces of one's own to mount in: the kernel refuses user namespaces here";
+  }
+  EXPECT_TRUE(WaitUntil([&] { return Exists(dir + "/ready"); }))
+    << "no " << dir << "/ready from the command: " << ReadFile(keep + "/stderr");
   kill(caller, SIGKILL);
   waitpid(caller, nullptr, 0);
-  std::vector<std::string> left;
-  bool removed = false;
-  for (int t = 0; t < 10000; t += 10) {
-    left = ProcessesNaming(dir);
-    removed = access(dir.c_str(), F_OK) != 0;
-    if (left.empty() && removed)
-      break;
-    usleep(10000);
+  // tether's end is seen once the file it left is gone and it says so.
+  EXPECT_TRUE(WaitUntil([&] { return !Exists(dir + "/file") && ProcessesNaming(dir).empty(); }))
+    << dir << "/file is left, or a process of the run";
+  EXPECT_EQ(ReadFile(keep + "/file"), "the test's own\n");
+  EXPECT_NE(ReadFile(keep + "/stderr").find(dir + "/mounted: another mount, left as it is"), std::string::npos)
+    << ReadFile(keep + "/stderr");
+}
+
+// Without a command tether keeps a new directory: it makes it, of mode
+// 0700, and removes it with what it holds when the caller ends, or on
+// SIGTERM.
+TEST_F(cTether, TheKeeperMakesTheDirectoryAndRemovesIt)
+{
+  struct tCase {
+    const char *how;
+    bool killCaller; // else SIGTERM to the keeper
+  } cases[] = {
+    { "the caller killed", true },
+    { "SIGTERM to the keeper", false },
+  };
+  std::string kept = dir + "/kept";
+  for (const tCase &c : cases) {
+    SCOPED_TRACE(c.how);
+    std::string said;
+    pid_t caller = StartCaller(
+      [&] {
+        return std::to_string(
+          Spawn({ VZ_TETHER, std::to_string(getpid()), kept }, "/dev/null", "/dev/null", keep + "/stderr"));
+      },
+      said);
+    ASSERT_GT(caller, 0);
+    pid_t keeper = pid_t(atol(said.c_str()));
+    ASSERT_GT(keeper, 0) << "no keeper started";
+    ASSERT_TRUE(WaitUntil([&] { return Exists(kept); }))
+      << "the keeper made no " << kept << ": " << ReadFile(keep + "/stderr");
+    struct stat st = {};
+    ASSERT_EQ(lstat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_TRUE(WriteWholeFile(kept + "/file", "the run's\n"));
+    EXPECT_EQ(mkdir((kept + "/sub").c_str(), 0755), 0);
+    EXPECT_TRUE(WriteWholeFile(kept + "/sub/file", "the run's\n"));
+    kill(c.killCaller ? caller : keeper, c.killCaller ? SIGKILL : SIGTERM);
+    EXPECT_TRUE(WaitUntil([&] { return !Exists(kept); })) << kept << " is left: " << ReadFile(keep + "/stderr");
+    kill(caller, SIGKILL);
+    waitpid(caller, nullptr, 0);
   }
-  EXPECT_TRUE(left.empty()) << "processes left: " << ::testing::PrintToString(left);
-  EXPECT_TRUE(removed) << dir << " is left";
+}
+
+// What tether refuses: a caller that is not its parent or no pid, a
+// directory that it cannot tell is the run's own. It does nothing then:
+// no command runs and nothing is removed.
+TEST_F(cTether, RefusesWhatIsNotTheCallersOwnAndRemovesNothing)
+{
+  std::string me = std::to_string(getpid());
+  std::string base = dir.substr(dir.rfind('/') + 1);
+  ASSERT_EQ(symlink(dir.c_str(), (keep + "/link").c_str()), 0);
+  ASSERT_EQ(mkdir((keep + "/open").c_str(), 0755), 0);
+  ASSERT_TRUE(WriteWholeFile(keep + "/open/file", "the test's own\n"));
+  ASSERT_EQ(mkdir((keep + "/others").c_str(), 0700), 0);
+  ASSERT_TRUE(WriteWholeFile(keep + "/others/file", "the test's own\n"));
+  bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown((keep + "/others").c_str(), 65534, 65534), 0);
+  }
+  struct tCase {
+    const char *what;
+    std::string caller;  // tether's first argument
+    std::string target;  // its second
+    std::string checked; // a file that must stay
+    bool command;        // a command follows
+  } cases[] = {
+    { "a caller that is not its parent", "1", dir, dir + "/file", true },
+    { "a caller that is no number", "abc", dir, dir + "/file", true },
+    { "a caller with more than digits", me + "x", dir, dir + "/file", true },
+    { "no caller", "", dir, dir + "/file", true },
+    { "a relative directory", me, ".", dir + "/file", true },
+    { "the caller not its parent, relative", "1", ".", dir + "/file", true },
+    { "a path through ..", me, dir + "/../" + base, dir + "/file", true },
+    { "a link to the directory", me, keep + "/link", dir + "/file", true },
+    { "a directory that others may enter", me, keep + "/open", keep + "/open/file", true },
+    { "a directory of another user", me, keep + "/others", keep + "/others/file", true },
+    { "a file", me, dir + "/file", dir + "/file", true },
+    { "a keeper's directory that is there", me, dir, dir + "/file", false },
+    { "a keeper's directory through ..", me, dir + "/../" + base + "/new", dir + "/file", false },
+  };
+  for (const tCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.what) == "a directory of another user" && !root)
+      continue; // an ordinary user cannot give a directory away
+    std::vector<std::string> argv = { "/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", dir, VZ_TETHER, c.caller, c.target };
+    if (c.command) {
+      for (const char *a : { "/bin/sh", "-c", ": >\"$0/ran\"; rm -rf -- \"$1\"", keep.c_str(), c.target.c_str() })
+        argv.push_back(a);
+    }
+    pid_t pid = Spawn(argv, "/dev/null", "/dev/null", keep + "/stderr");
+    ASSERT_GT(pid, 0);
+    int status = EndOf(pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "tether did not end";
+    EXPECT_EQ(WEXITSTATUS(status), 125);
+    std::string err = ReadFile(keep + "/stderr");
+    EXPECT_NE(err.find("nothing done"), std::string::npos) << err;
+    EXPECT_EQ(ReadFile(c.checked), c.checked.compare(0, dir.size(), dir) == 0 ? "the run's\n" : "the test's own\n")
+      << err;
+    EXPECT_FALSE(Exists(keep + "/ran")) << "the command ran";
+    EXPECT_FALSE(Exists(dir + "/new"));
+    unlink((keep + "/ran").c_str());
+  }
 }
 
 } // namespace

@@ -315,9 +315,13 @@ case $case in
       tries=200
       pane=$(tmux display -p -t vz '#{pane_pid}')
       viewpid=$(pgrep -P "$pane") || fail "no view under the pane's shell"
-      # The run's directory, from the command line of the view's tether.
-      tether=$(pgrep -P "$viewpid" -x tether) || fail "no tether under the view"
+      # The run's directory, from the command line of one of the view's
+      # tethers: the directory's keeper, or VDR's, in the sandbox's
+      # directory within it.
+      tether=$(pgrep -P "$viewpid" -x tether | head -n 1)
+      [ -n "$tether" ] || fail "no tether under the view"
       dir=$(tr '\0' '\n' <"/proc/$tether/cmdline" | sed -n 3p)
+      dir=${dir%/sandbox}
       case $dir in /tmp/vz-vdr-*) ;; *) fail "not a directory of a run: $dir" ;; esac
       case $moment in
         setup)

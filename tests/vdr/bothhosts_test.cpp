@@ -204,9 +204,10 @@ protected:
   // Opens the plugin's setup page from the main menu's Setup and its Plugins
   // list, presses Keys, and gives the page as it then stands. A key "!K" is
   // pressed without waiting for its effect, so that the next one follows at
-  // once; "pause" waits three seconds without a key (a host ends a letter
-  // typed on a digit key after a second and a half, and vdrhost looks at
-  // the clock once a second while it waits).
+  // once; "pause" presses no key while the host ends a letter typed on a
+  // digit key by itself, a second and a half after it: vdrhost sleeps three
+  // seconds (it looks at the clock once a second while it waits), a real
+  // VDR is watched until its OSD changes (at most ten seconds).
   cPage SetupPage(const std::vector<std::string> &Keys)
   {
     if (!Real()) {
@@ -223,8 +224,11 @@ protected:
     cVdrOsd osd = OpenSetupPage(*vdr, german);
     for (const auto &k : Keys) {
       if (k == "pause") {
-        usleep(3000000);
-        osd = vdr->Osd();
+        // The page as it then stands says whether the letter was ended: on
+        // a busy machine it may have been by the time the key's effect was
+        // seen, and the OSD changes no more.
+        cVdrOsd before = osd;
+        osd = vdr->WaitOsd([&](const cVdrOsd &o) { return !SameOsd(o, before); });
       }
       else if (k[0] == '!')
         EXPECT_TRUE(vdr->Key(k.substr(1))) << k;
@@ -278,8 +282,12 @@ protected:
   // vdrhost's session runs once its empty menu is shown in Out.
   static void WaitForSession(const std::string &Out)
   {
-    for (int t = 0; t < 10000 && ReadFile(Out).find("osd| ") == std::string::npos; t += 50)
+    for (int t = 0; t < 10000; t += 50) {
+      if (ReadFile(Out).find("osd| ") != std::string::npos)
+        return;
       PollPause();
+    }
+    ADD_FAILURE() << "vdrhost showed no session's menu (osd| ) within 10 s";
   }
 
   // Starts the real VDR and the session of the case's mode in it; false
@@ -351,8 +359,12 @@ protected:
   // changes each, are done.
   void WaitForOsdCounter(long Counter)
   {
-    for (int t = 0; t < 10000 && SimField("osd_counter") < Counter; t += 50)
+    for (int t = 0; t < 10000; t += 50) {
+      if (SimField("osd_counter") >= Counter)
+        return;
       PollPause();
+    }
+    ADD_FAILURE() << "the HD output's osd_counter did not reach " << Counter << " within 10 s";
   }
 
   int mode = 0; // the mode the case's setup.conf sets

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # The plugin's Makefile as a VDR user and a packager use it, in a copy of the
 # source tree with the installed VDR: a plain make builds only what is
-# installed; each option it passes, changed, configures the build afresh;
-# the caller's -j reaches the build underneath; make dist packs the tracked
+# installed, and make uninstall names the plugin's directory it leaves; each
+# option it passes, changed, configures the build afresh; the caller's -j
+# reaches the build underneath; make dist packs the tracked
 # files; make i18n brings the template and the .po files up to the sources
 # and changes nothing when they are; VDRDIR=/usr/include/vdr is the
 # installed VDR, and a directory that is no VDR is refused in one line.
@@ -45,6 +46,9 @@ find "$tmp/dest" -name '*nulldev*' | grep . >&2 && fail "make install installed 
 # make uninstall removes every file that make install put in place.
 make -s uninstall DESTDIR="$tmp/dest" >"$tmp/uninstall.log" 2>&1 || { cat "$tmp/uninstall.log"; fail "make uninstall failed"; }
 find "$tmp/dest" -type f | grep . >&2 && fail "make uninstall left files of make install"
+# It names the directory it leaves: the host's, with a running session's note.
+grep -q "leaves .*/var/lib/vdr/plugins/vurazivaru/" "$tmp/uninstall.log" ||
+  fail "make uninstall does not say that it leaves the plugin's directory /var/lib/vdr/plugins/vurazivaru/"
 
 # Each option that make passes to the configuration, changed after a build,
 # reaches the compiler's flags; a make without it goes back. Cases: the

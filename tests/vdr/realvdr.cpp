@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -119,15 +120,59 @@ int FreePort()
   return port;
 }
 
+// Has a new directory Prefix and six random letters made by its keeper
+// (tether without a command), so that it is never there without something
+// that removes it however this process ends; its name, and the keeper's pid
+// into Keeper ("" and -1, said, where none could be made).
+std::string KeptDir(const std::string &Prefix, pid_t &Keeper)
+{
+  static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  Keeper = -1;
+  for (int attempt = 0; attempt < 3; attempt++) {
+    unsigned char random[6] = {};
+    if (getrandom(random, sizeof(random), 0) != ssize_t(sizeof(random))) {
+      Fail(std::string("getrandom: ") + strerror(errno));
+      return "";
+    }
+    std::string dir = Prefix;
+    for (unsigned char r : random)
+      dir += Letters[r % (sizeof(Letters) - 1)];
+    pid_t keeper = Spawn({ VZ_TETHER, std::to_string(getpid()), dir }, "/dev/null", "/dev/null", "/dev/null");
+    if (keeper < 0) {
+      Fail(std::string("cannot start the keeper of a directory: ") + strerror(errno));
+      return "";
+    }
+    // Made, or the keeper ended (the name was taken: another one).
+    struct stat st = {};
+    bool made = false, ended = false;
+    for (int t = 0; t < 10000 && !made && !ended; t += 10) {
+      made = lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
+      ended = !made && waitpid(keeper, nullptr, WNOHANG) == keeper;
+      if (!made && !ended)
+        usleep(10000);
+    }
+    if (made) {
+      Keeper = keeper;
+      return dir;
+    }
+    if (!ended) {
+      kill(keeper, SIGKILL);
+      waitpid(keeper, nullptr, 0);
+      Fail("the keeper of " + dir + " made no such directory within ten seconds");
+      return "";
+    }
+  }
+  Fail("the keeper of a directory " + Prefix + "XXXXXX ended three times without making one");
+  return "";
+}
+
 } // namespace
 
 std::string EnterPrivateNetwork()
 {
   int machine = open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
-  bool entered = geteuid() == 0 ? unshare(CLONE_NEWNET) == 0 : EnterUserNamespace(CLONE_NEWNET);
-  if (!entered) {
-    NetworkWhy = std::string("cannot make a network namespace of its own (") + strerror(errno) +
-                 "): run as root, or where the kernel allows user namespaces";
+  NetworkWhy = EnterNamespaces(CLONE_NEWNET);
+  if (!NetworkWhy.empty()) {
     if (machine >= 0)
       close(machine);
     return NetworkWhy;
@@ -198,16 +243,15 @@ std::string HotkeyOf(const cVdrOsd &Osd, const std::string &Text)
 
 cRealVdr::cRealVdr(eVdrKind Kind) : kind(Kind)
 {
-  char tmpl[] = "/tmp/vz-vdr-XXXXXX";
-  if (!mkdtemp(tmpl)) {
-    Fail(std::string("mkdtemp: ") + strerror(errno));
+  dir = KeptDir("/tmp/vz-vdr-", keeper);
+  if (dir.empty())
     return;
-  }
-  dir = tmpl;
   configDir = dir + "/config";
-  for (const char *d :
-       { "/config", "/video", "/cache", "/plugins", "/grab", "/locale", "/locale/de_DE", "/locale/de_DE/LC_MESSAGES" })
-    mkdir((dir + d).c_str(), 0755);
+  for (const char *d : { "/config", "/video", "/cache", "/plugins", "/grab", "/locale", "/locale/de_DE",
+                         "/locale/de_DE/LC_MESSAGES" }) {
+    if (mkdir((dir + d).c_str(), 0755) != 0)
+      Fail("cannot make " + dir + d + ": " + strerror(errno));
+  }
   // Only its own loopback may talk to it (only the starter is on it), and
   // it looks for no peers.
   Write(configDir + "/svdrphosts.conf", "127.0.0.1\n");
@@ -240,8 +284,10 @@ cRealVdr::~cRealVdr()
     logReader.join();
   if (logSock >= 0)
     close(logSock);
-  if (!dir.empty())
-    (void)!system(("rm -rf '" + dir + "'").c_str());
+  if (keeper > 0) {
+    kill(keeper, SIGTERM); // the keeper removes the directory, then ends
+    waitpid(keeper, nullptr, 0);
+  }
 }
 
 void cRealVdr::DrainLog()
@@ -286,8 +332,6 @@ bool cRealVdr::Start(const std::string &Sysconfig)
 {
   if (dir.empty() || logSock < 0)
     return Fail("VDR is not started: its directory could not be made (see above)");
-  if (!PrivateNetworkUnavailable().empty())
-    return Fail("VDR is not started where others could reach it: " + PrivateNetworkUnavailable());
   bool v14 = Vdr14();
   std::string build = Box() ? BoxBuild() : v14 ? Vdr14Build() : VdrBuild();
   if (build.empty()) {
@@ -300,6 +344,9 @@ bool cRealVdr::Start(const std::string &Sysconfig)
   std::string preload = simDir.empty() ? "" : PreloadLibrary();
   if (!preload.empty() && access(preload.c_str(), R_OK) != 0)
     return Fail("no driver simulator to preload: " + preload + ": " + strerror(errno));
+  // Checked after what the case itself gives, which is refused the same way everywhere.
+  if (!PrivateNetworkUnavailable().empty())
+    return Fail("VDR is not started where others could reach it: " + PrivateNetworkUnavailable());
   std::string tree = build + "/vdr-1.4.7";
   std::string api = v14 ? ApiVersionOf(tree) : VZ_VDR_APIVERSION;
   if (api.empty())
@@ -341,11 +388,8 @@ bool cRealVdr::Start(const std::string &Sysconfig)
     VZ_SANDBOX,
     VZ_STANDIN,
     dir + "/sandbox",
+    // The sandbox runs VDR under tether: whatever ends this process ends VDR.
     sysconfigFile,
-    // Whatever ends this process ends VDR, and the directory goes.
-    VZ_TETHER,
-    std::to_string(getpid()),
-    dir,
     "/usr/bin/env",
     "-u",
     "LC_ALL",
@@ -538,9 +582,10 @@ std::string cRealVdr::WaitFile(const std::string &File, const std::string &Text,
   for (int t = 0; t < TimeoutMs; t += 50) {
     s = ReadFile(File);
     if (s.find(Text) != std::string::npos)
-      break;
+      return s;
     PollPause();
   }
+  Fail(File + " did not hold \"" + Text + "\" within " + std::to_string(TimeoutMs / 1000) + " s");
   return s;
 }
 
@@ -554,18 +599,25 @@ int cRealVdr::Stop()
   if (pid <= 0)
     return status;
   kill(pid, SIGTERM);
-  for (int t = 0; t < 15000; t += 50) {
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      pid = -1;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    PollPause();
-  }
-  Fail("VDR did not end on SIGTERM; killed");
+  if (Ended(15000))
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  Fail("VDR did not end within 15 s of SIGTERM; killed");
   kill(pid, SIGKILL);
   waitpid(pid, &status, 0);
   pid = -1;
   return -1;
+}
+
+bool cRealVdr::Ended(int TimeoutMs)
+{
+  for (int t = 0; t < TimeoutMs; t += 50) {
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      pid = -1;
+      return true;
+    }
+    PollPause();
+  }
+  return false;
 }
 
 void cRealVdr::Kill()
@@ -576,20 +628,21 @@ void cRealVdr::Kill()
   }
   if (pid <= 0)
     return;
-  // tether's first process, whose end takes VDR's namespaces (its mounts
-  // among them) a moment after tether's.
-  std::string children = ReadFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-  pid_t first = pid_t(atol(children.c_str()));
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  pid = -1;
-  // Waited for, so that a start after this one finds them gone.
-  for (int t = 0; first > 0 && t < 5000; t += 10) {
-    std::string stat = ReadFile("/proc/" + std::to_string(first) + "/stat");
-    size_t paren = stat.rfind(')');
-    if (paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] == 'Z')
-      break;
-    usleep(10000);
+  // The first process of VDR's pid namespace, tether's child: its end takes
+  // every process of the namespace with it, VDR and all it started, and
+  // tether, which waits for it, ends once the namespace is empty. So when
+  // tether has ended nothing of this run is left, nor its mounts over the
+  // run's directory, and a start after this one finds them gone.
+  std::string tether = std::to_string(pid);
+  pid_t first = pid_t(atol(ReadFile("/proc/" + tether + "/task/" + tether + "/children").c_str()));
+  if (first <= 0)
+    Fail("VDR's pid namespace has no first process under tether (pid " + tether + "): tether is killed");
+  kill(first > 0 ? first : pid, SIGKILL);
+  if (!Ended(15000)) {
+    Fail("VDR's pid namespace did not end within 15 s of SIGKILL: tether (pid " + tether + ") is killed");
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    pid = -1;
   }
 }
 

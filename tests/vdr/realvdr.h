@@ -74,7 +74,8 @@ enum eVdrKind {
 class cRealVdr {
 private:
   eVdrKind kind;
-  std::string dir; // private directory of this run
+  std::string dir;   // private directory of this run
+  pid_t keeper = -1; // the directory's keeper, which removes it
   pid_t pid = -1;
   int port = 0;
   int sock = -1;      // the SVDRP connection
@@ -90,6 +91,10 @@ private:
   // Reads one reply line (without CR LF); false on timeout or close.
   bool ReadLine(std::string &Line);
   bool Connect();
+  // Waits at most TimeoutMs until the sandbox's process, tether, which ends
+  // with VDR's pid namespace, has ended; false when it has not (the caller
+  // says what it waited for).
+  bool Ended(int TimeoutMs);
   // Links Name to Target, in place of the link of an earlier start; false,
   // said, when it cannot.
   bool Link(const std::string &Target, const std::string &Name);
@@ -128,13 +133,14 @@ public:
   // Polls the OSD until Done says yes or the time is up; the last OSD seen.
   template <class F>
   cVdrOsd WaitOsd(F Done, int TimeoutMs = 10000);
-  // Polls until File holds Text, or the time is up; the file's text.
+  // Polls until File holds Text, or the time is up (said); the file's text.
   std::string WaitFile(const std::string &File, const std::string &Text, int TimeoutMs = 10000);
   // Stops VDR with SIGTERM and waits (SIGKILL, said, if it does not end);
   // its exit status (128 and the signal's number when a signal ended it).
   int Stop();
   // Ends VDR with SIGKILL, as a crash or its watchdog ends it: nothing of
-  // VDR's or its plugins' own clean-up runs.
+  // VDR's or its plugins' own clean-up runs. Returns once every process of
+  // the run has ended (said when they do not).
   void Kill();
   // VDR's standard output and error so far.
   std::string Out() const;

@@ -7,10 +7,12 @@
 #include <cstring>
 #include <netinet/in.h>
 #include <sched.h>
+#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -44,6 +46,27 @@ TEST(cRealVdrStart, RefusesAMissingPreloadLibrary)
     setenv("VZ_BOX_BUILD", saved.c_str(), 1);
   else
     unsetenv("VZ_BOX_BUILD");
+}
+
+// The run's directory has its remover before it is there: a starter killed
+// with SIGKILL once the directory is made and filled, before any VDR
+// started, leaves nothing.
+TEST(cRealVdrStart, ADirectoryGoesWithAStarterKilledBeforeVdrStarts)
+{
+  std::string dir;
+  // The run is kept until the starter is killed.
+  pid_t starter = StartCaller([] { return (new cRealVdr)->Dir(); }, dir);
+  ASSERT_GT(starter, 0);
+  kill(starter, SIGKILL);
+  waitpid(starter, nullptr, 0);
+  ASSERT_NE(dir, "") << "the starter named no directory";
+  bool gone = false;
+  for (int t = 0; t < 10000 && !gone; t += 10) {
+    gone = access(dir.c_str(), F_OK) != 0;
+    if (!gone)
+      usleep(10000);
+  }
+  EXPECT_TRUE(gone) << dir << " is left ten seconds after its starter was killed";
 }
 
 // How a connection to a port of the loopback went, from a child process
@@ -108,6 +131,45 @@ TEST(cRealVdrNetwork, OnlyTheStarterReachesIt)
   // The VDR still answers its starter.
   EXPECT_TRUE(vdr.Key("Menu"));
   EXPECT_EQ(vdr.Stop(), 0);
+}
+
+// The processes below Pid, the children first, then theirs.
+std::vector<std::string> Descendants(const std::string &Pid)
+{
+  std::vector<std::string> found;
+  std::string children;
+  for (const std::string &task : ListDir("/proc/" + Pid + "/task"))
+    children += ReadFile("/proc/" + Pid + "/task/" + task + "/children");
+  std::istringstream in(children);
+  for (std::string child; in >> child;) {
+    found.push_back(child);
+    for (const std::string &more : Descendants(child))
+      found.push_back(more);
+  }
+  return found;
+}
+
+// Kill ends VDR as a crash does and returns once nothing of the run is left
+// (not even a process that has ended and is not yet waited for): a start
+// after it, in the same directory, meets none of the last run's processes.
+TEST(cRealVdrKill, LeavesNoProcessOfTheRun)
+{
+  if (!RealVdrUnavailable().empty())
+    GTEST_SKIP() << RealVdrUnavailable();
+  cRealVdr vdr;
+  ASSERT_TRUE(vdr.Start());
+  // The sandbox's process (tether), the first process of VDR's pid
+  // namespace, VDR.
+  std::vector<std::string> run = Descendants(std::to_string(getpid()));
+  ASSERT_GE(run.size(), 3u) << ::testing::PrintToString(run);
+  vdr.Kill();
+  std::vector<std::string> left;
+  for (const std::string &p : run) {
+    std::string name = ReadFile("/proc/" + p + "/comm");
+    if (access(("/proc/" + p).c_str(), F_OK) == 0)
+      left.push_back(p + " " + name.substr(0, name.find('\n')));
+  }
+  EXPECT_EQ(left, std::vector<std::string>{}) << "of " << ::testing::PrintToString(run);
 }
 
 } // namespace
