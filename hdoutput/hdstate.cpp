@@ -135,6 +135,41 @@ bool Preamble()
   return true;
 }
 
+// The fields that a switch out of auto-format reads.
+struct tHdFields {
+  int32_t w, h;       // the size kept by the HD output side
+  int32_t autoformat; // the auto-format flag
+  int32_t c_w, c_h;   // the content size
+};
+
+// What PlanSwitch read, for the next switchToHDifAutoFormat while HavePlan.
+tHdFields Planned;
+bool HavePlan = false;
+
+// Reaches the area and reads the switch's fields into Fields, with its
+// progress lines; false without the area.
+bool ReadFields(tHdFields &Fields)
+{
+  if (!Preamble())
+    return false;
+  Fields.w = HsaGet(eHsaWidth);
+  Fields.h = HsaGet(eHsaHeight);
+  Fields.autoformat = HsaGet(eHsaAutoformat);
+  Fields.c_w = HsaGet(eHsaContentWidth);
+  Fields.c_h = HsaGet(eHsaContentHeight);
+  Progress("AutoFormat: %d\n", Fields.autoformat);
+  Progress("w: %dh: %d\n", Fields.w, Fields.h);
+  Progress("c_w: %dc_h: %d\n", Fields.c_w, Fields.c_h);
+  return true;
+}
+
+// Whether the switch writes: auto-format is on and the content size is not
+// the output's.
+bool Switches(const tHdFields &Fields)
+{
+  return Fields.autoformat != 0 && !(Fields.w == Fields.c_w && Fields.h == Fields.c_h);
+}
+
 } // namespace
 
 int setalpha(int Alpha)
@@ -169,30 +204,22 @@ int setfull()
 
 int switchToHDifAutoFormat()
 {
-  if (!Preamble())
+  tHdFields f = Planned;
+  if (!HavePlan && !ReadFields(f))
     return 1;
-  int32_t w = HsaGet(eHsaWidth);
-  int32_t h = HsaGet(eHsaHeight);
-  int32_t autoformat = HsaGet(eHsaAutoformat);
-  int32_t c_w = HsaGet(eHsaContentWidth);
-  int32_t c_h = HsaGet(eHsaContentHeight);
-  oldWidth = c_w;
-  oldHeight = c_h;
-  Progress("AutoFormat: %d\n", autoformat);
-  Progress("w: %dh: %d\n", w, h);
-  Progress("c_w: %dc_h: %d\n", c_w, c_h);
-  if (autoformat == 0)
-    return 0;
-  if (w == c_w && h == c_h)
+  HavePlan = false;
+  oldWidth = f.c_w;
+  oldHeight = f.c_h;
+  if (!Switches(f))
     return 0;
   Line(stdout, "switching off autoformat");
   HsaPut(eHsaAutoformat, 0);
-  HsaPut(eHsaContentWidth, w);
-  HsaPut(eHsaContentHeight, h);
+  HsaPut(eHsaContentWidth, f.w);
+  HsaPut(eHsaContentHeight, f.h);
   HsaBump(eHsaFormatCounter);
-  oldAutoformat = autoformat;
-  wroteWidth = w;
-  wroteHeight = h;
+  oldAutoformat = f.autoformat;
+  wroteWidth = f.w;
+  wroteHeight = f.h;
   return 0;
 }
 
@@ -213,11 +240,17 @@ int switchBack()
   return 0;
 }
 
-tHdSwitch SavedSwitch()
+bool PlanSwitch(tHdSwitch &Switch)
 {
-  tHdSwitch saved = { oldAutoformat, oldWidth, oldHeight, wroteWidth, wroteHeight };
+  HavePlan = ReadFields(Planned);
+  if (!HavePlan)
+    return false;
+  tHdSwitch saves = { Planned.autoformat, Planned.c_w, Planned.c_h, Planned.w, Planned.h };
   tHdSwitch nothing = { -1, -1, -1, -1, -1 };
-  return oldAutoformat < 0 || oldWidth < 0 || oldHeight < 0 ? nothing : saved;
+  // switchBack restores nothing where a saved value is negative.
+  bool restorable = Switches(Planned) && Planned.autoformat >= 0 && Planned.c_w >= 0 && Planned.c_h >= 0;
+  Switch = restorable ? saves : nothing;
+  return true;
 }
 
 eRestore RestoreSwitch(const tHdSwitch &Switch)
@@ -228,7 +261,10 @@ eRestore RestoreSwitch(const tHdSwitch &Switch)
     return eRestoreNoArea;
   if (HsaGet(eHsaAutoformat) != 0 || HsaGet(eHsaContentWidth) != Switch.wroteWidth ||
       HsaGet(eHsaContentHeight) != Switch.wroteHeight)
-    return eRestoreChanged;
+    return HsaGet(eHsaAutoformat) == Switch.autoformat && HsaGet(eHsaContentWidth) == Switch.width &&
+               HsaGet(eHsaContentHeight) == Switch.height
+             ? eRestoreAlready
+             : eRestoreChanged;
   oldAutoformat = Switch.autoformat;
   oldWidth = Switch.width;
   oldHeight = Switch.height;

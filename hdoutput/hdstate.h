@@ -48,24 +48,28 @@ int switchToHDifAutoFormat();
 // Restores what the last switch saved, if anything. 0, or 1 without the area.
 int switchBack();
 
-// What the last switch out of auto-format saved, and what it wrote in its
-// place, for a note that outlives the process.
+// What a switch out of auto-format saves and writes, for a note that
+// outlives the process.
 struct tHdSwitch {
   int32_t autoformat;  // the flag saved; negative: nothing saved
   int32_t width;       // c_w saved
   int32_t height;      // c_h saved
-  int32_t wroteWidth;  // the c_w the switch wrote
-  int32_t wroteHeight; // the c_h the switch wrote
+  int32_t wroteWidth;  // the c_w the switch writes
+  int32_t wroteHeight; // the c_h the switch writes
 };
 
-// What the last switch saved and wrote; autoformat negative where nothing
-// is saved.
-tHdSwitch SavedSwitch();
+// Reads, writing nothing, what switchToHDifAutoFormat will save and write
+// into Switch (autoformat negative where it will save nothing to restore),
+// with the switch's progress lines; the next switchToHDifAutoFormat makes
+// exactly this switch. False, with the reason on standard error, without
+// the area.
+bool PlanSwitch(tHdSwitch &Switch);
 // Results of RestoreSwitch.
 enum eRestore {
-  eRestored,      // given back, or nothing was saved
-  eRestoreNoArea, // the area cannot be reached
-  eRestoreChanged // the area shows something else than the switch wrote: left as it is
+  eRestored,       // given back, or nothing was saved
+  eRestoreNoArea,  // the area cannot be reached
+  eRestoreChanged, // the area shows something else than the switch wrote: left as it is
+  eRestoreAlready  // the area shows what the switch saved: nothing to give back
 };
 // Gives the output back what Switch saved, through switchBack, where the
 // area still shows what Switch wrote: auto-format off with that content size.

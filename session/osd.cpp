@@ -25,9 +25,14 @@ cVurazivaruOsd::cVurazivaruOsd(const cVurazivaruSetup &Setup) : cOsdMenu("", 0, 
   startMode = setup.mode;
   if (!IsSessionMode(startMode))
     return;
-  if (IsFramebufferMode(startMode))
+  // The note tells what the switch will save before the switch is made,
+  // so that a host killed at any point leaves a note to put it right.
+  OpenNote();
+  tHdSwitch plan = { -1, -1, -1, -1, -1 };
+  bool reached = IsFramebufferMode(startMode) && PlanSwitch(plan);
+  NoteSession(startMode, plan);
+  if (reached)
     switchToHDifAutoFormat();
-  NoteSession(startMode);
   Execute(StartCommand(setup, word, proxy));
   if (IsFramebufferMode(startMode))
     SetFbParams();
@@ -36,9 +41,9 @@ cVurazivaruOsd::cVurazivaruOsd(const cVurazivaruSetup &Setup) : cOsdMenu("", 0, 
 cVurazivaruOsd::~cVurazivaruOsd()
 {
   Execute(StopCommand(startMode));
+  NoteStopped();
   switchBack();
-  if (IsSessionMode(startMode))
-    ForgetSession();
+  ForgetSession();
 }
 
 eOSState cVurazivaruOsd::ProcessKey(eKeys Key)

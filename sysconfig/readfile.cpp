@@ -61,24 +61,30 @@ char *ReadAll(int Fd, size_t SizeHint, size_t Limit, size_t &Length)
 
 } // namespace
 
-char *ReadRegularFile(const char *FileName, size_t Limit, size_t &Length, int &Error)
+char *ReadOpenFile(int Fd, size_t Limit, size_t &Length, int &Error)
 {
-  int fd = open(FileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   struct stat st;
-  Error = fd < 0                ? errno
-          : fstat(fd, &st) != 0 ? errno
-          : S_ISREG(st.st_mode) ? 0
-          : S_ISDIR(st.st_mode) ? EISDIR
-                                : EINVAL;
+  Error = fstat(Fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
   Length = 0;
   char *block = NULL;
   if (!Error && uintmax_t(st.st_size) > uintmax_t(Limit))
     Error = EFBIG;
-  else if (!Error && !(block = ReadAll(fd, size_t(st.st_size), Limit, Length)))
+  else if (!Error && !(block = ReadAll(Fd, size_t(st.st_size), Limit, Length)))
     Error = errno;
-  if (fd >= 0)
-    close(fd);
   if (block)
     block[Length] = '\0';
+  return block;
+}
+
+char *ReadRegularFile(const char *FileName, size_t Limit, size_t &Length, int &Error)
+{
+  int fd = open(FileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    Error = errno;
+    Length = 0;
+    return NULL;
+  }
+  char *block = ReadOpenFile(fd, Limit, Length, Error);
+  close(fd);
   return block;
 }

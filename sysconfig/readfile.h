@@ -16,5 +16,8 @@
 // directory, EINVAL for anything else that is no regular file, ENOMEM where
 // memory runs out, or the system's own.
 char *ReadRegularFile(const char *FileName, size_t Limit, size_t &Length, int &Error);
+// Reads the open file Fd whole from where it stands, as ReadRegularFile
+// reads the file it opens, with the same results.
+char *ReadOpenFile(int Fd, size_t Limit, size_t &Length, int &Error);
 
 #endif // VURAZIVARU_SYSCONFIG_READFILE_H

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <ostream>
 
 namespace {
@@ -49,10 +50,16 @@ int SetAlpha128()
   return setalpha(128);
 }
 
+int Plan()
+{
+  tHdSwitch plan;
+  return PlanSwitch(plan) ? 0 : 1;
+}
+
 const tOperation Operations[] = {
   { "setalpha", SetAlpha128, -1 }, { "setcenter", setcenter, -1 },
   { "setfull", setfull, -1 },      { "switchToHDifAutoFormat", switchToHDifAutoFormat, 1 },
-  { "switchBack", switchBack, 1 },
+  { "switchBack", switchBack, 1 }, { "PlanSwitch", Plan, 1 },
 };
 
 class HdStateTest : public testing::Test {
@@ -96,7 +103,7 @@ TEST_F(HdStateTest, WhenTheDriverRefusesTheOpenEveryOperationFails)
   ASSERT_TRUE(dir.Sim().SetFailure("open"));
   InChild([this] {
     ExpectAllFail("Error: pixmem driver not loaded!");
-    EXPECT_EQ(dir.Requests().size(), 10u) << "every call tries the open";
+    EXPECT_EQ(dir.Requests().size(), 2 * std::size(Operations)) << "every call tries the open";
   });
 }
 
@@ -145,10 +152,10 @@ TEST_F(HdStateTest, AnAreaTooSmallForTheFieldsIsRefusedAndNothingWritten)
       std::vector<std::string> requests = dir.Requests();
       EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
                               [](const std::string &r) { return r.compare(0, 5, "mmap ") == 0; }),
-                10);
+                2 * std::size(Operations));
       EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
                               [](const std::string &r) { return r.compare(0, 7, "munmap ") == 0; }),
-                10);
+                2 * std::size(Operations));
       // Once the driver has the whole area, the next call takes it.
       ASSERT_EQ(dir.Sim().Resize(1, HsaMinSize), 0);
       int result;
@@ -261,17 +268,24 @@ void PrintTo(const tSwitchCase &C, std::ostream *Out)
   *Out << C.name;
 }
 
-class SwitchTest : public HdStateTest, public testing::WithParamInterface<tSwitchCase> {};
+class SwitchTest : public HdStateTest, public testing::WithParamInterface<tSwitchCase> {
+protected:
+  // Sets the fields that the switch reads as the case has them.
+  void SetFields(const tSwitchCase &S)
+  {
+    dir.SetField("autoformat", S.autoformat);
+    dir.SetField("w", S.w);
+    dir.SetField("h", S.h);
+    dir.SetField("c_w", S.c_w);
+    dir.SetField("c_h", S.c_h);
+  }
+};
 
 TEST_P(SwitchTest, SwitchesAndSwitchesBack)
 {
   const tSwitchCase &s = GetParam();
   InChild([this, &s] {
-    dir.SetField("autoformat", s.autoformat);
-    dir.SetField("w", s.w);
-    dir.SetField("h", s.h);
-    dir.SetField("c_w", s.c_w);
-    dir.SetField("c_h", s.c_h);
+    SetFields(s);
     dir.SetField("format_counter", 40);
     int result;
     tCaptured c = Capture(switchToHDifAutoFormat, result);
@@ -331,6 +345,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, SwitchTest,
                                          tSwitchCase{ "NegativeHeight", 1, 1920, 1080, 720, -2, true }),
                          [](const testing::TestParamInfo<tSwitchCase> &Info) { return std::string(Info.param.name); });
 
+// A plan reads what the switch will save and write, and writes nothing; the
+// switch then makes the planned switch, whatever the area shows by then.
+TEST_P(SwitchTest, APlanTellsWhatTheSwitchWillDo)
+{
+  const tSwitchCase &s = GetParam();
+  InChild([this, &s] {
+    SetFields(s);
+    std::vector<unsigned char> before = dir.Window();
+    tHdSwitch plan = { 7, 7, 7, 7, 7 };
+    bool reached = false;
+    tCaptured c = Capture([&] { reached = PlanSwitch(plan); });
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(WithoutMapped(c.out), "AutoFormat: " + std::to_string(s.autoformat) + "\nw: " + std::to_string(s.w) +
+                                      "h: " + std::to_string(s.h) + "\nc_w: " + std::to_string(s.c_w) +
+                                      "c_h: " + std::to_string(s.c_h) + "\n");
+    EXPECT_EQ(dir.Window(), before);
+    EXPECT_EQ(oldAutoformat, -1);
+    bool restorable = s.switches && s.autoformat >= 0 && s.c_w >= 0 && s.c_h >= 0;
+    std::vector<int32_t> expected = { s.autoformat, s.c_w, s.c_h, s.w, s.h };
+    if (!restorable)
+      expected = { -1, -1, -1, -1, -1 };
+    EXPECT_EQ((std::vector<int32_t>{ plan.autoformat, plan.width, plan.height, plan.wroteWidth, plan.wroteHeight }),
+              expected);
+    // The area changes between the plan and the switch: the switch still
+    // makes, and saves, what was planned.
+    dir.SetField("c_w", 333);
+    dir.SetField("autoformat", 5);
+    int result;
+    c = Capture(switchToHDifAutoFormat, result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(c.out, s.switches ? "switching off autoformat\n" : "");
+    EXPECT_EQ(oldAutoformat, s.switches ? s.autoformat : -1);
+    EXPECT_EQ(oldWidth, s.c_w);
+    EXPECT_EQ(oldHeight, s.c_h);
+    EXPECT_EQ(dir.Field("c_w"), s.switches ? s.w : 333);
+    // The plan is used once: the next switch reads the area again.
+    c = Capture(switchToHDifAutoFormat, result);
+    EXPECT_EQ(WithoutMapped(c.out).compare(0, 12, "AutoFormat: "), 0) << c.out;
+  });
+}
+
 TEST_F(HdStateTest, TwoSwitchesInARowRestoreTheFlagWithTheSwitchedSize)
 {
   InChild([this] {
@@ -376,17 +431,6 @@ TEST_F(HdStateTest, SwitchBackWithNothingSavedDoesNothing)
 // still shows what the switch wrote.
 TEST_F(HdStateTest, ASavedSwitchIsRestoredWhereTheAreaStillShowsIt)
 {
-  InChild([] {
-    tHdSwitch none = SavedSwitch();
-    EXPECT_EQ(none.autoformat, -1);
-    EXPECT_EQ(switchToHDifAutoFormat(), 0); // 1920x1080 over 720x576
-    tHdSwitch s = SavedSwitch();
-    EXPECT_EQ(s.autoformat, 1);
-    EXPECT_EQ(s.width, 720);
-    EXPECT_EQ(s.height, 576);
-    EXPECT_EQ(s.wroteWidth, 1920);
-    EXPECT_EQ(s.wroteHeight, 1080);
-  });
   const tHdSwitch saved = { 1, 720, 576, 1920, 1080 };
   struct {
     const char *name;
@@ -394,10 +438,9 @@ TEST_F(HdStateTest, ASavedSwitchIsRestoredWhereTheAreaStillShowsIt)
     int32_t value;
     eRestore result;
   } cases[] = {
-    { "as the switch left it", nullptr, 0, eRestored },
-    { "auto-format on again", "autoformat", 1, eRestoreChanged },
-    { "another width", "c_w", 1280, eRestoreChanged },
-    { "another height", "c_h", 720, eRestoreChanged },
+    { "as the switch left it", nullptr, 0, eRestored },   { "auto-format on again", "autoformat", 1, eRestoreChanged },
+    { "another width", "c_w", 1280, eRestoreChanged },    { "another height", "c_h", 720, eRestoreChanged },
+    { "given back already", "back", 0, eRestoreAlready },
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -405,7 +448,12 @@ TEST_F(HdStateTest, ASavedSwitchIsRestoredWhereTheAreaStillShowsIt)
     dir.SetField("c_w", 1920);
     dir.SetField("c_h", 1080);
     dir.SetField("format_counter", 1);
-    if (c.field)
+    if (c.field && !strcmp(c.field, "back")) {
+      dir.SetField("autoformat", 1);
+      dir.SetField("c_w", 720);
+      dir.SetField("c_h", 576);
+    }
+    else if (c.field)
       dir.SetField(c.field, c.value);
     std::vector<unsigned char> before = dir.Window();
     InChild([&] {
@@ -418,7 +466,7 @@ TEST_F(HdStateTest, ASavedSwitchIsRestoredWhereTheAreaStillShowsIt)
         EXPECT_EQ(dir.Field("c_w"), 720);
         EXPECT_EQ(dir.Field("c_h"), 576);
         EXPECT_EQ(dir.Field("format_counter"), 2);
-        EXPECT_EQ(SavedSwitch().autoformat, -1);
+        EXPECT_EQ(oldAutoformat, -1);
       }
       else {
         EXPECT_EQ(WithoutMapped(out.out), "");

@@ -242,7 +242,15 @@ TEST(KilledSave, AtEverySystemCallLeavesTheFileWholeAndNothingThatOthersCanRead)
   ASSERT_EQ(chmod(path.c_str(), 0600), 0);
   eKilledAt how = eKilledAtCall;
   for (int call = 1; how == eKilledAtCall; call++) {
-    how = KilledAtSystemCall(call, [&] { ChangeAndSave(path); });
+    // Not through a capture: a kill would leave the capture's directory.
+    how = KilledAtSystemCall(call, [&] {
+      if (!freopen("/dev/null", "w", stdout))
+        _exit(4);
+      Sysconfig config;
+      config.LoadFile(path.c_str());
+      config.SetVariable("A", "2");
+      config.SaveFile();
+    });
     if (how == eKilledAtNoTrace)
       GTEST_SKIP() << "this system lets no process trace its child";
     ASSERT_NE(how, eKilledAtFailed) << "at system call " << call;

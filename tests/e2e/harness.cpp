@@ -109,12 +109,11 @@ pid_t cHostTest::StartHost(const std::string &ScriptArg, const std::string &In, 
     VZ_SANDBOX,       VZ_STANDIN,
     Run + "/sandbox", sysconfig.empty() ? "-" : sysconfig,
     "/usr/bin/env",   "LD_PRELOAD=" + std::string(simDir.empty() ? "" : VZ_PIXMEMSIM_LIB),
-    VZ_VDRHOST,       "-L",
-    VZ_PLUGIN_DIR,    "-P",
-    "vurazivaru",     "-c",
-    configDir,        "--script",
-    ScriptArg,
   };
+  argv.insert(argv.end(), hostWrapper.begin(), hostWrapper.end());
+  std::vector<std::string> host = { VZ_VDRHOST, "-L",      VZ_PLUGIN_DIR, "-P",     "vurazivaru",
+                                    "-c",       configDir, "--script",    ScriptArg };
+  argv.insert(argv.end(), host.begin(), host.end());
   argv.insert(argv.end(), Args.begin(), Args.end());
   return Spawn(argv, In, Run + "/stdout", Run + "/stderr", env);
 }

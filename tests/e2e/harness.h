@@ -43,6 +43,7 @@ protected:
   std::string sysconfig;                  // the file shown as /etc/default/sysconfig, "" for none
   std::map<std::string, std::string> env; // extra environment of the host
   std::string simDir;                     // the simulator's state, "" when it is not used
+  std::vector<std::string> hostWrapper; // a program, with its options, that runs vdrhost (strace); none: vdrhost itself
   void SetUp() override;
   void TearDown() override;
   // Writes setup.conf.

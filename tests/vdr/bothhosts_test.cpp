@@ -824,6 +824,135 @@ TEST_P(cBothHosts, ASessionSurvivesItsHost)
     EXPECT_EQ(SimField("format_counter"), formatCounter);
   }
 }
+
+// The note that a host killed in an X session left, edited to what a later
+// step of the session, or another program, would have left: what the next
+// start does with it.
+TEST_P(cBothHosts, TheNoteOfAKilledSession)
+{
+  const std::vector<long> autoFormat = { 1, 720, 576 }, session = { 0, 1920, 1080 };
+  struct {
+    const char *name;
+    const char *from, *to;             // an edit of the note's text; from "" for none
+    bool givenBack;                    // the HD output given back before the start, as a clean end does
+    bool driver;                       // whether the start has the HD output's driver
+    std::vector<std::string> executed; // the commands that the start runs
+    const char *line;                  // the plugin's line about the note at the start, "" for none
+    std::vector<long> format;          // the format group after the start
+  } cases[] = {
+    { "killed after its stop command and the HD output's restore",
+      "stage 0",
+      "stage 1",
+      true,
+      true,
+      {},
+      "",
+      autoFormat },
+    { "a width beyond an int", "width 720", "width 99999999999", false, true, {}, ", not a note", session },
+    { "no driver at the start",
+      "",
+      "",
+      false,
+      false,
+      { "executing: chvt 7" },
+      "HD output not reached, the session note stays for the next start: ",
+      session },
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    UseSimulator();
+    mode = 1;
+    Conf({ "kalvero.HDresolution = 0\nvurazivaru.mode = 1\n", false });
+    std::string note = (Real() ? vdr->configDir : configDir) + "/plugins/vurazivaru/running-session";
+    long counter = SimField("osd_counter");
+    Crash([&] { WaitForOsdCounter(counter + 8); });
+    std::string text = ReadFile(note);
+    ASSERT_NE(text, "") << "no note after the crash";
+    if (*c.from) {
+      ASSERT_NE(text.find(c.from), std::string::npos) << text;
+      WriteFile(note, text.replace(text.find(c.from), strlen(c.from), c.to));
+    }
+    if (c.givenBack) {
+      SimCtl("set autoformat 1");
+      SimCtl("set c_w 720");
+      SimCtl("set c_h 576");
+    }
+    // Without the driver: no simulator for the start.
+    std::string sim = simDir;
+    if (!c.driver) {
+      simDir.clear();
+      if (Real())
+        vdr->simDir.clear();
+    }
+    cHostResult again = Restart();
+    simDir = sim;
+    if (Real())
+      vdr->simDir = sim;
+    EXPECT_EQ(again.Lines("executing: "), c.executed) << again.out;
+    std::vector<std::string> lines;
+    for (const auto &l : SplitLines(again.out)) {
+      if (l.find("session note") != std::string::npos || l.find("HD output") != std::string::npos)
+        lines.push_back(l);
+    }
+    if (*c.line)
+      EXPECT_EQ(lines, std::vector<std::string>{ std::string(c.line).substr(0, 2) == ", "
+                                                   ? "Could not read the session note: " + note + c.line
+                                                   : c.line + note })
+        << again.out;
+    else
+      EXPECT_EQ(lines, std::vector<std::string>{}) << again.out;
+    EXPECT_EQ(Format(), c.format);
+    EXPECT_EQ(access(note.c_str(), F_OK) == 0, !c.driver);
+    if (c.driver)
+      continue;
+    // With the driver at a later start, the HD output is given back, and
+    // the stop command, which has run, does not run again.
+    cHostResult later = Restart();
+    EXPECT_EQ(later.Lines("executing: "), std::vector<std::string>{}) << later.out;
+    EXPECT_EQ(Format(), autoFormat);
+    EXPECT_NE(access(note.c_str(), F_OK), 0);
+  }
+}
+
+// A second host started with the same configuration directory while the
+// first one's session runs leaves that session, its note and the HD output
+// alone, with one line; the session then ends as ever.
+TEST_P(cBothHosts, ASecondHostLeavesALiveSessionAlone)
+{
+  UseSimulator();
+  mode = 1;
+  Conf({ "kalvero.HDresolution = 0\nvurazivaru.mode = 1\n", false });
+  std::string note = (Real() ? vdr->configDir : configDir) + "/plugins/vurazivaru/running-session";
+  std::string during, after;
+  cHostResult second;
+  long counter = SimField("osd_counter");
+  cHostResult first = Session([&] {
+    WaitForOsdCounter(counter + 8);
+    during = ReadFile(note);
+    if (!Real())
+      second = Run("");
+    else {
+      cRealVdr other(KindOf(GetParam()));
+      other.configDir = vdr->configDir;
+      other.simDir = simDir;
+      if (other.Start()) {
+        second.status = other.Stop();
+        second.out = other.Out();
+        second.calls = ReadCalls(other.CallsFile());
+      }
+    }
+    after = ReadFile(note);
+  });
+  EXPECT_NE(during, "");
+  EXPECT_EQ(after, during);
+  EXPECT_EQ(second.Lines(), std::vector<std::string>{ "Session note of a running session left alone: " + note })
+    << second.out;
+  EXPECT_EQ(second.calls, std::vector<tCall>{});
+  EXPECT_EQ(first.Lines("executing: "),
+            (std::vector<std::string>{ "executing: deskrun 1080 kde", "executing: chvt 7" }));
+  EXPECT_EQ(Format(), (std::vector<long>{ 1, 720, 576 }));
+  EXPECT_NE(ReadFile(note).find("\nstage 2\n"), std::string::npos) << "the note says that the session ended";
+}
 } // namespace
 
 // The real hosts' system log: the plugin is loaded and started, and the host

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The runs of the real VDR refuse what would make a case pass or fail for
 // the wrong reason.
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdlib>
@@ -157,10 +158,16 @@ TEST(cRealVdrKill, LeavesNoProcessOfTheRun)
   if (!RealVdrUnavailable().empty())
     GTEST_SKIP() << RealVdrUnavailable();
   cRealVdr vdr;
+  // The keeper of the run's directory lives as long as vdr, over every run.
+  std::vector<std::string> keeper = Descendants(std::to_string(getpid()));
   ASSERT_TRUE(vdr.Start());
   // The sandbox's process (tether), the first process of VDR's pid
   // namespace, VDR.
-  std::vector<std::string> run = Descendants(std::to_string(getpid()));
+  std::vector<std::string> run;
+  for (const std::string &p : Descendants(std::to_string(getpid()))) {
+    if (std::find(keeper.begin(), keeper.end(), p) == keeper.end())
+      run.push_back(p);
+  }
   ASSERT_GE(run.size(), 3u) << ::testing::PrintToString(run);
   vdr.Kill();
   std::vector<std::string> left;
