@@ -4,7 +4,7 @@
 # box's host. Only the plugin library is built; the tests need the stand-in
 # host and run on the build machine. With an emulator (BOX_EMULATOR) the
 # whole tree is built instead, and its tests run under the emulator (the
-# presets cross-armhf, cross-mips, box-sim-armhf, box-sim-mipsel).
+# presets cross-*).
 #
 #   cmake -S . -B build-box -DCMAKE_TOOLCHAIN_FILE=cmake/box.cmake \
 #         -DBOX_TRIPLET=mipsel-linux-gnu \

@@ -46,7 +46,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # installed, and box-test is a stub that runs the box's cases.
 tree="$tmp/tree"
 mkdir -p "$tree/scripts" "$tree/tests" "$tree/stub" "$tree/build" "$tree/tmp"
-cp "$src/scripts/test" "$src/scripts/configure" "$src/scripts/leak-check" "$src/scripts/test-reports" "$tree/scripts/"
+cp "$src/scripts/test" "$src/scripts/configure" "$src/scripts/leak-check" "$src/scripts/test-reports" "$src/scripts/presets" \
+  "$tree/scripts/"
 cp "$src/CMakePresets.json" "$tree/"
 cp "$src/tests/sandbox" "$tree/tests/"
 printf '#!/bin/sh\nexit 0\n' >"$tree/scripts/install-deps"
@@ -128,6 +129,19 @@ done
 has ci "^ +skipped 3: $why" "no line for the build stage's reason"
 [ "$(tail -n 2 "$tmp/ci.out" | head -n 1)" = "some stage failed: see its log" ] || fail "ci: the verdict: $(tail -n 2 "$tmp/ci.out")"
 
+# A stage beside the next one (types, which only builds): it starts, the
+# next one starts before it ends, each keeps its own log, and the results
+# come in the table's order.
+run beside JOBS=2 "$tree/scripts/test" types build
+[ "$(cat "$tmp/beside.status")" = 0 ] || fail "beside: scripts/test failed"
+order=$(grep -n -E '^(=== (types|build):|types +passed|build +skipped)' "$tmp/beside.out" | sed -n '1,4s/^\([0-9]*\):\(=== \)\{0,1\}\([a-z]*\).*/\3/p' | tr '\n' ' ')
+[ "$order" = "types build types build " ] ||
+  fail "beside: types did not run beside build: the headers and results came as: $order"
+grep -q 'the whole tree builds as' "$tree/build-logs/types.log" 2>/dev/null || fail "beside: build-logs/types.log has not the types stage's last line"
+grep -q 'the whole tree builds as' "$tree/build-logs/build.log" 2>/dev/null && fail "beside: the types stage wrote into build-logs/build.log"
+summary beside | grep -E '^(types|build) ' | cut -c 1-6 | tr -d ' \n' | grep -qx typesbuild ||
+  fail "beside: the summary does not give types, then build"
+
 # A failed test: the stage fails, the cause is that test with its message,
 # and the skipped ones are still counted by reason.
 cp "$tmp/failed.cmake" "$tree/build/CTestTestfile.cmake"
@@ -140,7 +154,7 @@ has failed '^ +failed: planted\.failure$' "the failed test is not listed"
 has failed "^ +skipped 3: $why" "the skipped tests are not counted by reason beside the failure"
 
 if [ $failures != 0 ]; then
-  for r in plain ci failed; do
+  for r in plain ci beside failed; do
     echo "--- scripts/test ($r), status $(cat "$tmp/$r.status"):"
     cat "$tmp/$r.out"
   done
