@@ -29,7 +29,6 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -458,19 +457,15 @@ bool HasOpen(pid_t Pid, const std::string &Path)
   return false;
 }
 
-// Whether the process Pid sleeps between two tries of a lock: its system
-// call now, as /proc/PID/syscall shows it, is a sleep.
+// Whether the process Pid is asleep in the kernel, as /proc/PID/stat
+// shows it: a save that has its file open sleeps only between two tries
+// of its lock. (Its system call's number would tell more, but under an
+// emulator /proc shows the emulator's numbers, not the program's.)
 bool Sleeps(pid_t Pid)
 {
-  std::string call = ReadFile("/proc/" + std::to_string(Pid) + "/syscall");
-  long number = -1;
-  if (sscanf(call.c_str(), "%ld", &number) != 1)
-    return false;
-#ifdef SYS_nanosleep
-  if (number == SYS_nanosleep)
-    return true;
-#endif
-  return number == SYS_clock_nanosleep;
+  std::string stat = ReadFile("/proc/" + std::to_string(Pid) + "/stat");
+  size_t end = stat.rfind(')');
+  return end != std::string::npos && stat.compare(end, 3, ") S") == 0;
 }
 
 TEST(SaveLeftovers, ASaveWaitsForAnotherSaveOfTheFileAndRewritesInPlaceWhenItIsNotDone)
