@@ -3,7 +3,8 @@
 // program that started it. The command and everything it starts run in a
 // pid namespace of their own, whose first process is tether's; tether
 // passes SIGTERM, SIGINT and SIGHUP on to the command and ends with its
-// exit status. When the caller ends first, however it ends (SIGKILL
+// exit status, once what the command left running has ended too, or
+// after a few seconds. When the caller ends first, however it ends (SIGKILL
 // included: a parent-death signal tells), the namespace and all in it are
 // killed, and the caller's directory for the run is removed with the mounts
 // below it. Without a command, tether is the keeper of a run's directory:
@@ -43,6 +44,10 @@
 #include "testsupport/files.h"
 
 namespace {
+
+// How long, in milliseconds, what a command left running may go on after
+// the command's end before the namespace ends.
+const int RestWait = 5000;
 
 // The signals that tether and its first process wait for.
 sigset_t Waited()
@@ -282,6 +287,27 @@ void MountOwnProc()
     mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr);
 }
 
+// Once the command has ended with Code: what it left running in the
+// background (a stand-in that records a call made with "&") gets up to
+// RestWait milliseconds to end by itself, then the namespace ends with
+// this process, and the rest with it.
+[[noreturn]] void LetTheRestEnd(int Code)
+{
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGCHLD);
+  for (int waited = 0; waited < RestWait; waited += 10) {
+    pid_t done;
+    while ((done = waitpid(-1, nullptr, WNOHANG)) > 0) {
+    }
+    if (done < 0)
+      _exit(Code); // nothing is left in the namespace
+    timespec tick = { 0, 10 * 1000 * 1000 };
+    sigtimedwait(&set, nullptr, &tick);
+  }
+  _exit(Code);
+}
+
 [[noreturn]] void FirstProcess(char **Command, int Alive)
 {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -307,7 +333,7 @@ void MountOwnProc()
       int status;
       for (pid_t done; (done = waitpid(-1, &status, WNOHANG)) > 0;) {
         if (done == command)
-          _exit(CodeOf(status)); // the rest of the namespace is killed with this process
+          LetTheRestEnd(CodeOf(status));
       }
     }
     else if (s == SIGTERM || s == SIGINT || s == SIGHUP)

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sstream>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "testsupport/files.h"
@@ -103,4 +104,25 @@ pid_t Spawn(std::vector<std::string> Argv, const std::string &In, const std::str
   a.push_back(nullptr);
   execv(a[0], a.data());
   _exit(127);
+}
+
+bool KillSandboxed(pid_t Sandbox)
+{
+  std::string tether = std::to_string(Sandbox);
+  pid_t first = pid_t(atol(ReadFile("/proc/" + tether + "/task/" + tether + "/children").c_str()));
+  if (first <= 0) {
+    kill(Sandbox, SIGKILL);
+    return false;
+  }
+  kill(first, SIGKILL);
+  // tether waits for the first process, which ends only when the namespace
+  // is empty; its own end is seen here without taking its status.
+  for (int waited = 0; waited < 1500; waited++) {
+    siginfo_t info = {};
+    if (waitid(P_PID, id_t(Sandbox), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == Sandbox)
+      return true;
+    usleep(10000);
+  }
+  kill(Sandbox, SIGKILL);
+  return false;
 }

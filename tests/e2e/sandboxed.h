@@ -31,4 +31,12 @@ const std::string &SandboxUnavailable();
 pid_t Spawn(std::vector<std::string> Argv, const std::string &In, const std::string &Out, const std::string &Err,
             const std::map<std::string, std::string> &Env = {});
 
+// Ends the sandboxed run whose sandbox (tether) is Sandbox as a crash ends
+// it: SIGKILL to the first process of the run's pid namespace, whose end
+// takes every process of the run with it. Returns once tether has ended
+// after it, and so the whole run has, leaving tether to be waited for;
+// false where that did not come within 15 s (tether is killed then) or
+// where the namespace had no first process (tether is killed at once).
+bool KillSandboxed(pid_t Sandbox);
+
 #endif

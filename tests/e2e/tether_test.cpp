@@ -147,6 +147,20 @@ TEST_F(cTetherInSandbox, PassesTheSignalOnAndGivesTheStatusBack)
   EXPECT_TRUE(Exists(dir + "/file"));
 }
 
+// What the command left running in the background (a stand-in recording a
+// call made with "&") ends by itself before the namespace does, and the
+// command's status comes back all the same.
+TEST_F(cTetherInSandbox, WhatTheCommandLeftRunningEndsByItself)
+{
+  pid_t pid = Start("(sleep 0.2; : >\"$1/late\") & exit 3");
+  ASSERT_GT(pid, 0);
+  int status = EndOf(pid);
+  ASSERT_NE(status, -1) << "the command did not end";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3) << ReadFile(keep + "/stderr");
+  EXPECT_TRUE(Exists(dir + "/late")) << "the background process was killed before it ended";
+}
+
 // The caller killed while the command and a process it put in the
 // background run: both go, and so do the directory and its mounts.
 TEST_F(cTetherInSandbox, NothingOutlivesTheCaller)

@@ -321,7 +321,7 @@ protected:
         [&](pid_t Pid, const std::string &Out) {
           WaitForSession(Out);
           Between();
-          kill(Pid, SIGKILL);
+          EXPECT_TRUE(KillSandboxed(Pid)) << "the host's run did not end after SIGKILL";
         },
         "");
       return;

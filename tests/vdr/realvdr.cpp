@@ -628,18 +628,13 @@ void cRealVdr::Kill()
   }
   if (pid <= 0)
     return;
-  // The first process of VDR's pid namespace, tether's child: its end takes
-  // every process of the namespace with it, VDR and all it started, and
-  // tether, which waits for it, ends once the namespace is empty. So when
-  // tether has ended nothing of this run is left, nor its mounts over the
-  // run's directory, and a start after this one finds them gone.
-  std::string tether = std::to_string(pid);
-  pid_t first = pid_t(atol(ReadFile("/proc/" + tether + "/task/" + tether + "/children").c_str()));
-  if (first <= 0)
-    Fail("VDR's pid namespace has no first process under tether (pid " + tether + "): tether is killed");
-  kill(first > 0 ? first : pid, SIGKILL);
+  // Nothing of this run is left once tether has ended, nor its mounts over
+  // the run's directory, so that a start after this one finds them gone.
+  if (!KillSandboxed(pid))
+    Fail("VDR's pid namespace did not end within 15 s of SIGKILL, or had no first process: tether (pid " +
+         std::to_string(pid) + ") is killed");
   if (!Ended(15000)) {
-    Fail("VDR's pid namespace did not end within 15 s of SIGKILL: tether (pid " + tether + ") is killed");
+    Fail("tether (pid " + std::to_string(pid) + ") did not end after VDR's pid namespace");
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     pid = -1;
