@@ -112,12 +112,7 @@ tOutcome RunInChild(const std::function<void(tOutcome &)> &Body)
     _exit(0);
   }
   close(fds[1]);
-  std::string data;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buffer, sizeof(buffer))) > 0)
-    data.append(buffer, size_t(n));
-  close(fds[0]);
+  std::string data = ReadToEnd(fds[0]);
   int status = 0;
   EXPECT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
@@ -473,11 +468,7 @@ TEST(SysconfigConcurrentSaves, AcrossPidNamespacesKeepEveryEntryAndNeverShowAPar
       }
       Seen.result = Seen.result && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(report[0], buffer, sizeof(buffer))) > 0)
-      Seen.out.append(buffer, size_t(n));
-    close(report[0]);
+    Seen.out += ReadToEnd(report[0]);
     Seen.after = ReadFile(path);
     Seen.names = ListDir(fs);
   });
