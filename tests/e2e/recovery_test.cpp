@@ -85,14 +85,18 @@ protected:
   std::vector<bool> NoteHolders() const
   {
     std::vector<bool> holders;
+    // Told by the file, not by its name: in a chroot the kernel names a
+    // file that another mount namespace opened from that namespace's root.
+    struct stat note = {};
+    if (stat(NoteFile().c_str(), &note) != 0)
+      return holders;
     DIR *procs = opendir("/proc");
     while (dirent *p = procs ? readdir(procs) : nullptr) {
       std::string fds = std::string("/proc/") + p->d_name + "/fd";
       DIR *d = p->d_name[0] >= '0' && p->d_name[0] <= '9' ? opendir(fds.c_str()) : nullptr;
       while (dirent *f = d ? readdir(d) : nullptr) {
-        char target[4096];
-        ssize_t n = readlink((fds + "/" + f->d_name).c_str(), target, sizeof(target) - 1);
-        if (n <= 0 || std::string(target, size_t(n)) != NoteFile())
+        struct stat st = {};
+        if (stat((fds + "/" + f->d_name).c_str(), &st) != 0 || st.st_dev != note.st_dev || st.st_ino != note.st_ino)
           continue;
         std::string info = ReadFile(std::string("/proc/") + p->d_name + "/fdinfo/" + f->d_name);
         size_t at = info.find("flags:");
