@@ -33,6 +33,14 @@ bool WaitUntil(const std::function<bool()> &Done)
   return Done();
 }
 
+// Where the link Path points, "" where it is none.
+std::string ReadLink(const std::string &Path)
+{
+  char target[4096];
+  ssize_t n = readlink(Path.c_str(), target, sizeof(target));
+  return n > 0 ? std::string(target, size_t(n)) : "";
+}
+
 // Whether File is there.
 bool Exists(const std::string &File)
 {
@@ -180,6 +188,69 @@ TEST_F(cTetherInSandbox, NothingOutlivesTheCaller)
   EXPECT_TRUE(WaitUntil([&] { return (left = ProcessesNaming(dir)).empty(); }))
     << "processes left: " << ::testing::PrintToString(left);
   EXPECT_TRUE(Removed()) << dir << " is left";
+}
+
+// The sandbox's entry with a network: its command has a new directory of
+// its own, of mode 0700, as TMPDIR, and a network of its own whose loopback
+// is up (/sys would show the machine's: /proc/net is the process's own),
+// the machine's open as SANDBOX_MACHINE_NETWORK, and a run's sandbox made
+// inside keeps its mounts to itself; the directory goes with the command,
+// whether it ends or its caller is killed.
+TEST_F(cTetherInSandbox, TheEntryHasADirectoryAndANetworkOfItsOwn)
+{
+  const struct {
+    const char *how;
+    bool killCaller; // else the command ends by itself
+  } cases[] = {
+    { "the command ends", false },
+    { "the caller killed", true },
+  };
+  std::string machine = ReadLink("/proc/self/ns/net");
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.how);
+    std::string script = std::string("echo \"$TMPDIR\" >\"$0/tmpdir\"; stat -c %a \"$TMPDIR\" >\"$0/mode\"; ") +
+                         "mkdir \"$TMPDIR/sub\" && : >\"$TMPDIR/sub/file\"; cat /proc/net/fib_trie >\"$0/lo\"; " +
+                         "readlink \"/proc/self/fd/$SANDBOX_MACHINE_NETWORK\" >\"$0/machine\"; " +
+                         "readlink /proc/self/ns/net >\"$0/own\"; " +
+                         // A run's sandbox inside, whose mounts stay its own.
+                         "\"$1\" \"$2\" \"$TMPDIR/run\" - /bin/sh -c 'echo inside' >\"$0/nested\"; " +
+                         "grep -c ' overlay ' /proc/self/mountinfo >>\"$0/nested\"; " +
+                         (c.killCaller ? ": >\"$0/ready\"; exec sleep 1000" : "exit 4");
+    std::vector<std::string> argv = { VZ_SANDBOX, "--enter", "--network", VZ_TETHER,  "/bin/sh",
+                                      "-c",       script,    keep,        VZ_SANDBOX, VZ_STANDIN };
+    auto start = [&] { return Spawn(argv, "/dev/null", "/dev/null", keep + "/stderr", { { "TMPDIR", keep } }); };
+    if (c.killCaller) {
+      std::string said;
+      pid_t caller = StartCaller(
+        [&] { return std::string(start() > 0 && WaitUntil([&] { return Exists(keep + "/ready"); }) ? "ready" : ""); },
+        said);
+      ASSERT_GT(caller, 0);
+      kill(caller, SIGKILL);
+      waitpid(caller, nullptr, 0);
+      ASSERT_EQ(said, "ready") << ReadFile(keep + "/stderr");
+    }
+    else {
+      pid_t entry = start();
+      ASSERT_GT(entry, 0);
+      int status = EndOf(entry);
+      EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 4)
+        << "not the command's status 4: " << status << ReadFile(keep + "/stderr");
+    }
+    std::string err = ReadFile(keep + "/stderr");
+    std::string own = ReadFile(keep + "/tmpdir");
+    ASSERT_EQ(own.compare(0, keep.size() + 10, keep + "/vz-entry-"), 0) << own << err;
+    own.pop_back();
+    EXPECT_EQ(ReadFile(keep + "/mode"), "700\n");
+    // Only a loopback that is up has its routes.
+    EXPECT_NE(ReadFile(keep + "/lo").find("127.0.0.1"), std::string::npos) << "the loopback is down";
+    EXPECT_EQ(ReadFile(keep + "/machine"), machine + "\n");
+    EXPECT_EQ(ReadFile(keep + "/nested"), "inside\n0\n") << "a run's sandbox in the entry: " << err;
+    EXPECT_NE(ReadFile(keep + "/own"), machine + "\n") << "the entry is in the machine's network";
+    EXPECT_TRUE(WaitUntil([&] { return !Exists(own) && ProcessesNaming(keep).empty(); }))
+      << own << " is left, or a process of the entry: " << err;
+    for (const char *f : { "/tmpdir", "/mode", "/lo", "/machine", "/own", "/nested", "/ready", "/stderr" })
+      unlink((keep + f).c_str());
+  }
 }
 
 // A directory mounted below the run's, whatever its name (mountinfo writes

@@ -246,11 +246,13 @@ case $case in
     ;;
   vdr)
     run=$vdrhost
-    # Without Debian's VDR: one line, before anything is built.
-    if [ "$(id -u)" = 0 ] && unshare -m --propagation private true 2>/dev/null; then
+    # Without Debian's VDR: one line, before anything is built. As root,
+    # the sandbox's entry hides /usr/bin/vdr.
+    entry="$(dirname "$0")/../sandbox --enter $(dirname "$run")/../build/tests/tether"
+    if [ "$(id -u)" = 0 ] && "$(dirname "$0")/../sandbox" --check 2>/dev/null; then
       : >"$tmp/novdr"
-      # shellcheck disable=SC2016
-      unshare -m --propagation private sh -c '[ -e /usr/bin/vdr ] && mount --bind "$1" /usr/bin/vdr; exec "$2" --vdr' \
+      # shellcheck disable=SC2016,SC2086
+      $entry sh -c '[ -e /usr/bin/vdr ] && mount --bind "$1" /usr/bin/vdr; exec "$2" --vdr' \
         sh "$tmp/novdr" "$run" >"$tmp/novdr.out" 2>&1 && fail "scripts/run --vdr without /usr/bin/vdr succeeded"
       [ "$(wc -l <"$tmp/novdr.out")" = 1 ] && grep -q '/usr/bin/vdr' "$tmp/novdr.out" ||
         fail "scripts/run --vdr without /usr/bin/vdr: not one line naming it: $(cat "$tmp/novdr.out")"
