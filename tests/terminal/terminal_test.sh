@@ -258,7 +258,7 @@ case $case in
         fail "scripts/run --vdr without /usr/bin/vdr: not one line naming it: $(cat "$tmp/novdr.out")"
     fi
     [ -x /usr/bin/vdr ] || { echo "terminal_test.sh: no Debian VDR (/usr/bin/vdr)" >&2; exit 77; }
-    why=$("$(dirname "$0")/../sandbox" --check 2>&1) || { echo "terminal_test.sh: $why" >&2; exit 77; }
+    why=$("$(dirname "$0")/../sandbox" --check --network 2>&1) || { echo "terminal_test.sh: $why" >&2; exit 77; }
     view="$run --vdr --config=$tmp/config"
     # The first start may still build; VDR then starts.
     tries=2400
@@ -308,7 +308,7 @@ case $case in
     ;;
   vdrkill)
     [ -x /usr/bin/vdr ] || { echo "terminal_test.sh: no Debian VDR (/usr/bin/vdr)" >&2; exit 77; }
-    why=$("$(dirname "$0")/../sandbox" --check 2>&1) || { echo "terminal_test.sh: $why" >&2; exit 77; }
+    why=$("$(dirname "$0")/../sandbox" --check --network 2>&1) || { echo "terminal_test.sh: $why" >&2; exit 77; }
     view="$vdrhost --vdr --config=$tmp/config"
     printf 'vurazivaru.mode = 1\n' >"$tmp/config/setup.conf"
     for moment in start setup session; do
