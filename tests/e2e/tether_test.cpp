@@ -370,6 +370,7 @@ TEST_F(cTether, RefusesWhatIsNotTheCallersOwnAndRemovesNothing)
     std::string target;  // its second
     std::string checked; // a file that must stay
     bool command;        // a command follows
+    bool own = false;    // the entry's form (--own), TARGET its template
   } cases[] = {
     { "a caller that is not its parent", "1", dir, dir + "/file", true },
     { "a caller that is no number", "abc", dir, dir + "/file", true },
@@ -384,12 +385,18 @@ TEST_F(cTether, RefusesWhatIsNotTheCallersOwnAndRemovesNothing)
     { "a file", me, dir + "/file", dir + "/file", true },
     { "a keeper's directory that is there", me, dir, dir + "/file", false },
     { "a keeper's directory through ..", me, dir + "/../" + base + "/new", dir + "/file", false },
+    { "an entry for a caller that is not its parent", "1", dir + "/new-XXXXXX", dir + "/file", true, true },
+    { "an entry's directory through ..", me, dir + "/../" + base + "/new-XXXXXX", dir + "/file", true, true },
+    { "an entry's directory through a link", me, keep + "/link/new-XXXXXX", dir + "/file", true, true },
   };
   for (const tCase &c : cases) {
     SCOPED_TRACE(c.what);
     if (std::string(c.what) == "a directory of another user" && !root)
       continue; // an ordinary user cannot give a directory away
-    std::vector<std::string> argv = { "/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", dir, VZ_TETHER, c.caller, c.target };
+    std::vector<std::string> argv = { "/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", dir, VZ_TETHER };
+    if (c.own)
+      argv.push_back("--own");
+    argv.insert(argv.end(), { c.caller, c.target });
     if (c.command) {
       for (const char *a : { "/bin/sh", "-c", ": >\"$0/ran\"; rm -rf -- \"$1\"", keep.c_str(), c.target.c_str() })
         argv.push_back(a);
@@ -405,6 +412,8 @@ TEST_F(cTether, RefusesWhatIsNotTheCallersOwnAndRemovesNothing)
       << err;
     EXPECT_FALSE(Exists(keep + "/ran")) << "the command ran";
     EXPECT_FALSE(Exists(dir + "/new"));
+    for (const std::string &name : ListDir(dir))
+      EXPECT_NE(name.compare(0, 4, "new-"), 0) << "an entry's directory was made: " << name;
     unlink((keep + "/ran").c_str());
   }
 }
