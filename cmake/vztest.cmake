@@ -3,10 +3,12 @@
 #
 #   vz_add_test(NAME name LABEL label...
 #               SOURCES file... [LIBS target...] [NO_MAIN] [PROGRAM target]
+#               [LAUNCHER word...]
 #               [ENVIRONMENT var=value...] [PROPERTIES prop value...])
 #     A GoogleTest program name_tests (or PROGRAM) from the sources, linked
 #     with the targets (and GoogleTest's main unless NO_MAIN); each of its
-#     cases is the ctest test name.Suite.Case.
+#     cases is the ctest test name.Suite.Case, run (and listed) as the
+#     LAUNCHER's words followed by the program and its arguments.
 #
 #   vz_add_test(NAME name LABEL label... COMMAND program arg...
 #               [ENVIRONMENT ...] [PROPERTIES ...])
@@ -19,7 +21,7 @@
 # tests get VZ_EMULATOR, the words that run a target program (empty when
 # not cross-compiling).
 function(vz_add_test)
-  cmake_parse_arguments(PARSE_ARGV 0 T "NO_MAIN" "NAME;PROGRAM" "LABEL;SOURCES;LIBS;COMMAND;ENVIRONMENT;PROPERTIES")
+  cmake_parse_arguments(PARSE_ARGV 0 T "NO_MAIN" "NAME;PROGRAM" "LABEL;SOURCES;LIBS;COMMAND;LAUNCHER;ENVIRONMENT;PROPERTIES")
   if(NOT T_NAME OR NOT T_LABEL)
     message(FATAL_ERROR "vz_add_test: NAME and LABEL are needed")
   endif()
@@ -39,6 +41,10 @@ function(vz_add_test)
   vz_target(${program} EXECUTABLE SOURCES ${T_SOURCES} USES ${T_LIBS} vz_testsupport)
   if(NOT T_NO_MAIN)
     target_link_libraries(${program} PRIVATE GTest::gtest_main)
+  endif()
+  if(T_LAUNCHER)
+    # GoogleTest's discovery runs the program, and its cases, under this.
+    set_target_properties(${program} PROPERTIES CROSSCOMPILING_EMULATOR "${T_LAUNCHER}")
   endif()
   set(props LABELS "${T_LABEL}" ${T_PROPERTIES})
   if(T_ENVIRONMENT)

@@ -8,29 +8,34 @@
 # scripts/box-test runs them, with GoogleTest's report). Every one of them
 # is all skipped for the sandbox, with the reason and its count; none fails
 # for it; with CI=true every one fails; and a failed test is the cause, with
-# its message. The chroot is made as root in a mount and process namespace
-# of its own, from a read-only bind of / and a writable copy of scripts/test
-# with what the stages run. The builds are stubs (a cmake that builds
-# nothing), so that it takes seconds.
+# its message. The chroot is made as root in the sandbox's entry (TETHER
+# its tether), from a read-only bind of / and a writable copy of
+# scripts/test with what the stages run. The builds are stubs (a cmake that
+# builds nothing), so that it takes seconds.
 #
-#   summary_test.sh SOURCE-DIR E2E-PROGRAM [VDR-E2E-PROGRAM]
+#   summary_test.sh SOURCE-DIR TETHER E2E-PROGRAM [VDR-E2E-PROGRAM]
 #
 # Without VDR-E2E-PROGRAM (no VDR to build it against) the box stage runs
-# E2E-PROGRAM's cases. Exit status 77: not root, or no namespaces here
+# E2E-PROGRAM's cases. Exit status 77: not root, or no sandbox here
 # (skipped).
 set -u
 src=$1
 abs() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
-e2e=$(abs "$2")
-if [ -n "${3:-}" ]; then
-  vdre2e=$(abs "$3")
+tether=$(abs "$2")
+e2e=$(abs "$3")
+if [ -n "${4:-}" ]; then
+  vdre2e=$(abs "$4")
   boxcases='Hosts/cBothHosts.MainMenuEntryByMode/box_armhf:cPictures.*:Hosts/cPicturesIn.SameAsTheReferences/vdr26'
 else
   vdre2e=$e2e
   boxcases='cHostTest.*'
 fi
-if [ "$(id -u)" != 0 ] || ! unshare -m -p -f --propagation private true 2>/dev/null; then
-  echo "summary_test.sh: the chroot needs root and mount and process namespaces; not run" >&2
+if [ "$(id -u)" != 0 ]; then
+  echo "summary_test.sh: the chroot needs root; not run" >&2
+  exit 77
+fi
+if ! why=$("$src/tests/sandbox" --check 2>&1); then
+  echo "summary_test.sh: the chroot needs the sandbox's entry: $why" >&2
   exit 77
 fi
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vz-summary-XXXXXX") || exit 1
@@ -52,10 +57,10 @@ cp "$src/CMakePresets.json" "$tree/"
 cp "$src/tests/sandbox" "$tree/tests/"
 printf '#!/bin/sh\nexit 0\n' >"$tree/scripts/install-deps"
 printf '#!/bin/sh\n# The stub build: configured and built already.\nexit 0\n' >"$tree/stub/cmake"
-# The box's cases, run as scripts/box-test runs them.
+# The box's cases, run as scripts/box-test runs them: in the sandbox's entry.
 cat >"$tree/scripts/box-test" <<EOF
 #!/bin/sh
-VZ_BOX_BUILD=$tree/build-box exec "$vdre2e" --gtest_filter='$boxcases' \${VZ_REPORTS:+--gtest_output=xml:"\$VZ_REPORTS/vdr_e2e_test-box.xml"}
+VZ_BOX_BUILD=$tree/build-box exec "$tree/tests/sandbox" --enter --network "$tether" "$vdre2e" --gtest_filter='$boxcases' \${VZ_REPORTS:+--gtest_output=xml:"\$VZ_REPORTS/vdr_e2e_test-box.xml"}
 EOF
 chmod 755 "$tree/scripts/install-deps" "$tree/stub/cmake" "$tree/scripts/box-test"
 # The build tree's tests: a few of the end-to-end cases, as CMake lists them.
@@ -81,7 +86,7 @@ run() {
   shift
   mkdir -p "$tmp/root"
   # shellcheck disable=SC2016
-  unshare -m -p -f --propagation private sh -c '
+  "$src/tests/sandbox" --enter "$tether" sh -c '
     root=$1 tree=$2
     shift 2
     mount --rbind / "$root" && mount -o remount,bind,ro "$root" && mount --bind "$tree" "$root$tree" &&
@@ -98,6 +103,8 @@ has() {
   summary "$1" | grep -Eq -- "$2" || fail "$1: $3"
 }
 why='sandbox: cannot make a private mount namespace: .*this process is in a chroot'
+# The box's cases are skipped with the line of the entry, which is refused as well.
+whybox='sandbox: cannot make a private mount and network namespace: .*this process is in a chroot'
 nbox=$("$vdre2e" --gtest_list_tests --gtest_filter="$boxcases" | grep -c '^  ')
 
 # Not on CI: each stage is all skipped for the sandbox, says so with its
@@ -108,11 +115,13 @@ for row in "build 3 3 tests" "leak 1 1 test" "box $nbox $nbox tests"; do
   set -- $row
   has plain "^$1 +skipped: $2 $4: 0 passed, 0 failed, $3 skipped, nothing of it ran \([0-9]+ s\)$" \
     "the $1 stage does not say skipped: $2 $4: 0 passed, 0 failed, $3 skipped"
-  [ "$(grep -c "$why" "$tree/build-logs/$1.skipped" 2>/dev/null)" = "$2" ] ||
+  reason=$why
+  [ "$1" != box ] || reason=$whybox
+  [ "$(grep -c "$reason" "$tree/build-logs/$1.skipped" 2>/dev/null)" = "$2" ] ||
     fail "plain: build-logs/$1.skipped does not name its $2 $4 with the reason"
 done
 has plain "^ +skipped 3: $why" "no one line for the build stage's reason with its count 3"
-has plain "^ +skipped $nbox: $why" "no one line for the box stage's reason with its count $nbox"
+has plain "^ +skipped $nbox: $whybox" "no one line for the box stage's reason with its count $nbox"
 summary plain | grep -Eq 'FAILED|cause:|valgrind' && fail "plain: a stage failed or blamed something for the sandbox"
 summary plain | grep -Eq '^[a-z0-9]+ +passed' && fail "plain: a stage says passed"
 has plain '^no stage failed, but nothing of these ran: build leak box$' "the verdict does not name the stages that did not run"

@@ -9,20 +9,27 @@
 // killed, and the caller's directory for the run is removed with the mounts
 // below it. Without a command, tether is the keeper of a run's directory:
 // it makes DIR, and removes it when the caller ends or sends SIGTERM, so
-// that the directory is never there without something to remove it.
+// that the directory is never there without something to remove it. With
+// --own, tether is the sandbox's entry: it makes a new directory from
+// TEMPLATE (its six closing X's made random), runs the command with TMPDIR
+// set to it, and removes it when the command or the caller ends, so that
+// the runs made there go with it however the entry ends; it also brings up
+// the loopback of its network where that is down (a new network
+// namespace's is).
 //
 //   tether CALLER-PID DIR [COMMAND [ARG...]]
+//   tether --own CALLER-PID TEMPLATE COMMAND [ARG...]
 //
 // CALLER-PID is the caller's pid, which must be tether's parent (else the
 // caller is gone already); DIR the directory that goes with the caller,
 // written as the system knows it (absolute, no ".", ".." or link on the
-// way). With a command DIR must be there, the user's and of mode 0700;
-// without one it must not be there yet. Where any of that does not hold,
-// tether does nothing, and removes nothing. The removal unmounts what it
-// finds mounted below DIR and never crosses into a mount that is left.
-// Exit status: the command's, 128 and the signal's number when a signal
-// ended it, 125 when it could not be run; the keeper's is 0 once it has
-// removed DIR.
+// way), and so must TEMPLATE's parent be. With a command DIR must be there,
+// the user's and of mode 0700; without one it must not be there yet. Where
+// any of that does not hold, tether does nothing, and removes nothing. The
+// removal unmounts what it finds mounted below DIR and never crosses into a
+// mount that is left. Exit status: the command's, 128 and the signal's
+// number when a signal ended it, 125 when it could not be run; the keeper's
+// is 0 once it has removed DIR.
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -31,11 +38,14 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <net/if.h>
 #include <poll.h>
 #include <sched.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -351,15 +361,41 @@ pid_t CallerOf(const char *Text)
   return pid > 0 ? pid : -1;
 }
 
-// Without a command: makes Dir, and removes it when the caller ends or
-// sends SIGTERM, SIGINT or SIGHUP.
+// Makes the new directory Dir, of mode 0700 whatever the umask; with
+// Random, Dir is a template whose six closing X's are made random first
+// (mkdtemp), and becomes the name made. False, said, where it cannot.
+bool MakeRunDir(std::string &Dir, bool Random)
+{
+  std::vector<char> name(Dir.begin(), Dir.end());
+  name.push_back('\0');
+  if (Random ? mkdtemp(name.data()) == nullptr : mkdir(Dir.c_str(), S_IRWXU) != 0) {
+    fprintf(stderr, "tether: %s: %s: nothing done\n", Dir.c_str(), strerror(errno));
+    return false;
+  }
+  Dir = name.data();
+  chmod(Dir.c_str(), S_IRWXU); // whatever the umask took away
+  return true;
+}
+
+// Brings up the loopback of this process's network where it is down, as a
+// new network namespace's is: why it could not, "" once it is up.
+std::string LoopbackUp()
+{
+  int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  ifreq lo = {};
+  snprintf(lo.ifr_name, sizeof(lo.ifr_name), "lo");
+  bool up = s >= 0 && ioctl(s, SIOCGIFFLAGS, &lo) == 0 &&
+            ((lo.ifr_flags & IFF_UP) || ((lo.ifr_flags |= IFF_UP), ioctl(s, SIOCSIFFLAGS, &lo) == 0));
+  std::string why = up ? "" : std::string("cannot bring up the loopback of its network: ") + strerror(errno);
+  if (s >= 0)
+    close(s);
+  return why;
+}
+
+// Without a command: removes Dir when the caller ends or sends SIGTERM,
+// SIGINT or SIGHUP.
 int Keep(pid_t Caller, const std::string &Dir)
 {
-  if (mkdir(Dir.c_str(), S_IRWXU) != 0) {
-    fprintf(stderr, "tether: %s: %s: nothing done\n", Dir.c_str(), strerror(errno));
-    return 125;
-  }
-  chmod(Dir.c_str(), S_IRWXU); // whatever the umask took away
   sigset_t set = Waited();
   for (;;) {
     siginfo_t info;
@@ -375,26 +411,33 @@ int Keep(pid_t Caller, const std::string &Dir)
 
 int main(int argc, char *argv[])
 {
-  if (argc < 3) {
-    fprintf(stderr, "usage: tether CALLER-PID DIR [COMMAND [ARG...]]\n");
+  // The entry's form takes the same arguments after its flag.
+  bool own = argc > 1 && strcmp(argv[1], "--own") == 0;
+  char **arg = argv + (own ? 1 : 0);
+  int args = argc - (own ? 1 : 0);
+  if (args < (own ? 4 : 3)) {
+    fprintf(stderr, "usage: tether CALLER-PID DIR [COMMAND [ARG...]]\n"
+                    "       tether --own CALLER-PID TEMPLATE COMMAND [ARG...]\n");
     return 125;
   }
-  pid_t caller = CallerOf(argv[1]);
-  std::string dir = argv[2];
+  pid_t caller = CallerOf(arg[1]);
+  std::string dir = arg[2];
   HoldSignals();
   // Asked for before the caller is looked at, so that its end is never missed.
   prctl(PR_SET_PDEATHSIG, SIGUSR1);
   if (caller < 0 || getppid() != caller) {
-    fprintf(stderr, "tether: %s is not the pid of this process's parent: nothing done\n", argv[1]);
+    fprintf(stderr, "tether: %s is not the pid of this process's parent: nothing done\n", arg[1]);
     return 125;
   }
-  std::string why = argc == 3 ? NewRefusal(dir) : Refusal(dir);
+  std::string why = own || args == 3 ? NewRefusal(dir) : Refusal(dir);
+  if (own && why.empty())
+    why = LoopbackUp();
   if (!why.empty()) {
     fprintf(stderr, "tether: %s: %s: nothing done\n", dir.c_str(), why.c_str());
     return 125;
   }
-  if (argc == 3)
-    return Keep(caller, dir);
+  if (args == 3)
+    return MakeRunDir(dir, false) ? Keep(caller, dir) : 125;
   int alive[2];
   if (pipe(alive) != 0) {
     fprintf(stderr, "tether: cannot make a pipe: %s\n", strerror(errno));
@@ -405,14 +448,21 @@ int main(int argc, char *argv[])
     fprintf(stderr, "tether: %s\n", why.c_str());
     return 125;
   }
+  if (own) {
+    if (!MakeRunDir(dir, true))
+      return 125;
+    setenv("TMPDIR", dir.c_str(), 1);
+  }
   pid_t first = fork();
   if (first == 0) {
     close(alive[1]);
-    FirstProcess(argv + 3, alive[0]);
+    FirstProcess(arg + 3, alive[0]);
   }
   close(alive[0]);
   if (first < 0) {
     fprintf(stderr, "tether: cannot fork: %s\n", strerror(errno));
+    if (own)
+      RemoveRun(dir);
     return 125;
   }
   // From here on the process ends with _exit: its new children would go to
@@ -423,8 +473,12 @@ int main(int argc, char *argv[])
     siginfo_t info;
     int s = sigwaitinfo(&set, &info);
     int status;
-    if (s == SIGCHLD && waitpid(first, &status, WNOHANG) == first)
+    if (s == SIGCHLD && waitpid(first, &status, WNOHANG) == first) {
+      // The entry's directory goes with its command.
+      if (own)
+        RemoveRun(dir);
       _exit(CodeOf(status));
+    }
     if (s == SIGTERM || s == SIGINT || s == SIGHUP)
       kill(first, s);
     else if (s == SIGUSR1 && getppid() != caller) {

@@ -63,6 +63,9 @@ std::vector<tCall> ReadCallsWaiting(const std::string &File, const std::string &
 const std::string &SandboxUnavailable()
 {
   static const std::string why = [] {
+    // In the sandbox's entry where it could not be made, its line says why.
+    if (const char *refused = getenv("SANDBOX_REFUSED"))
+      return std::string(refused);
     std::string out;
     if (FILE *p = popen((std::string("'") + VZ_SANDBOX + "' --check 2>&1").c_str(), "r")) {
       char buffer[512];

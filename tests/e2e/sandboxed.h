@@ -19,7 +19,8 @@ std::vector<tCall> ReadCalls(const std::string &File);
 // The stand-in calls recorded in File, waiting (up to a few seconds) until
 // one of them is a call of Program; an empty Program waits for nothing.
 std::vector<tCall> ReadCallsWaiting(const std::string &File, const std::string &Program);
-// Why the sandbox cannot be made on this machine, in one line; "" when it can.
+// Why the sandbox cannot be made on this machine, in one line; "" when it
+// can. In the sandbox's entry where that could not be made, the entry's line.
 const std::string &SandboxUnavailable();
 
 // Starts Argv[0] with the arguments Argv in a child process whose standard

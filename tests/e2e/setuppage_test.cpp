@@ -4,9 +4,6 @@
 // vdrhost reads them back.
 #include "tests/e2e/harness.h"
 
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -585,35 +582,16 @@ TEST_F(cHostTest, AModeTheListDoesNotOfferShowsAsTheLastOfferedAndBackKeepsIt)
 
 // --- A failed save
 
-// Makes Dir read-only for this process and its children: a read-only bind
-// mount in a mount namespace of the test's own. Permission bits would not do:
-// the host runs as root of the sandbox, who may write into any directory of
-// the user's. An ordinary user first becomes root of a user namespace.
-bool MakeReadOnly(const std::string &Dir)
-{
-  return EnterNamespaces(CLONE_NEWNS).empty() && mount(Dir.c_str(), Dir.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
-         mount(nullptr, Dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-}
-
-void MakeWritable(const std::string &Dir)
-{
-  umount2(Dir.c_str(), MNT_DETACH);
-}
-
+// The configuration directory read-only for the host: a read-only bind
+// mount in the sandbox (permission bits would not do: the host runs as root
+// of the sandbox, who may write into any directory of the user's), which
+// ends with the run.
 TEST_F(cHostTest, AFailedSaveIsReportedAndLeavesTheOldFileWhole)
 {
   const std::string conf = "# mine\nvurazivaru.mode = 1\nvurazivaru.X11alpha = 100\n";
   SetupConf(conf);
-  if (!MakeReadOnly(configDir))
-    GTEST_SKIP() << "cannot make a read-only directory here";
-  int probe = open((configDir + "/probe").c_str(), O_WRONLY | O_CREAT, 0644);
-  if (probe >= 0) {
-    close(probe);
-    MakeWritable(configDir);
-    GTEST_SKIP() << "the read-only directory is still writable";
-  }
+  env["SANDBOX_READONLY"] = configDir;
   cHostResult r = Run("setup\nRight\nOk\nshow\n");
-  MakeWritable(configDir);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_THAT(r.err, HasSubstr("vdrhost: cannot save " + configDir + "/setup.conf"));
   EXPECT_THAT(r.err, HasSubstr("the old file stays"));

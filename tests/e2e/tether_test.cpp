@@ -33,6 +33,14 @@ bool WaitUntil(const std::function<bool()> &Done)
   return Done();
 }
 
+// Where the link Path points, "" where it is none.
+std::string ReadLink(const std::string &Path)
+{
+  char target[4096];
+  ssize_t n = readlink(Path.c_str(), target, sizeof(target));
+  return n > 0 ? std::string(target, size_t(n)) : "";
+}
+
 // Whether File is there.
 bool Exists(const std::string &File)
 {
@@ -182,6 +190,69 @@ TEST_F(cTetherInSandbox, NothingOutlivesTheCaller)
   EXPECT_TRUE(Removed()) << dir << " is left";
 }
 
+// The sandbox's entry with a network: its command has a new directory of
+// its own, of mode 0700, as TMPDIR, and a network of its own whose loopback
+// is up (/sys would show the machine's: /proc/net is the process's own),
+// the machine's open as SANDBOX_MACHINE_NETWORK, and a run's sandbox made
+// inside keeps its mounts to itself; the directory goes with the command,
+// whether it ends or its caller is killed.
+TEST_F(cTetherInSandbox, TheEntryHasADirectoryAndANetworkOfItsOwn)
+{
+  const struct {
+    const char *how;
+    bool killCaller; // else the command ends by itself
+  } cases[] = {
+    { "the command ends", false },
+    { "the caller killed", true },
+  };
+  std::string machine = ReadLink("/proc/self/ns/net");
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.how);
+    std::string script = std::string("echo \"$TMPDIR\" >\"$0/tmpdir\"; stat -c %a \"$TMPDIR\" >\"$0/mode\"; ") +
+                         "mkdir \"$TMPDIR/sub\" && : >\"$TMPDIR/sub/file\"; cat /proc/net/fib_trie >\"$0/lo\"; " +
+                         "readlink \"/proc/self/fd/$SANDBOX_MACHINE_NETWORK\" >\"$0/machine\"; " +
+                         "readlink /proc/self/ns/net >\"$0/own\"; " +
+                         // A run's sandbox inside, whose mounts stay its own.
+                         "\"$1\" \"$2\" \"$TMPDIR/run\" - /bin/sh -c 'echo inside' >\"$0/nested\"; " +
+                         "grep -c ' overlay ' /proc/self/mountinfo >>\"$0/nested\"; " +
+                         (c.killCaller ? ": >\"$0/ready\"; exec sleep 1000" : "exit 4");
+    std::vector<std::string> argv = { VZ_SANDBOX, "--enter", "--network", VZ_TETHER,  "/bin/sh",
+                                      "-c",       script,    keep,        VZ_SANDBOX, VZ_STANDIN };
+    auto start = [&] { return Spawn(argv, "/dev/null", "/dev/null", keep + "/stderr", { { "TMPDIR", keep } }); };
+    if (c.killCaller) {
+      std::string said;
+      pid_t caller = StartCaller(
+        [&] { return std::string(start() > 0 && WaitUntil([&] { return Exists(keep + "/ready"); }) ? "ready" : ""); },
+        said);
+      ASSERT_GT(caller, 0);
+      kill(caller, SIGKILL);
+      waitpid(caller, nullptr, 0);
+      ASSERT_EQ(said, "ready") << ReadFile(keep + "/stderr");
+    }
+    else {
+      pid_t entry = start();
+      ASSERT_GT(entry, 0);
+      int status = EndOf(entry);
+      EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 4)
+        << "not the command's status 4: " << status << ReadFile(keep + "/stderr");
+    }
+    std::string err = ReadFile(keep + "/stderr");
+    std::string own = ReadFile(keep + "/tmpdir");
+    ASSERT_EQ(own.compare(0, keep.size() + 10, keep + "/vz-entry-"), 0) << own << err;
+    own.pop_back();
+    EXPECT_EQ(ReadFile(keep + "/mode"), "700\n");
+    // Only a loopback that is up has its routes.
+    EXPECT_NE(ReadFile(keep + "/lo").find("127.0.0.1"), std::string::npos) << "the loopback is down";
+    EXPECT_EQ(ReadFile(keep + "/machine"), machine + "\n");
+    EXPECT_EQ(ReadFile(keep + "/nested"), "inside\n0\n") << "a run's sandbox in the entry: " << err;
+    EXPECT_NE(ReadFile(keep + "/own"), machine + "\n") << "the entry is in the machine's network";
+    EXPECT_TRUE(WaitUntil([&] { return !Exists(own) && ProcessesNaming(keep).empty(); }))
+      << own << " is left, or a process of the entry: " << err;
+    for (const char *f : { "/tmpdir", "/mode", "/lo", "/machine", "/own", "/nested", "/ready", "/stderr" })
+      unlink((keep + f).c_str());
+  }
+}
+
 // A directory mounted below the run's, whatever its name (mountinfo writes
 // a blank, a tab, a line feed and a backslash as octal escapes): it is
 // unmounted, and what it showed stays.
@@ -299,6 +370,7 @@ TEST_F(cTether, RefusesWhatIsNotTheCallersOwnAndRemovesNothing)
     std::string target;  // its second
     std::string checked; // a file that must stay
     bool command;        // a command follows
+    bool own = false;    // the entry's form (--own), TARGET its template
   } cases[] = {
     { "a caller that is not its parent", "1", dir, dir + "/file", true },
     { "a caller that is no number", "abc", dir, dir + "/file", true },
@@ -313,12 +385,18 @@ TEST_F(cTether, RefusesWhatIsNotTheCallersOwnAndRemovesNothing)
     { "a file", me, dir + "/file", dir + "/file", true },
     { "a keeper's directory that is there", me, dir, dir + "/file", false },
     { "a keeper's directory through ..", me, dir + "/../" + base + "/new", dir + "/file", false },
+    { "an entry for a caller that is not its parent", "1", dir + "/new-XXXXXX", dir + "/file", true, true },
+    { "an entry's directory through ..", me, dir + "/../" + base + "/new-XXXXXX", dir + "/file", true, true },
+    { "an entry's directory through a link", me, keep + "/link/new-XXXXXX", dir + "/file", true, true },
   };
   for (const tCase &c : cases) {
     SCOPED_TRACE(c.what);
     if (std::string(c.what) == "a directory of another user" && !root)
       continue; // an ordinary user cannot give a directory away
-    std::vector<std::string> argv = { "/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", dir, VZ_TETHER, c.caller, c.target };
+    std::vector<std::string> argv = { "/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", dir, VZ_TETHER };
+    if (c.own)
+      argv.push_back("--own");
+    argv.insert(argv.end(), { c.caller, c.target });
     if (c.command) {
       for (const char *a : { "/bin/sh", "-c", ": >\"$0/ran\"; rm -rf -- \"$1\"", keep.c_str(), c.target.c_str() })
         argv.push_back(a);
@@ -334,6 +412,8 @@ TEST_F(cTether, RefusesWhatIsNotTheCallersOwnAndRemovesNothing)
       << err;
     EXPECT_FALSE(Exists(keep + "/ran")) << "the command ran";
     EXPECT_FALSE(Exists(dir + "/new"));
+    for (const std::string &name : ListDir(dir))
+      EXPECT_NE(name.compare(0, 4, "new-"), 0) << "an entry's directory was made: " << name;
     unlink((keep + "/ran").c_str());
   }
 }

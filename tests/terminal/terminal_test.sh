@@ -23,8 +23,8 @@
 #               are built, as scripts/vdr-test leaves them)
 #       vdrkill scripts/run --vdr killed with SIGKILL just after VDR has
 #               started, on the plugin's setup page and during a session:
-#               each time no process, no directory and no mount of that
-#               VDR's run is left (for the same tree as vdr)
+#               each time no process, no directory and no mount of its
+#               entry and that VDR's run is left (for the same tree as vdr)
 # Exit status 77: the case cannot run here (skipped).
 set -eu
 vdrhost=$1 plugindir=$2 case=$3 simlib=${4:-} pixmemctl=${5:-}
@@ -246,17 +246,19 @@ case $case in
     ;;
   vdr)
     run=$vdrhost
-    # Without Debian's VDR: one line, before anything is built.
-    if [ "$(id -u)" = 0 ] && unshare -m --propagation private true 2>/dev/null; then
+    # Without Debian's VDR: one line, before anything is built. As root,
+    # the sandbox's entry hides /usr/bin/vdr.
+    entry="$(dirname "$0")/../sandbox --enter $(dirname "$run")/../build/tests/tether"
+    if [ "$(id -u)" = 0 ] && "$(dirname "$0")/../sandbox" --check 2>/dev/null; then
       : >"$tmp/novdr"
-      # shellcheck disable=SC2016
-      unshare -m --propagation private sh -c '[ -e /usr/bin/vdr ] && mount --bind "$1" /usr/bin/vdr; exec "$2" --vdr' \
+      # shellcheck disable=SC2016,SC2086
+      $entry sh -c '[ -e /usr/bin/vdr ] && mount --bind "$1" /usr/bin/vdr; exec "$2" --vdr' \
         sh "$tmp/novdr" "$run" >"$tmp/novdr.out" 2>&1 && fail "scripts/run --vdr without /usr/bin/vdr succeeded"
       [ "$(wc -l <"$tmp/novdr.out")" = 1 ] && grep -q '/usr/bin/vdr' "$tmp/novdr.out" ||
         fail "scripts/run --vdr without /usr/bin/vdr: not one line naming it: $(cat "$tmp/novdr.out")"
     fi
     [ -x /usr/bin/vdr ] || { echo "terminal_test.sh: no Debian VDR (/usr/bin/vdr)" >&2; exit 77; }
-    why=$("$(dirname "$0")/../sandbox" --check 2>&1) || { echo "terminal_test.sh: $why" >&2; exit 77; }
+    why=$("$(dirname "$0")/../sandbox" --check --network 2>&1) || { echo "terminal_test.sh: $why" >&2; exit 77; }
     view="$run --vdr --config=$tmp/config"
     # The first start may still build; VDR then starts.
     tries=2400
@@ -299,14 +301,14 @@ case $case in
     keys q
     restored 'view exited: 0'
     grep -qx 'vurazivaru.mode = 1' "$tmp/config/setup.conf" || fail "the mode was not kept in --config's setup.conf"
-    # VDR's private directory is gone with it.
-    dir=$(screen | sed -n "s/^vdrview: VDR's directory for this run: \([^ ]*\) (removed when the view ends)\$/\1/p")
+    # VDR's private directory is gone with it (the line may be wrapped).
+    dir=$(screen -J | sed -n "s/^vdrview: VDR's directory for this run: \([^ ]*\) (removed when the view ends)\$/\1/p")
     [ -n "$dir" ] || fail "the view did not name VDR's directory"
     [ ! -e "$dir" ] || fail "VDR's directory $dir is left"
     ;;
   vdrkill)
     [ -x /usr/bin/vdr ] || { echo "terminal_test.sh: no Debian VDR (/usr/bin/vdr)" >&2; exit 77; }
-    why=$("$(dirname "$0")/../sandbox" --check 2>&1) || { echo "terminal_test.sh: $why" >&2; exit 77; }
+    why=$("$(dirname "$0")/../sandbox" --check --network 2>&1) || { echo "terminal_test.sh: $why" >&2; exit 77; }
     view="$vdrhost --vdr --config=$tmp/config"
     printf 'vurazivaru.mode = 1\n' >"$tmp/config/setup.conf"
     for moment in start setup session; do
@@ -314,15 +316,14 @@ case $case in
       start
       tries=200
       pane=$(tmux display -p -t vz '#{pane_pid}')
-      viewpid=$(pgrep -P "$pane") || fail "no view under the pane's shell"
-      # The run's directory, from the command line of one of the view's
-      # tethers: the directory's keeper, or VDR's, in the sandbox's
-      # directory within it.
+      viewpid=$(pgrep -P "$pane") || fail "no scripts/run under the pane's shell"
+      # The entry's directory, which holds VDR's run: the TMPDIR that the
+      # entry's tether gives the view, below the first process of its namespace.
       tether=$(pgrep -P "$viewpid" -x tether | head -n 1)
-      [ -n "$tether" ] || fail "no tether under the view"
-      dir=$(tr '\0' '\n' <"/proc/$tether/cmdline" | sed -n 3p)
-      dir=${dir%/sandbox}
-      case $dir in /tmp/vz-vdr-*) ;; *) fail "not a directory of a run: $dir" ;; esac
+      [ -n "$tether" ] || fail "no tether of the entry under scripts/run"
+      inner=$(pgrep -P "$(pgrep -P "$tether" | head -n 1)" -x vdrview) || fail "no view in the entry"
+      dir=$(tr '\0' '\n' <"/proc/$inner/environ" | sed -n 's/^TMPDIR=//p')
+      case $dir in */vz-entry-*) ;; *) fail "not the directory of an entry: $dir" ;; esac
       case $moment in
         setup)
           keys m
@@ -340,11 +341,11 @@ case $case in
           keys 5
           wait_for '^called: deskrun 1080 kde' 'a session runs' ;;
       esac
-      pgrep -f -- "$dir/config" >/dev/null || fail "$moment: no VDR of $dir runs"
+      pgrep -f -- "$dir/vz-vdr-.*/config" >/dev/null || fail "$moment: no VDR of $dir runs"
       kill -KILL "$viewpid"
       viewpid=
       # Nothing of the run is left: no process names its directory, no
-      # namespace holds a mount of it, the directory is gone.
+      # namespace holds a mount of it, the entry's directory is gone.
       i=0
       while [ $i -lt 200 ]; do
         procs=$(pgrep -f -- "$dir" | tr '\n' ' ') || true

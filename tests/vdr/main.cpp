@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The main of the tests in the real hosts: the program enters a network of
-// its own before anything else, so that the VDRs its cases start answer it
-// alone, and what a run of VDR says went wrong is a failure of the case.
+// The main of the tests in the real hosts: the program runs in the sandbox's
+// entry, in a network of its own, so that the VDRs its cases start answer
+// it alone (it takes the machine's network before anything else), and what
+// a run of VDR says went wrong is a failure of the case.
 #include <string>
 
 #include <gmock/gmock.h>
@@ -21,7 +22,7 @@ void FailTheCase(const std::string &Line)
 int main(int argc, char **argv)
 {
   // Where it cannot, the cases that start a VDR skip with the reason.
-  EnterPrivateNetwork();
+  TakeMachineNetwork();
   SetRealVdrReport(FailTheCase);
   ::testing::InitGoogleMock(&argc, argv);
   return RUN_ALL_TESTS();

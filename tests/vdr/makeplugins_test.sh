@@ -97,13 +97,17 @@ fi
 run=$tmp/run${arch:+/$arch}
 mkdir -p "$run" || exit 1
 ln -s "$view" "$run/vdr-1.4.7" && ln -s "$build${arch:+/$arch}/testlib" "$run/testlib" || exit 1
+# The cases run in the sandbox's entry, as the stages run them.
+cases="$top/tests/sandbox --enter --network $top/build/tests/tether $top/build/tests/vdr/vdr_e2e_test"
 if [ -n "$arch" ]; then
   ln -s "$view/PLUGINS/lib" "$run/stripped" && ln -s "$build/$arch/sim" "$run/sim" &&
     ln -s "$build/$arch/sysroot" "$run/sysroot" || exit 1
-  set -- env VZ_BOX_BUILD="$tmp/run" "$top/build/tests/vdr/vdr_e2e_test" --gtest_filter="Hosts/cBothHosts.MainMenuEntryByMode/box_$arch"
+  # shellcheck disable=SC2086
+  set -- env VZ_BOX_BUILD="$tmp/run" $cases --gtest_filter="Hosts/cBothHosts.MainMenuEntryByMode/box_$arch"
 else
   mkdir "$run/plugin" && ln -s "$view/PLUGINS/lib" "$run/plugin/lib" || exit 1
-  set -- env VZ_VDR14_BUILD="$run" "$top/build/tests/vdr/vdr_e2e_test" --gtest_filter='Hosts/cBothHosts.MainMenuEntryByMode/vdr14'
+  # shellcheck disable=SC2086
+  set -- env VZ_VDR14_BUILD="$run" $cases --gtest_filter='Hosts/cBothHosts.MainMenuEntryByMode/vdr14'
 fi
 "$@" >"$tmp/vdr.log" 2>&1
 rc=$?

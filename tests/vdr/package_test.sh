@@ -1,9 +1,10 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the Debian package from a copy of the source tree, checks it with
-# lintian, installs it with dpkg -i in a private mount namespace (the
-# machine's dpkg database, plugin, locale, doc and /etc/vdr directories are
-# overlaid, so nothing of the machine changes), and checks that the real VDR
+# lintian, installs it with dpkg -i in the sandbox's entry (the machine's
+# dpkg database, plugin, locale, doc and /etc/vdr directories are overlaid
+# in its private mount namespace, so nothing of the machine changes), and
+# checks that the real VDR, on the entry's network of its own,
 # loads the plugin from its standard plugin directory; the build leaves
 # nothing that git does not ignore, and the package holds its documentation
 # and enables the plugin.
@@ -16,6 +17,10 @@ set -eu
 top=$1 vdrbuild=$2
 if [ "${PACKAGE_TEST_INSIDE:-}" = 1 ]; then
   deb=$3 work=$4
+  if [ -n "${SANDBOX_REFUSED:-}" ]; then
+    echo "package_test.sh: built and checked; dpkg -i and VDR loading the installed plugin need the sandbox: $SANDBOX_REFUSED"
+    exit 77
+  fi
   for d in /var/lib/dpkg /usr/lib/vdr/plugins /usr/share/locale /usr/share/doc /etc/vdr /var/log; do
     up="$work/ov$(echo "$d" | tr / _)"
     mkdir -p "$up/upper" "$up/work"
@@ -102,4 +107,7 @@ if [ "$(id -u)" != 0 ]; then
   echo "package_test.sh: built and checked; dpkg -i and VDR loading the installed plugin need root (dpkg's database): skipped"
   exit 77
 fi
-PACKAGE_TEST_INSIDE=1 unshare -m --propagation private "$0" "$top" "$vdrbuild" "$deb" "$tmp/ns"
+# In the sandbox's entry: its mounts are its own, and the VDR it starts is
+# on a network of its own.
+PACKAGE_TEST_INSIDE=1 "$top/tests/sandbox" --enter --network "$top/build/tests/tether" \
+  "$0" "$top" "$vdrbuild" "$deb" "$tmp/ns"

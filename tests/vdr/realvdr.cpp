@@ -10,11 +10,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <glob.h>
-#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sched.h>
-#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -27,7 +24,7 @@
 
 namespace {
 
-std::string NetworkWhy = "not in a network of its own (EnterPrivateNetwork was not called)";
+std::string NetworkWhy = "not in a network of its own (TakeMachineNetwork was not called)";
 int MachineNet = -1;
 
 void ReportToStderr(const std::string &Line)
@@ -166,33 +163,41 @@ std::string KeptDir(const std::string &Prefix, pid_t &Keeper)
   return "";
 }
 
+// Where the runs' directories are made: TMPDIR (in the sandbox's entry its
+// own directory, which goes with it), else /tmp, as the system knows it.
+std::string RunsBase()
+{
+  const char *base = getenv("TMPDIR");
+  char *known = realpath(base && *base ? base : "/tmp", nullptr);
+  std::string dir = known ? known : "/tmp";
+  free(known);
+  return dir;
+}
+
 } // namespace
 
-std::string EnterPrivateNetwork()
+std::string TakeMachineNetwork()
 {
-  int machine = open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
-  NetworkWhy = EnterNamespaces(CLONE_NEWNET);
-  if (!NetworkWhy.empty()) {
-    if (machine >= 0)
-      close(machine);
-    return NetworkWhy;
+  const char *named = getenv("SANDBOX_MACHINE_NETWORK");
+  const char *refused = getenv("SANDBOX_REFUSED");
+  if (refused)
+    NetworkWhy = refused;
+  else if (!named || !*named)
+    NetworkWhy = "not in a network of its own: run it in the sandbox's entry (tests/sandbox --enter --network TETHER "
+                 "PROGRAM)";
+  else {
+    int fd = atoi(named);
+    unsetenv("SANDBOX_MACHINE_NETWORK");
+    struct stat machine = {}, own = {};
+    if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0 || fstat(fd, &machine) != 0 || stat("/proc/self/ns/net", &own) != 0)
+      NetworkWhy = std::string("SANDBOX_MACHINE_NETWORK names no open network namespace: ") + strerror(errno);
+    else if (machine.st_ino == own.st_ino && machine.st_dev == own.st_dev)
+      NetworkWhy = "not in a network of its own: SANDBOX_MACHINE_NETWORK names the network it is in";
+    else {
+      MachineNet = fd;
+      NetworkWhy.clear();
+    }
   }
-  // A new namespace's loopback is down.
-  int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  ifreq lo = {};
-  snprintf(lo.ifr_name, sizeof(lo.ifr_name), "lo");
-  bool up = s >= 0 && ioctl(s, SIOCGIFFLAGS, &lo) == 0 && ((lo.ifr_flags |= IFF_UP), ioctl(s, SIOCSIFFLAGS, &lo) == 0);
-  std::string error = strerror(errno);
-  if (s >= 0)
-    close(s);
-  if (!up) {
-    NetworkWhy = "cannot bring up the loopback of its own network namespace: " + error;
-    if (machine >= 0)
-      close(machine);
-    return NetworkWhy;
-  }
-  MachineNet = machine;
-  NetworkWhy.clear();
   return NetworkWhy;
 }
 
@@ -243,7 +248,7 @@ std::string HotkeyOf(const cVdrOsd &Osd, const std::string &Text)
 
 cRealVdr::cRealVdr(eVdrKind Kind) : kind(Kind)
 {
-  dir = KeptDir("/tmp/vz-vdr-", keeper);
+  dir = KeptDir(RunsBase() + "/vz-vdr-", keeper);
   if (dir.empty())
     return;
   configDir = dir + "/config";

@@ -4,8 +4,9 @@
 // scripts/vdr14-build, or that VDR built for a box's processor (armhf,
 // mipsel) by scripts/box-test and run under qemu user emulation. Each run
 // has its own config, video, plugin (and for 2.6 cache and locale)
-// directories, SVDRP on a free port of the starter's own loopback (a
-// network namespace that only the starter and what it starts are in), and
+// directories, SVDRP on a free port of the starter's own loopback (the
+// sandbox's entry gives it a network namespace that only it and what it
+// starts are in), and
 // its system log caught in a socket of its own. VDR and all it starts run
 // tethered to the starter (tests/tether.cpp): they end when it ends, however
 // it ends, and the run's directory goes with them. Keys go in with HITK, the
@@ -22,20 +23,21 @@
 #include <thread>
 #include <vector>
 
-// Enters a network namespace of its own, with a loopback of its own that is
-// up, for the whole process: from then on only this process and what it
-// starts reach the VDRs it starts. For the start of main, before any thread
-// (as an ordinary user it enters a user namespace as well, in which it is
-// root). Why it could not, in one line; "" when it did.
-std::string EnterPrivateNetwork();
+// Takes the network that the sandbox's entry (tests/sandbox --enter
+// --network) hands down, SANDBOX_MACHINE_NETWORK: the machine's own, made
+// close-on-exec at once, so that no VDR inherits it. For the start of main,
+// before anything is started. Why this process is not in a network of its
+// own, in one line ("" when it is): the entry's own line where it could not
+// be made.
+std::string TakeMachineNetwork();
 // Why this process is not in a network of its own, in one line ("" when it
-// is, after EnterPrivateNetwork): Start does not run VDR then.
+// is, after TakeMachineNetwork): Start does not run VDR then.
 const std::string &PrivateNetworkUnavailable();
 // Why no real VDR can run here, in one line: the sandbox or the network of
 // its own cannot be made; "" when it can.
 std::string RealVdrUnavailable();
-// The machine's network namespace, kept open by EnterPrivateNetwork for a
-// look from outside (setns); -1 when there is none.
+// The machine's network namespace, taken by TakeMachineNetwork for a look
+// from outside (setns); -1 when there is none.
 int MachineNetwork();
 
 // Where the runs say what went wrong, one line each: standard error, unless

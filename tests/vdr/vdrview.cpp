@@ -141,9 +141,9 @@ bool cVdrTerminalOsd::Tick()
 
 int main(int argc, char *argv[])
 {
-  // Before anything else, while the view is one thread: VDR's SVDRP then
-  // answers the view alone.
-  std::string network = EnterPrivateNetwork();
+  // Before anything else: the view runs in the sandbox's entry, in a
+  // network of its own, where VDR's SVDRP answers the view alone.
+  std::string network = TakeMachineNetwork();
   std::string config;
   for (int i = 1; i < argc; i++) {
     if (strncmp(argv[i], "--config=", 9) == 0)
