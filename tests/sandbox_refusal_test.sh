@@ -84,11 +84,9 @@ fi
 # a machine's init is.
 if [ "$(id -u)" = 0 ] && "$sandbox" --check 2>/dev/null; then
   mkdir "$tmp/root"
-  # shellcheck disable=SC2016
-  "$sandbox" --enter "$tether" sh -c '
-    mount --rbind / "$1" && mount -t proc proc "$1/proc" &&
-      chroot "$1" setpriv --reuid=65534 --regid=65534 --clear-groups "$2" --check' \
-    sh "$tmp/root" "$(cd "$(dirname "$sandbox")" && pwd)/$(basename "$sandbox")" >"$tmp/out" 2>"$tmp/err"
+  here=$(cd "$(dirname "$sandbox")" && pwd -P)
+  "$sandbox" --enter "$tether" "$here/ordinary-chroot" "$tmp/root" --reach "$here" \
+    "$here/$(basename "$sandbox")" --check >"$tmp/out" 2>"$tmp/err"
   status=$?
   rmdir "$tmp/root"
   [ $status = 3 ] || fail "in a chroot as an ordinary user: exit status $status, wanted 3: $(cat "$tmp/err")"

@@ -20,7 +20,7 @@
 # (skipped).
 set -u
 src=$1
-abs() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
+abs() { echo "$(cd "$(dirname "$1")" && pwd -P)/$(basename "$1")"; }
 tether=$(abs "$2")
 e2e=$(abs "$3")
 if [ -n "${4:-}" ]; then
@@ -85,15 +85,10 @@ run() {
   name=$1
   shift
   mkdir -p "$tmp/root"
-  # shellcheck disable=SC2016
-  "$src/tests/sandbox" --enter "$tether" sh -c '
-    root=$1 tree=$2
-    shift 2
-    mount --rbind / "$root" && mount -o remount,bind,ro "$root" && mount --bind "$tree" "$root$tree" &&
-      mount -t proc proc "$root/proc" &&
-      chroot "$root" setpriv --reuid=65534 --regid=65534 --clear-groups \
-        env -i PATH="$tree/stub:/usr/local/bin:/usr/bin:/bin" HOME="$tree" TMPDIR="$tree/tmp" LANG=C.UTF-8 \
-        "$@"' sh "$tmp/root" "$tree" "$@" >"$tmp/$name.out" 2>&1
+  "$src/tests/sandbox" --enter "$tether" "$src/tests/ordinary-chroot" "$tmp/root" --writable "$tree" \
+    --reach "$(cd "$src" && pwd -P)" --reach "$(dirname "$e2e")" --reach "$(dirname "$vdre2e")" --reach "$(dirname "$tether")" \
+    env -i PATH="$tree/stub:/usr/local/bin:/usr/bin:/bin" HOME="$tree" TMPDIR="$tree/tmp" LANG=C.UTF-8 \
+    "$@" >"$tmp/$name.out" 2>&1
   echo $? >"$tmp/$name.status"
   rmdir "$tmp/root"
 }
