@@ -39,7 +39,7 @@ grep -qF "$(cat "$tmp/err")" "$tmp/test" || fail "the skipped test does not give
 # --check gives, and its exit status is the command's.
 PATH="$tmp:$PATH" "$sandbox" --check --network 2>"$tmp/err"
 line=$(cat "$tmp/err")
-echo "$line" | grep -q '^sandbox: cannot make a private mount and network namespace: .*unshare -m -n' ||
+echo "$line" | grep -Eq '^sandbox: cannot make a private mount and network namespace: .*unshare (-U -r )?-m -n' ||
   fail "--check --network: $line"
 # shellcheck disable=SC2016
 TMPDIR=$tmp PATH="$tmp:$PATH" "$sandbox" --enter --network "$tether" \
