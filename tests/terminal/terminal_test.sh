@@ -33,9 +33,26 @@ command -v tmux >/dev/null || { echo "terminal_test.sh: no tmux" >&2; exit 77; }
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vz-terminal-XXXXXX")
 sock="$tmp/tmux"
 tmux() { command tmux -u -S "$sock" -f /dev/null "$@"; }
+# end_tmux: ends the tmux server and waits until it has gone (or is a
+# zombie), so that the next session's start does not meet it going away.
+end_tmux() {
+  server=$(tmux display -p '#{pid}' 2>/dev/null) || server=
+  tmux kill-server 2>/dev/null || true
+  i=0
+  while [ -n "$server" ] && running "$server" && [ $i -lt 400 ]; do
+    sleep 0.05
+    i=$((i + 1))
+  done
+  [ -z "$server" ] || ! running "$server" || echo "terminal_test.sh: tmux server $server still runs 20 s after kill-server" >&2
+}
+# running PID: the process runs and is no zombie.
+running() {
+  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)
+  [ -n "$state" ] && [ "$state" != Z ]
+}
 viewpid=
 cleanup() {
-  tmux kill-server 2>/dev/null || true
+  end_tmux
   # The view on a real VDR stops it and removes its directory on the hangup.
   i=0
   while [ -n "$viewpid" ] && kill -0 "$viewpid" 2>/dev/null && [ $i -lt 400 ]; do
@@ -357,7 +374,7 @@ case $case in
       [ -z "$procs" ] || fail "$moment: processes of $dir left after SIGKILL of the view: $procs"
       [ -z "$mounts" ] || fail "$moment: mounts of $dir left after SIGKILL of the view, in $mounts"
       [ ! -e "$dir" ] || fail "$moment: $dir left after SIGKILL of the view"
-      tmux kill-server 2>/dev/null || true
+      end_tmux
     done
     ;;
   *)
