@@ -21,6 +21,8 @@ if [ "${PACKAGE_TEST_INSIDE:-}" = 1 ]; then
     echo "package_test.sh: built and checked; dpkg -i and VDR loading the installed plugin need the sandbox: $SANDBOX_REFUSED"
     exit 77
   fi
+  # The machine's network, which nothing here looks at, is no VDR's to hold.
+  [ -z "${SANDBOX_MACHINE_NETWORK:-}" ] || eval "exec $SANDBOX_MACHINE_NETWORK<&-"
   for d in /var/lib/dpkg /usr/lib/vdr/plugins /usr/share/locale /usr/share/doc /etc/vdr /var/log; do
     up="$work/ov$(echo "$d" | tr / _)"
     mkdir -p "$up/upper" "$up/work"
@@ -46,10 +48,12 @@ if [ "${PACKAGE_TEST_INSIDE:-}" = 1 ]; then
   vdr -c "$work/config" -v "$work/video" --cachedir="$work/cache" --no-kbd -E- -p "$port" \
       -P nulldev -P vurazivaru >"$work/vdr.out" 2>"$work/vdr.err" &
   pid=$!
-  found=0
+  found=0 held=
   for _ in $(seq 200); do
     if svdrpsend -d 127.0.0.1 -p "$port" PLUG 2>/dev/null | grep -q '^214-vurazivaru v'; then
       found=1
+      # VDR holds no way into the machine's network.
+      held=$(ls -l "/proc/$pid/fd" 2>/dev/null | grep 'net:\[') || true
       break
     fi
     kill -0 "$pid" 2>/dev/null || break
@@ -60,6 +64,7 @@ if [ "${PACKAGE_TEST_INSIDE:-}" = 1 ]; then
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   [ $found = 1 ] || { echo "package_test.sh: VDR did not list the installed plugin" >&2; cat "$work/vdr.err" >&2; exit 1; }
+  [ -z "$held" ] || { echo "package_test.sh: VDR holds a network namespace open: $held" >&2; exit 1; }
   echo "package_test.sh: dpkg -i installed the plugin and VDR loaded it from /usr/lib/vdr/plugins"
   exit 0
 fi
