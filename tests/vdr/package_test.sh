@@ -53,7 +53,9 @@ if [ "${PACKAGE_TEST_INSIDE:-}" = 1 ]; then
     if svdrpsend -d 127.0.0.1 -p "$port" PLUG 2>/dev/null | grep -q '^214-vurazivaru v'; then
       found=1
       # VDR holds no way into the machine's network.
-      held=$(ls -l "/proc/$pid/fd" 2>/dev/null | grep 'net:\[') || true
+      for fd in "/proc/$pid/fd"/*; do
+        case $(readlink "$fd" 2>/dev/null) in net:*) held="$held $fd" ;; esac
+      done
       break
     fi
     kill -0 "$pid" 2>/dev/null || break
